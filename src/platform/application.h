@@ -1,0 +1,39 @@
+#pragma once
+// The application object: title, help file, the services in use, and the
+// dispatcher through which every event handler runs.
+#include "platform/controls.h"
+#include "platform/services.h"
+
+#include <QString>
+
+namespace platform {
+
+class Application {
+public:
+    static Application& instance();
+
+    const QString& title() const { return title_; }
+    void setTitle(const QString& title) { title_ = title; }
+    const QString& helpFile() const { return helpFile_; }
+    void setHelpFile(const QString& file) { helpFile_ = file; }
+
+    Services& services() const;
+    void setServices(Services* services) { services_ = services; }
+
+    // Runs a handler; an error escaping it is shown in the error box (its
+    // message with a full stop appended) and the program goes on.
+    void dispatch(const Handler& handler) const;
+    void showError(const QString& message) const;
+
+    // Opens the help file's contents; a failure gets a plain message.
+    void helpContents(QWidget* owner) const;
+
+private:
+    QString title_;
+    QString helpFile_;
+    Services* services_ = nullptr;
+};
+
+inline void Dispatch(const Handler& handler) { Application::instance().dispatch(handler); }
+
+}  // namespace platform

@@ -1,0 +1,124 @@
+#pragma once
+// Controls with the behaviours the window relies on, over Qt widgets.
+// Each event hook is a plain callback; the window connects it through the
+// dispatcher (application.h) so an error in a handler is shown, not thrown
+// across Qt's event loop.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <functional>
+
+namespace platform {
+
+using Handler = std::function<void()>;
+
+// Its click handler runs whenever the button becomes selected, by the user or
+// by code, and never when the selected button is selected again.
+class RadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit RadioButton(QWidget* parent = nullptr);
+    bool selected() const { return isChecked(); }
+    void select() { setChecked(true); }
+    Handler onClick;
+};
+
+// Ticked or not; no third state, no handler.
+class CheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit CheckBox(QWidget* parent = nullptr);
+    bool ticked() const { return isChecked(); }
+    void setTicked(bool on) { setChecked(on); }
+};
+
+// A horizontal slider. The position is clamped into min..max and the change
+// handler runs only on a real change; a new maximum below the minimum is
+// ignored. Tick marks either at the two ends only or at every position.
+class TrackBar : public QSlider {
+    Q_OBJECT
+    Q_PROPERTY(bool endTicksOnly READ endTicksOnly WRITE setEndTicksOnly)
+public:
+    explicit TrackBar(QWidget* parent = nullptr);
+    int position() const { return value(); }
+    void setPosition(int position) { setValue(position); }
+    int max() const { return maximum(); }
+    void setMax(int max);
+    bool endTicksOnly() const { return endTicksOnly_; }
+    void setEndTicksOnly(bool on);
+    Handler onChange;
+
+private:
+    void updateTicks();
+    bool endTicksOnly_ = false;
+};
+
+// One line of text. The change handler runs only when the text really changes.
+// The length limit binds typing and pasting, never text set by code. Enter is
+// reported to the key-press handler and left unconsumed; leaving the field for
+// another control of the window runs the exit handler.
+class Edit : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(int maxInputLength READ maxInputLength WRITE setMaxInputLength)
+public:
+    explicit Edit(QWidget* parent = nullptr);
+    int maxInputLength() const { return maxInputLength_; }
+    void setMaxInputLength(int length);  // 0: no limit
+    Handler onChange;
+    std::function<void(char key)> onKeyPress;
+    Handler onExit;
+    Handler onDblClick;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    int maxInputLength_ = 0;
+};
+
+// A drop-down list with an editable text field that is never read.
+// The value is the selected index, or -1 for none.
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboBox(QWidget* parent = nullptr);
+    int itemIndex() const { return currentIndex(); }
+    void setItemIndex(int index);  // outside the items: no item selected
+};
+
+// Free text whose lines are separated by CR LF, as the option file expects.
+class Memo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit Memo(QWidget* parent = nullptr);
+    QString text() const;  // lines joined with CR LF
+    void setText(const QString& text);  // CR LF or LF between lines
+};
+
+// A push button that Enter presses while it has the focus.
+class Button : public QPushButton {
+    Q_OBJECT
+public:
+    explicit Button(QWidget* parent = nullptr);
+    Handler onClick;
+};
+
+// A static text that reports a mouse click.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickLabel(QWidget* parent = nullptr);
+    Handler onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+}  // namespace platform

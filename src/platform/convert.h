@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <string_view>
+
+namespace platform {
+
+// Strict conversion of a field's text: optional leading blanks, an optional
+// sign, then decimal digits or a $/0x hexadecimal number, and nothing else;
+// the value must fit in 32 bits. Anything else throws ConvertError with the
+// message "'<text>' は整数ではありません".
+int StrToInt(const QString& text);
+
+// Forgiving number of a file value: skips leading blanks and tabs, takes one
+// optional sign and the decimal digits that follow; 0 when there are none.
+// Saturates at the 32-bit range instead of overflowing.
+int LeadingInt(std::string_view text);
+
+// Plain decimal: digits, a leading minus sign when negative.
+QString IntToStr(int value);
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// Everything that reaches outside the process goes through this interface:
+// the real one (qt_services.h) talks to the desktop, tests script their own.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace platform {
+
+// A file dialog component: its design-time properties and what it keeps
+// between uses (the last chosen name).
+struct FileDialog {
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    QString title;
+    QString filter;  // "description|pattern"
+    QString defaultExt;
+    QString initialDir;  // empty: the platform's choice
+    QString fileName;    // last chosen full path, offered again next time
+    bool overwritePrompt = false;
+    bool fileMustExist = false;
+};
+
+class Services {
+public:
+    virtual ~Services() = default;
+
+    // Runs the dialog modally over `owner`. On confirm stores the chosen full
+    // path in dialog.fileName and returns true; on cancel changes nothing.
+    virtual bool execute(FileDialog& dialog, QWidget* owner) = 0;
+    // The folder picker: only file-system folders can be confirmed. Returns
+    // the chosen folder, or an empty text on cancel.
+    virtual QString browseForFolder(QWidget* owner, const QString& prompt) = 0;
+    // A plain message: the application title as caption, no icon, one OK.
+    virtual void message(QWidget* owner, const QString& text) = 0;
+    // The error box: the text, the application title, an error icon, OK.
+    virtual void errorBox(const QString& text) = 0;
+    virtual void beep() = 0;
+    // Returns false with the reason in *error when the folder cannot be made current.
+    virtual bool setCurrentDirectory(const QString& folder, QString* error) = 0;
+    // Starts a program detached with an argument list in a working folder.
+    virtual bool startDetached(const QString& program, const QStringList& arguments,
+                               const QString& workingDirectory, QString* error) = 0;
+    // Opens the help file in the desktop's viewer.
+    virtual bool openHelp(const QString& helpFile, QString* error) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+// Services for tests: dialog answers are scripted in advance, everything the
+// program shows or starts is recorded.
+#include "platform/services.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace testing_support {
+
+class ScriptedServices : public platform::Services {
+public:
+    // What the next dialog answers: a full path to confirm, or nullopt to cancel.
+    std::deque<std::optional<QString>> fileAnswers;
+    std::deque<std::optional<QString>> folderAnswers;  // nullopt: cancel
+
+    struct DialogCall {
+        platform::FileDialog dialog;  // as it was when shown
+    };
+    struct Start {
+        QString program;
+        QStringList arguments;
+        QString workingDirectory;
+    };
+
+    std::vector<DialogCall> dialogs;
+    std::vector<QString> folderPrompts;
+    std::vector<QString> messages;
+    std::vector<QString> errorBoxes;
+    int beeps = 0;
+    std::vector<QString> currentDirectories;
+    std::vector<Start> starts;
+    std::vector<QString> helpOpened;
+
+    // Failures to simulate.
+    bool failStart = false;
+    bool failHelp = false;
+
+    bool execute(platform::FileDialog& dialog, QWidget* owner) override;
+    QString browseForFolder(QWidget* owner, const QString& prompt) override;
+    void message(QWidget* owner, const QString& text) override;
+    void errorBox(const QString& text) override;
+    void beep() override;
+    bool setCurrentDirectory(const QString& folder, QString* error) override;
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingDirectory, QString* error) override;
+    bool openHelp(const QString& helpFile, QString* error) override;
+};
+
+// The services that the test program's Application uses; reset before each test.
+ScriptedServices& Services();
+
+}  // namespace testing_support
