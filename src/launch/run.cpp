@@ -1,0 +1,42 @@
+#include "launch/run.h"
+
+#include "launch/option_writer.h"
+#include "platform/bytes.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "platform/text_stream.h"
+
+namespace launch {
+
+void Run(const std::string& emulatorPath, const LaunchControls& controls, platform::Services& services,
+         QWidget* owner) {
+    auto refuse = [&](const QString& text) {
+        services.beep();
+        services.message(owner, text);
+    };
+    if (emulatorPath.empty()) {
+        refuse(QString::fromUtf8(kNoEmulatorMessage));
+        return;
+    }
+
+    const std::string folder = platform::FolderPart(emulatorPath);
+    const QString responseFile = platform::FromBytes(folder + kResponseFileName);
+    platform::TextWriter options;
+    WriteOptions(controls, options);
+    QString reason;
+    if (!platform::WriteFile(responseFile, options.bytes(), platform::WriteMode::InPlace, &reason)) {
+        refuse(platform::CannotWriteMessage(responseFile, reason));
+        return;
+    }
+
+    // The argument names the response file relative to the emulator's folder.
+    const QString workingDirectory = platform::FromBytes(folder);
+    if (!workingDirectory.isEmpty()) services.setCurrentDirectory(workingDirectory, &reason);
+    const QString program = platform::FromBytes(emulatorPath);
+    if (!services.startDetached(program, {QStringLiteral("@") + QLatin1String(kResponseFileName)}, workingDirectory,
+                                &reason)) {
+        refuse(QStringLiteral("%1 を起動できませんでした。\n%2").arg(program, reason));
+    }
+}
+
+}  // namespace launch

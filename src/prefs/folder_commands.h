@@ -1,0 +1,28 @@
+#pragma once
+// The Settings menu's folder commands: each picks one folder with the folder
+// picker; the settings-folder command hands it to the dialogs at once.
+#include "platform/services.h"
+#include "prefs/preference_strings.h"
+#include "prefs/preferences_file.h"
+
+class QWidget;
+
+namespace prefs {
+
+struct FolderCommand {
+    const char* prompt;
+    std::string PreferenceStrings::*folder;
+    bool reappliesInitialDirs;
+};
+
+extern const FolderCommand kSettingsFolderCommand;
+extern const FolderCommand kRomFolderCommand;
+extern const FolderCommand kDiskFolderCommand;
+extern const FolderCommand kCasFolderCommand;
+
+// Shows the picker; a confirmed folder replaces the preference string, a
+// cancelled picker leaves it as it was.
+void RunFolderCommand(const FolderCommand& command, PreferenceStrings& strings, const FileDialogs& dialogs,
+                      platform::Services& services, QWidget* owner);
+
+}  // namespace prefs

@@ -1,0 +1,47 @@
+#pragma once
+// "Pelarune.dat" beside the executable: the emulator's path, four folders,
+// the CPU-speed maximum, then the default settings as option lines.
+#include "launch/launch_controls.h"
+#include "platform/services.h"
+#include "prefs/preference_strings.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace prefs {
+
+inline constexpr char kPreferencesFileName[] = "Pelarune.dat";
+inline constexpr char kDefaultSetMessage[] = "設定しました。";
+
+// The dialogs whose initial folders come from the preference strings.
+struct FileDialogs {
+    platform::FileDialog* ODCart1 = nullptr;
+    platform::FileDialog* ODCart2 = nullptr;
+    platform::FileDialog* ODDiska = nullptr;
+    platform::FileDialog* ODDiskb = nullptr;
+    platform::FileDialog* ODCas = nullptr;
+    platform::FileDialog* OpenDialog1 = nullptr;
+    platform::FileDialog* SaveDialog1 = nullptr;
+};
+
+// Full path of the preferences file beside the given executable (never the
+// current directory, which Run changes).
+QString PreferencesFilePath(const QString& executablePath);
+
+void ApplyInitialDirs(const PreferenceStrings& strings, const FileDialogs& dialogs);
+
+// Start-up: reads the file if there is one. No file: nothing changes, silently.
+// Sets the strings, the CPU-speed maximum and its field, the dialogs' folders,
+// then reads the default settings into the controls.
+void ReadPreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchControls& controls,
+                     const FileDialogs& dialogs);
+
+// Makes the current settings the default. Refuses without an emulator; a bad
+// maximum text raises the conversion error before the file is touched; the
+// file is replaced whole or not at all. Empty folders are filled from the
+// emulator's folder and keep that value.
+void WritePreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchControls& controls,
+                      platform::Services& services, QWidget* owner);
+
+}  // namespace prefs
