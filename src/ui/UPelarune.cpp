@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "ui/text_fit.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 
 TForm1* Form1 = nullptr;
@@ -45,6 +46,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 void TForm1::FormCreate() {
     // The preferences file is read here once it exists: it sets the CPU
     // speed maximum and the stored default settings over the design values.
+}
+
+QString TForm1::HelpFilePath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Pelarune.html");
 }
 
 void TForm1::applyFonts() {

@@ -17,6 +17,9 @@ public:
 
     const launch::LaunchControls& controls() const { return controls_; }
 
+    // The program's manual, an HTML file beside the executable.
+    static QString HelpFilePath();
+
 private:
     void applyFonts();
     void fillControls();
