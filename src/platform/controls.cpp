@@ -4,8 +4,10 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QValidator>
+#include <algorithm>
 
 namespace platform {
 
@@ -14,21 +16,6 @@ namespace {
 void Fire(const Handler& handler) {
     if (handler) Dispatch(handler);
 }
-
-// Refuses input that would make the text longer than the limit, but lets the
-// user shorten a longer text that code has set.
-class LengthLimit : public QValidator {
-public:
-    LengthLimit(const QLineEdit* edit, int limit) : QValidator(nullptr), edit_(edit), limit_(limit) {}
-    State validate(QString& input, int& /*pos*/) const override {
-        if (input.size() <= limit_ || input.size() < edit_->text().size()) return Acceptable;
-        return Invalid;
-    }
-
-private:
-    const QLineEdit* edit_;
-    int limit_;
-};
 
 }  // namespace
 
@@ -61,8 +48,29 @@ void TrackBar::updateTicks() {
     if (endTicksOnly_) setTickInterval(qMax(1, maximum() - minimum()));
 }
 
+// Typing or pasting keeps only as much of the new text as fits in the limit;
+// a longer text that code has set can be shortened but not lengthened.
+class Edit::LengthLimit : public QValidator {
+public:
+    LengthLimit(const Edit* edit, int limit) : QValidator(nullptr), edit_(edit), limit_(limit) {}
+    State validate(QString& input, int& pos) const override {
+        if (!edit_->userEditing_) return Acceptable;
+        const qsizetype excess = input.size() - std::max<qsizetype>(limit_, edit_->roomBefore_);
+        if (excess <= 0) return Acceptable;
+        // The inserted text ends at the cursor: cut what does not fit from its end.
+        if (pos < excess) return Invalid;
+        input.remove(pos - excess, excess);
+        pos -= static_cast<int>(excess);
+        return Acceptable;
+    }
+
+private:
+    const Edit* edit_;
+    int limit_;
+};
+
 Edit::Edit(QWidget* parent) : QLineEdit(parent) {
-    connect(this, &QLineEdit::textChanged, this, [this] { Fire(onChange); });
+    connect(this, &QLineEdit::textChanged, this, [this] { fire(onChange); });
 }
 
 void Edit::setMaxInputLength(int length) {
@@ -70,6 +78,42 @@ void Edit::setMaxInputLength(int length) {
     delete validator();
     setValidator(length > 0 ? new LengthLimit(this, length) : nullptr);
     if (validator()) const_cast<QValidator*>(validator())->setParent(this);
+}
+
+void Edit::fire(const Handler& handler) {
+    // What a handler writes into the field is text set by code.
+    const bool editing = userEditing_;
+    userEditing_ = false;
+    Fire(handler);
+    userEditing_ = editing;
+}
+
+bool Edit::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+    case QEvent::MouseButtonRelease: {  // X11 selection paste
+        const bool editing = userEditing_;
+        const qsizetype room = roomBefore_;
+        userEditing_ = true;
+        roomBefore_ = text().size() - selectedText().size();
+        const bool result = QLineEdit::event(event);
+        userEditing_ = editing;
+        roomBefore_ = room;
+        return result;
+    }
+    default:
+        return QLineEdit::event(event);
+    }
+}
+
+void Edit::contextMenuEvent(QContextMenuEvent* event) {
+    // Modal, so that a paste from the menu counts as the user's edit.
+    QMenu* menu = createStandardContextMenu();
+    menu->exec(event->globalPos());
+    delete menu;
 }
 
 void Edit::keyPressEvent(QKeyEvent* event) {
@@ -81,7 +125,7 @@ void Edit::keyPressEvent(QKeyEvent* event) {
         } else if (const QString text = event->text(); text.size() == 1 && text[0].unicode() < 0x80) {
             key = static_cast<char>(text[0].unicode());
         }
-        if (key != 0) Dispatch([&] { onKeyPress(key); });
+        if (key != 0) fire([&] { onKeyPress(key); });
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -92,12 +136,12 @@ void Edit::focusOutEvent(QFocusEvent* event) {
     // box or menu taking the focus for a moment does not.
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
-    Fire(onExit);
+    fire(onExit);
 }
 
 void Edit::mouseDoubleClickEvent(QMouseEvent* event) {
     QLineEdit::mouseDoubleClickEvent(event);
-    Fire(onDblClick);
+    fire(onDblClick);
 }
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {

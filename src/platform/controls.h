@@ -75,12 +75,22 @@ public:
     Handler onDblClick;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    class LengthLimit;
+    void fire(const Handler& handler);
+
     int maxInputLength_ = 0;
+    // Set while the user edits (keys, input method, drop, paste); the length
+    // limit binds only then. roomBefore_ is the length the text had at the
+    // start of that edit once its selection is taken away.
+    bool userEditing_ = false;
+    qsizetype roomBefore_ = 0;
 };
 
 // A drop-down list with an editable text field that is never read.

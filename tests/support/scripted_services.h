@@ -7,7 +7,11 @@
 #include <QStringList>
 #include <deque>
 #include <optional>
+#include <ostream>
 #include <vector>
+
+// Readable QStrings in GoogleTest's failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace testing_support {
 

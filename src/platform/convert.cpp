@@ -1,0 +1,88 @@
+#include "platform/convert.h"
+
+#include "platform/error.h"
+
+#include <climits>
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+int HexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+// The whole text as a number, or nothing.
+bool Parse(const QString& text, int& result) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && IsBlank(text[i].unicode())) ++i;
+
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+
+    int base = 10;
+    if (i < n && text[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+
+    // The magnitude may reach 2^31 for a negative number.
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT_MIN) : INT_MAX;
+    std::int64_t value = 0;
+    const qsizetype firstDigit = i;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        const int digit = base == 16 ? HexDigit(c) : (c >= u'0' && c <= u'9' ? c - u'0' : -1);
+        if (digit < 0) return false;
+        value = value * base + digit;
+        if (value > limit) return false;
+    }
+    if (i == firstDigit) return false;
+
+    result = static_cast<int>(negative ? -value : value);
+    return true;
+}
+
+}  // namespace
+
+int StrToInt(const QString& text) {
+    int value = 0;
+    if (!Parse(text, value)) throw ConvertError(QStringLiteral("'%1' は整数ではありません").arg(text));
+    return value;
+}
+
+int LeadingInt(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT_MIN) : INT_MAX;
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > limit) value = limit;  // keep reading the digits, stay saturated
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+QString IntToStr(int value) { return QString::number(value); }
+
+}  // namespace platform

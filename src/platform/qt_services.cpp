@@ -1,0 +1,112 @@
+#include "platform/qt_services.h"
+
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+
+void SetError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
+}  // namespace
+
+QStringList QtServices::QtNameFilters(const QString& filter) {
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        // Qt separates patterns by blanks, the filter property by semicolons.
+        const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        const QString suffix = QLatin1Char('(') + patterns + QLatin1Char(')');
+        // Qt takes the patterns from the last parentheses: a description
+        // that already ends with them is used as it stands.
+        result << (description.endsWith(suffix) ? description : description + QLatin1Char(' ') + suffix);
+    }
+    if (result.isEmpty() && !filter.isEmpty()) result << filter;
+    return result;
+}
+
+bool QtServices::execute(FileDialog& dialog, QWidget* owner) {
+    QFileDialog box(owner, dialog.title);
+    const QStringList filters = QtNameFilters(dialog.filter);
+    if (!filters.isEmpty()) box.setNameFilters(filters);
+    box.setDefaultSuffix(dialog.defaultExt);
+    if (!dialog.initialDir.isEmpty()) box.setDirectory(dialog.initialDir);
+    if (!dialog.fileName.isEmpty()) box.selectFile(dialog.fileName);
+    if (dialog.kind == FileDialog::Kind::Open) {
+        box.setAcceptMode(QFileDialog::AcceptOpen);
+        box.setFileMode(dialog.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    } else {
+        box.setAcceptMode(QFileDialog::AcceptSave);
+        box.setFileMode(QFileDialog::AnyFile);
+        box.setOption(QFileDialog::DontConfirmOverwrite, !dialog.overwritePrompt);
+    }
+    if (box.exec() != QDialog::Accepted) return false;
+    const QStringList chosen = box.selectedFiles();
+    if (chosen.isEmpty()) return false;
+    dialog.fileName = QDir::toNativeSeparators(QFileInfo(chosen.first()).absoluteFilePath());
+    return true;
+}
+
+QString QtServices::browseForFolder(QWidget* owner, const QString& prompt) {
+    const QString folder = QFileDialog::getExistingDirectory(owner, prompt, QString(), QFileDialog::ShowDirsOnly);
+    // A root keeps its separator ("/", "C:/"); other folders come without one.
+    return QDir::toNativeSeparators(folder);
+}
+
+void QtServices::message(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, Application::instance().title(), text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+void QtServices::errorBox(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, Application::instance().title(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+void QtServices::beep() { QApplication::beep(); }
+
+bool QtServices::setCurrentDirectory(const QString& folder, QString* error) {
+    if (QDir::setCurrent(folder)) return true;
+    const QFileInfo info(folder);
+    SetError(error, !info.exists()  ? QStringLiteral("フォルダーが見つかりません")
+                    : !info.isDir() ? QStringLiteral("フォルダーではありません")
+                                    : QStringLiteral("フォルダーに移動できません"));
+    return false;
+}
+
+bool QtServices::startDetached(const QString& program, const QStringList& arguments,
+                               const QString& workingDirectory, QString* error) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingDirectory);
+    if (process.startDetached()) return true;
+    SetError(error, process.errorString());
+    return false;
+}
+
+bool QtServices::openHelp(const QString& helpFile, QString* error) {
+    const QFileInfo info(helpFile);
+    if (helpFile.isEmpty() || !info.exists()) {
+        SetError(error, QStringLiteral("ファイルが見つかりません"));
+        return false;
+    }
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))) return true;
+    SetError(error, QStringLiteral("ヘルプを表示するプログラムを起動できません"));
+    return false;
+}
+
+}  // namespace platform

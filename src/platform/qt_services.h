@@ -1,0 +1,25 @@
+#pragma once
+// The services on a real desktop: Qt's dialogs and message boxes, the system
+// beep, QProcess and the desktop's viewer for the help.
+#include "platform/services.h"
+
+namespace platform {
+
+class QtServices : public Services {
+public:
+    bool execute(FileDialog& dialog, QWidget* owner) override;
+    QString browseForFolder(QWidget* owner, const QString& prompt) override;
+    void message(QWidget* owner, const QString& text) override;
+    void errorBox(const QString& text) override;
+    void beep() override;
+    bool setCurrentDirectory(const QString& folder, QString* error) override;
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingDirectory, QString* error) override;
+    bool openHelp(const QString& helpFile, QString* error) override;
+
+    // "description|pattern[|description|pattern...]" in Qt's
+    // "description (pattern)" form, one entry per pair.
+    static QStringList QtNameFilters(const QString& filter);
+};
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/text_stream.h"
+
+namespace platform {
+
+void TextWriter::write(std::string_view text) {
+    bytes_.reserve(bytes_.size() + text.size());
+    for (const char c : text) {
+        if (c == '\n') bytes_ += '\r';
+        bytes_ += c;
+    }
+}
+
+TextReader::TextReader(std::string_view raw) {
+    // Ctrl-Z marks the end of the data, as text mode reads it.
+    if (const std::size_t eof = raw.find('\x1A'); eof != std::string_view::npos) raw = raw.substr(0, eof);
+    data_.reserve(raw.size());
+    for (const char c : raw) {
+        if (c != '\r') data_ += c;
+    }
+}
+
+bool TextReader::readLine(std::string& line) {
+    if (atEnd()) return false;
+    const std::size_t end = data_.find('\n', pos_);
+    if (end == std::string::npos) {
+        line.assign(data_, pos_, std::string::npos);
+        pos_ = data_.size();
+    } else {
+        line.assign(data_, pos_, end - pos_);
+        pos_ = end + 1;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#include "platform/application.h"
+#include "platform/convert.h"
+#include "platform/error.h"
+#include "support/scripted_services.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using testing_support::Services;
+
+TEST(Dispatch, ShowsAnEscapingErrorWithAFullStopAndGoesOn) {
+    const struct {
+        const char* name;
+        Handler handler;
+        QString shown;
+    } cases[] = {
+        {"conversion", [] { StrToInt(QStringLiteral("abc")); }, QStringLiteral("'abc' は整数ではありません.")},
+        {"platform error", [] { throw Error(QStringLiteral("ファイル")); }, QStringLiteral("ファイル.")},
+        {"std exception", [] { throw std::runtime_error("disk full"); }, QStringLiteral("disk full.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Services().errorBoxes.clear();
+        int after = 0;
+        EXPECT_NO_THROW(Dispatch([&] {
+            c.handler();
+            ++after;  // the rest of the handler stays undone
+        }));
+        EXPECT_EQ(after, 0);
+        EXPECT_EQ(Services().errorBoxes, std::vector<QString>{c.shown});
+    }
+}
+
+TEST(Dispatch, AnythingElseThrownStillStopsAtTheDispatcher) {
+    EXPECT_NO_THROW(Dispatch([] { throw 42; }));
+    EXPECT_EQ(Services().errorBoxes.size(), 1u);
+}
+
+TEST(Dispatch, AHandlerThatSucceedsShowsNothing) {
+    int runs = 0;
+    Dispatch([&] { ++runs; });
+    Dispatch(Handler());  // no handler connected
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(Services().errorBoxes.empty());
+}
+
+TEST(HelpContents, OpensTheApplicationsHelpFile) {
+    Application& app = Application::instance();
+    app.setHelpFile(QStringLiteral("/opt/pelarune/help/index.html"));
+    app.helpContents(nullptr);
+    EXPECT_EQ(Services().helpOpened, std::vector<QString>{QStringLiteral("/opt/pelarune/help/index.html")});
+    EXPECT_EQ(Services().beeps, 0);
+    EXPECT_TRUE(Services().messages.empty());
+}
+
+TEST(HelpContents, AFailureBeepsAndNamesTheFileAndTheReason) {
+    Application& app = Application::instance();
+    app.setHelpFile(QStringLiteral("/opt/pelarune/help/index.html"));
+    Services().failHelp = true;
+    app.helpContents(nullptr);
+    EXPECT_EQ(Services().beeps, 1);
+    ASSERT_EQ(Services().messages.size(), 1u);
+    EXPECT_TRUE(Services().messages[0].contains(QStringLiteral("/opt/pelarune/help/index.html")));
+    EXPECT_TRUE(Services().messages[0].contains(QStringLiteral("scripted help failure")));
+    EXPECT_TRUE(Services().errorBoxes.empty());
+}
+
+}  // namespace
+}  // namespace platform

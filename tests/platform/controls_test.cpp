@@ -1,0 +1,318 @@
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/convert.h"
+#include "support/scripted_services.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using testing_support::Services;
+
+// A shown top-level window, active, so that focus and key input behave as on a desktop.
+class Window : public QWidget {
+public:
+    Window() : layout_(new QVBoxLayout(this)) {}
+
+    template <typename T>
+    T* add() {
+        auto* widget = new T(this);
+        layout_->addWidget(widget);
+        return widget;
+    }
+
+    bool showActive() {
+        show();
+        QApplication::setActiveWindow(this);
+        activateWindow();
+        return QTest::qWaitForWindowActive(this);
+    }
+
+private:
+    QVBoxLayout* layout_;
+};
+
+// ---- RadioButton ----
+
+TEST(RadioButton, HandlerRunsWhenSelectedByCodeOrByClickAfterTheOldOneIsCleared) {
+    const struct {
+        const char* name;
+        void (*select)(RadioButton*);
+    } ways[] = {
+        {"by code", [](RadioButton* b) { b->select(); }},
+        {"by click", [](RadioButton* b) { QTest::mouseClick(b, Qt::LeftButton); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Window window;
+        auto* a = window.add<RadioButton>();
+        auto* b = window.add<RadioButton>();
+        a->setText(QStringLiteral("a"));
+        b->setText(QStringLiteral("b"));
+        ASSERT_TRUE(window.showActive());
+        a->select();
+
+        std::vector<bool> aSelectedWhenBRan;
+        int aRuns = 0;
+        a->onClick = [&] { ++aRuns; };
+        b->onClick = [&] { aSelectedWhenBRan.push_back(a->selected()); };
+
+        way.select(b);
+        EXPECT_TRUE(b->selected());
+        EXPECT_FALSE(a->selected());
+        EXPECT_EQ(aSelectedWhenBRan, std::vector<bool>{false});
+
+        way.select(b);  // already selected: no second run
+        EXPECT_EQ(aSelectedWhenBRan.size(), 1u);
+        EXPECT_EQ(aRuns, 0);
+    }
+}
+
+// ---- TrackBar ----
+
+TEST(TrackBar, ClampsAndReportsOnlyRealChanges) {
+    TrackBar bar;
+    bar.setRange(0, 10);
+    bar.setPosition(4);
+    std::vector<int> changes;
+    bar.onChange = [&] { changes.push_back(bar.position()); };
+
+    const struct {
+        int set;
+        int position;
+    } steps[] = {{15, 10}, {10, 10}, {12, 10}, {-3, 0}, {0, 0}, {7, 7}};
+    for (const auto& s : steps) {
+        bar.setPosition(s.set);
+        EXPECT_EQ(bar.position(), s.position) << "set " << s.set;
+    }
+    EXPECT_EQ(changes, (std::vector<int>{10, 0, 7}));
+}
+
+TEST(TrackBar, NewMaximumBelowMinimumIsIgnoredAndBelowPositionPullsThePositionDown) {
+    TrackBar bar;
+    bar.setRange(0, 500);
+    bar.setPosition(300);
+    std::vector<int> changes;
+    bar.onChange = [&] { changes.push_back(bar.position()); };
+
+    bar.setMax(-5);
+    EXPECT_EQ(bar.max(), 500);
+    EXPECT_EQ(bar.minimum(), 0);
+    EXPECT_EQ(bar.position(), 300);
+    EXPECT_TRUE(changes.empty());
+
+    bar.setMax(200);
+    EXPECT_EQ(bar.max(), 200);
+    EXPECT_EQ(bar.position(), 200);
+    EXPECT_EQ(changes, std::vector<int>{200});
+
+    bar.setMax(0);  // narrows the bar to 0..0
+    EXPECT_EQ(bar.max(), 0);
+    EXPECT_EQ(bar.position(), 0);
+    EXPECT_EQ(changes, (std::vector<int>{200, 0}));
+}
+
+// ---- Edit ----
+
+TEST(Edit, ChangeHandlerRunsOnlyWhenTheTextDiffers) {
+    Edit edit;
+    int changes = 0;
+    edit.onChange = [&] { ++changes; };
+    const struct {
+        const char* text;
+        int changes;
+    } steps[] = {{"100", 1}, {"100", 1}, {"50", 2}, {"", 3}, {"", 3}};
+    for (const auto& s : steps) {
+        edit.setText(QString::fromUtf8(s.text));
+        EXPECT_EQ(changes, s.changes) << "after \"" << s.text << '"';
+    }
+}
+
+class EditInWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        edit = window.add<Edit>();
+        other = window.add<Edit>();
+        ASSERT_TRUE(window.showActive());
+        edit->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(edit->hasFocus());
+    }
+    Window window;
+    Edit* edit = nullptr;
+    Edit* other = nullptr;
+};
+
+TEST_F(EditInWindow, LengthLimitBindsTypingButNotCode) {
+    edit->setMaxInputLength(3);
+    QTest::keyClicks(edit, QStringLiteral("12345"));
+    EXPECT_EQ(edit->text(), "123");
+
+    edit->setText(QStringLiteral("123456"));  // code may set more
+    EXPECT_EQ(edit->text(), "123456");
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QStringLiteral("7"));  // but typing cannot lengthen it
+    EXPECT_EQ(edit->text(), "123456");
+    QTest::keyClick(edit, Qt::Key_Backspace);  // and the user can shorten it
+    EXPECT_EQ(edit->text(), "12345");
+    QTest::keyClicks(edit, QStringLiteral("9"));
+    EXPECT_EQ(edit->text(), "12345");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QStringLiteral("89"));
+    EXPECT_EQ(edit->text(), "128");
+
+    // Typing over a selection replaces it within the limit.
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("4567"));
+    EXPECT_EQ(edit->text(), "456");
+}
+
+TEST_F(EditInWindow, AHandlerMayWriteALongerTextWhileTheUserTypes) {
+    edit->setMaxInputLength(3);
+    edit->onChange = [this] {
+        if (edit->text() == QStringLiteral("12")) edit->setText(QStringLiteral("99999"));
+    };
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    EXPECT_EQ(edit->text(), "99999");
+}
+
+TEST_F(EditInWindow, EnterGoesToTheKeyPressHandlerAndOnToTheWindow) {
+    std::vector<char> keys;
+    edit->onKeyPress = [&](char key) { keys.push_back(key); };
+    int windowSawEnter = 0;
+    struct Spy : QObject {
+        int* count;
+        explicit Spy(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return) ++*count;
+            return false;
+        }
+    } spy(&windowSawEnter);
+    window.installEventFilter(&spy);
+
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(keys, (std::vector<char>{'7', '\r'}));
+    EXPECT_EQ(windowSawEnter, 1);  // not consumed by the field
+    EXPECT_EQ(edit->text(), "7");
+    window.removeEventFilter(&spy);
+}
+
+TEST_F(EditInWindow, MovingTheFocusToAnotherControlRunsTheExitHandler) {
+    int exits = 0;
+    edit->onExit = [&] { ++exits; };
+    other->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(exits, 1);
+
+    edit->setFocus(Qt::MouseFocusReason);  // coming back is no exit
+    QApplication::processEvents();
+    EXPECT_EQ(exits, 1);
+}
+
+// ---- ComboBox ----
+
+TEST(ComboBox, IndexOutsideTheItemsSelectsNothingAndKeepsTheText) {
+    ComboBox box;
+    box.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    box.setItemIndex(2);
+    EXPECT_EQ(box.itemIndex(), 2);
+    EXPECT_EQ(box.currentText(), "c");
+
+    for (const int outside : {7, 3, -1, -2}) {
+        box.setItemIndex(1);
+        box.setItemIndex(outside);
+        EXPECT_EQ(box.itemIndex(), -1) << outside;
+        EXPECT_EQ(box.currentText(), "b") << outside;
+    }
+}
+
+// ---- Memo ----
+
+TEST(Memo, LinesAreJoinedWithCrLf) {
+    Memo memo;
+    const struct {
+        const char* set;
+        const char* text;
+    } cases[] = {
+        {"-vsync\r\n-joy 1", "-vsync\r\n-joy 1"},
+        {"-vsync\n-joy 1", "-vsync\r\n-joy 1"},
+        {"a\r\n\r\nb\r\n", "a\r\n\r\nb\r\n"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        memo.setText(QString::fromUtf8(c.set));
+        EXPECT_EQ(memo.text(), QString::fromUtf8(c.text));
+    }
+}
+
+// ---- Button and the dispatcher ----
+
+TEST(Button, EnterPressesTheFocusedButton) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        Window window;
+        auto* first = window.add<Button>();
+        auto* second = window.add<Button>();
+        int firstClicks = 0;
+        int secondClicks = 0;
+        first->onClick = [&] { ++firstClicks; };
+        second->onClick = [&] { ++secondClicks; };
+        ASSERT_TRUE(window.showActive());
+        second->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(second, key);
+        EXPECT_EQ(firstClicks, 0);
+        EXPECT_EQ(secondClicks, 1);
+    }
+}
+
+TEST(Button, AnErrorInItsHandlerIsShownOnceAndTheProgramGoesOn) {
+    Window window;
+    auto* button = window.add<Button>();
+    auto* field = window.add<Edit>();
+    field->setText(QStringLiteral("abc"));
+    int completed = 0;
+    button->onClick = [&] {
+        StrToInt(field->text());
+        ++completed;
+    };
+    ASSERT_TRUE(window.showActive());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(Services().errorBoxes, std::vector<QString>{QStringLiteral("'abc' は整数ではありません.")});
+    EXPECT_EQ(completed, 0);
+
+    field->setText(QStringLiteral("12"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(Services().errorBoxes.size(), 1u);
+}
+
+// ---- ClickLabel ----
+
+TEST(ClickLabel, ReportsAClickReleasedOverIt) {
+    Window window;
+    auto* label = window.add<ClickLabel>();
+    label->setText(QStringLiteral("credit"));
+    int clicks = 0;
+    label->onClick = [&] { ++clicks; };
+    ASSERT_TRUE(window.showActive());
+    QTest::mouseClick(label, Qt::LeftButton);
+    QTest::mouseClick(label, Qt::RightButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,251 @@
+#include "platform/application.h"
+#include "platform/qt_services.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include "support/scripted_services.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace platform {
+namespace {
+
+TEST(QtNameFilters, DescriptionAndPatternBecomeQtsForm) {
+    const struct {
+        const char* filter;
+        QStringList qt;
+    } cases[] = {
+        {"ROMイメージ|*.rom", {"ROMイメージ (*.rom)"}},
+        {"Pelaruneデータ(*.plr)|*.plr", {"Pelaruneデータ(*.plr)"}},
+        {"ディスク (*.dsk)|*.dsk", {"ディスク (*.dsk)"}},
+        {"ROM|*.rom;*.mx1", {"ROM (*.rom *.mx1)"}},
+        {"ROM(*.rom;*.mx1)|*.rom;*.mx1", {"ROM(*.rom;*.mx1) (*.rom *.mx1)"}},
+        {"実行ファイル|*.exe|すべて|*.*", {"実行ファイル (*.exe)", "すべて (*.*)"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        const QStringList filters = QtServices::QtNameFilters(QString::fromUtf8(c.filter));
+        EXPECT_EQ(filters, c.qt);
+        // Whatever the description, Qt must find the patterns in it.
+        for (const QString& f : filters) EXPECT_FALSE(QFileDialog(nullptr, {}, {}, f).nameFilters().isEmpty());
+    }
+}
+
+// Runs `act` on the next modal window once it is shown; `act` should close it.
+// A modal window still open after the deadline is closed as a failure, so a
+// broken test fails instead of hanging.
+class OnModal {
+public:
+    explicit OnModal(std::function<void(QWidget*)> act) : act_(std::move(act)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && !seen_) {
+                seen_ = true;
+                act_(modal);
+            } else if (clock_.elapsed() > 10000) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                    ADD_FAILURE() << "modal window left open: " << dialog->metaObject()->className();
+                    dialog->reject();
+                } else {
+                    timer_.stop();
+                }
+            }
+        });
+        clock_.start();
+        timer_.start(20);
+    }
+    bool seen() const { return seen_; }
+
+private:
+    std::function<void(QWidget*)> act_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    bool seen_ = false;
+};
+
+// Confirms a file dialog with a path as the user would type it.
+void TypeAndAccept(QFileDialog* box, const QString& path) {
+    auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(path);
+    static_cast<QDialog*>(box)->accept();  // QFileDialog::accept is protected
+}
+
+TEST(QtServices, OpenDialogIsSetUpFromTheComponentAndReturnsTheChosenPath) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath(QStringLiteral("game.rom"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    FileDialog dialog;
+    dialog.kind = FileDialog::Kind::Open;
+    dialog.title = QStringLiteral("ROMを開く");
+    dialog.filter = QStringLiteral("ROMイメージ|*.rom");
+    dialog.defaultExt = QStringLiteral("rom");
+    dialog.initialDir = dir.path();
+    dialog.fileMustExist = true;
+
+    QtServices services;
+    OnModal onModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), dialog.title);
+        EXPECT_EQ(box->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(box->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(box->nameFilters(), QStringList{QStringLiteral("ROMイメージ (*.rom)")});
+        EXPECT_EQ(box->defaultSuffix(), "rom");
+        EXPECT_EQ(QDir(box->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+        TypeAndAccept(box, existing);
+    });
+    EXPECT_TRUE(services.execute(dialog, nullptr));
+    EXPECT_TRUE(onModal.seen());
+    EXPECT_EQ(QFileInfo(dialog.fileName).canonicalFilePath(), QFileInfo(existing).canonicalFilePath());
+    EXPECT_EQ(dialog.fileName, QDir::toNativeSeparators(dialog.fileName));
+    EXPECT_TRUE(QFileInfo(dialog.fileName).isAbsolute());
+}
+
+TEST(QtServices, SaveDialogCancelKeepsTheNameAndHonoursTheOverwritePrompt) {
+    for (const bool prompt : {false, true}) {
+        FileDialog dialog;
+        dialog.kind = FileDialog::Kind::Save;
+        dialog.title = QStringLiteral("保存");
+        dialog.filter = QStringLiteral("Pelaruneデータ(*.plr)|*.plr");
+        dialog.fileName = QStringLiteral("/tmp/old.plr");
+        dialog.overwritePrompt = prompt;
+
+        QtServices services;
+        OnModal onModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->acceptMode(), QFileDialog::AcceptSave);
+            EXPECT_EQ(box->testOption(QFileDialog::DontConfirmOverwrite), !prompt);
+            EXPECT_EQ(box->nameFilters(), QStringList{QStringLiteral("Pelaruneデータ(*.plr)")});
+            box->reject();
+        });
+        EXPECT_FALSE(services.execute(dialog, nullptr));
+        EXPECT_TRUE(onModal.seen());
+        EXPECT_EQ(dialog.fileName, "/tmp/old.plr");
+    }
+}
+
+TEST(QtServices, FolderPickerReturnsTheChosenFolderOrNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QtServices services;
+    {
+        OnModal onModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "ROMフォルダー");
+            TypeAndAccept(box, dir.path());
+        });
+        const QString chosen = services.browseForFolder(nullptr, QStringLiteral("ROMフォルダー"));
+        EXPECT_TRUE(onModal.seen());
+        EXPECT_EQ(QDir(chosen).canonicalPath(), QDir(dir.path()).canonicalPath());
+        EXPECT_EQ(chosen, QDir::toNativeSeparators(chosen));
+    }
+    {
+        OnModal onModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+        EXPECT_TRUE(services.browseForFolder(nullptr, QStringLiteral("ROMフォルダー")).isEmpty());
+        EXPECT_TRUE(onModal.seen());
+    }
+}
+
+TEST(QtServices, MessageAndErrorBoxCarryTheTitleIconAndOneOk) {
+    const struct {
+        const char* name;
+        std::function<void(QtServices&)> show;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {"message", [](QtServices& s) { s.message(nullptr, QStringLiteral("設定しました。")); }, QMessageBox::NoIcon},
+        {"error box", [](QtServices& s) { s.errorBox(QStringLiteral("設定しました。")); }, QMessageBox::Critical},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtServices services;
+        OnModal onModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "Pelarune");
+            EXPECT_EQ(box->text(), "設定しました。");
+            EXPECT_EQ(box->icon(), c.icon);
+            EXPECT_EQ(box->buttons().size(), 1);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+            box->button(QMessageBox::Ok)->click();
+        });
+        c.show(services);
+        EXPECT_TRUE(onModal.seen());
+    }
+}
+
+TEST(QtServices, CurrentDirectory) {
+    const QString saved = QDir::currentPath();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QtServices services;
+    QString error;
+    EXPECT_TRUE(services.setCurrentDirectory(dir.path(), &error));
+    EXPECT_EQ(QDir::current().canonicalPath(), QDir(dir.path()).canonicalPath());
+
+    EXPECT_FALSE(services.setCurrentDirectory(dir.filePath(QStringLiteral("missing")), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QDir::current().canonicalPath(), QDir(dir.path()).canonicalPath());
+    QDir::setCurrent(saved);
+}
+
+#ifndef _WIN32
+TEST(QtServices, StartsAProgramDetachedWithItsArgumentsInItsFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString record = dir.filePath(QStringLiteral("record.txt"));
+    // The working folder and every argument, one a line.
+    const QStringList arguments{QStringLiteral("-c"), QStringLiteral("{ pwd; printf '%s\\n' \"$@\"; } > \"$0.tmp\" && mv \"$0.tmp\" \"$0\""),
+                                record, QStringLiteral("@Pelarune.tmp"), QStringLiteral("two words")};
+    QtServices services;
+    QString error;
+    ASSERT_TRUE(services.startDetached(QStringLiteral("/bin/sh"), arguments, dir.path(), &error)) << error.toStdString();
+
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(record) && clock.elapsed() < 10000) QTest::qWait(20);
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(QDir(lines[0]).canonicalPath(), QDir(dir.path()).canonicalPath());
+    EXPECT_EQ(lines[1], "@Pelarune.tmp");
+    EXPECT_EQ(lines[2], "two words");
+}
+#endif
+
+TEST(QtServices, FailuresComeWithAReason) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QtServices services;
+    QString error;
+    EXPECT_FALSE(services.startDetached(dir.filePath(QStringLiteral("fmsx-dos.exe")), {QStringLiteral("@Pelarune.tmp")},
+                                        dir.path(), &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    error.clear();
+    EXPECT_FALSE(services.openHelp(dir.filePath(QStringLiteral("Pelarune.html")), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+}  // namespace
+}  // namespace platform

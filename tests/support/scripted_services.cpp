@@ -1,0 +1,54 @@
+#include "support/scripted_services.h"
+
+namespace testing_support {
+
+bool ScriptedServices::execute(platform::FileDialog& dialog, QWidget* /*owner*/) {
+    dialogs.push_back({dialog});
+    if (fileAnswers.empty()) return false;  // nothing scripted: the user cancels
+    const std::optional<QString> answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    if (!answer) return false;
+    dialog.fileName = *answer;
+    return true;
+}
+
+QString ScriptedServices::browseForFolder(QWidget* /*owner*/, const QString& prompt) {
+    folderPrompts.push_back(prompt);
+    if (folderAnswers.empty()) return {};
+    const std::optional<QString> answer = folderAnswers.front();
+    folderAnswers.pop_front();
+    return answer.value_or(QString());
+}
+
+void ScriptedServices::message(QWidget* /*owner*/, const QString& text) { messages.push_back(text); }
+
+void ScriptedServices::errorBox(const QString& text) { errorBoxes.push_back(text); }
+
+void ScriptedServices::beep() { ++beeps; }
+
+bool ScriptedServices::setCurrentDirectory(const QString& folder, QString* /*error*/) {
+    currentDirectories.push_back(folder);
+    return true;
+}
+
+bool ScriptedServices::startDetached(const QString& program, const QStringList& arguments,
+                                     const QString& workingDirectory, QString* error) {
+    starts.push_back({program, arguments, workingDirectory});
+    if (!failStart) return true;
+    if (error) *error = QStringLiteral("scripted start failure");
+    return false;
+}
+
+bool ScriptedServices::openHelp(const QString& helpFile, QString* error) {
+    helpOpened.push_back(helpFile);
+    if (!failHelp) return true;
+    if (error) *error = QStringLiteral("scripted help failure");
+    return false;
+}
+
+ScriptedServices& Services() {
+    static ScriptedServices services;
+    return services;
+}
+
+}  // namespace testing_support
