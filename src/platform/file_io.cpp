@@ -70,4 +70,8 @@ QString CannotWriteMessage(const QString& path, const QString& reason) {
     return QStringLiteral("%1 に書き込めませんでした。\n%2").arg(path, reason);
 }
 
+QString CannotReadMessage(const QString& path, const QString& reason) {
+    return QStringLiteral("%1 を読み込めませんでした。\n%2").arg(path, reason);
+}
+
 }  // namespace platform

@@ -17,5 +17,6 @@ bool ReadFile(const QString& path, std::string* bytes, QString* reason);
 
 // The plain message shown when a file cannot be written.
 QString CannotWriteMessage(const QString& path, const QString& reason);
+QString CannotReadMessage(const QString& path, const QString& reason);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "ui/UPelarune.h"
 
+#include "launch/option_reader.h"
+#include "launch/option_writer.h"
 #include "platform/application.h"
 #include "ui/text_fit.h"
 
@@ -22,7 +24,11 @@ constexpr PixelFont kPixelFonts[] = {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent)
+    : TForm1(prefs::PreferencesFilePath(QCoreApplication::applicationFilePath()), parent) {}
+
+TForm1::TForm1(const QString& preferencesFile, QWidget* parent)
+    : QMainWindow(parent), preferencesFile_(preferencesFile) {
     Q_INIT_RESOURCE(ui);
     setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/pelarune.xpm")));
@@ -38,15 +44,56 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     move(321, 167);
 
     fillControls();
+    initDialogs();
     wireEvents();
     BunStart->setFocus();
-    FormCreate();
+    // An error while reading the preferences is shown, and the window still opens.
+    platform::Dispatch([this] { FormCreate(); });
 }
 
 void TForm1::FormCreate() {
-    // The preferences file is read here once it exists: it sets the CPU
-    // speed maximum and the stored default settings over the design values.
+    prefs::ReadPreferences(preferencesFile_, prefs_, controls_, fileDialogs());
 }
+
+void TForm1::initDialogs() {
+    using Kind = platform::FileDialog::Kind;
+    struct Design {
+        platform::FileDialog* dialog;
+        Kind kind;
+        const char* title;
+        const char* filter;
+        const char* defaultExt;
+        bool overwritePrompt;
+        bool fileMustExist;
+    };
+    const Design designs[] = {
+        {&ODCart1, Kind::Open, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom", "rom", false, false},
+        {&ODCart2, Kind::Open, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom", "rom", false, false},
+        {&ODDiska, Kind::Open, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk", false, false},
+        {&ODDiskb, Kind::Open, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk", false, false},
+        {&ODCas, Kind::Open, "カセットテープのイメージファイルを選択してください", "CASETTE Image|*.cas", "cas", false, false},
+        {&ODfmsxdos, Kind::Open, "fMSX MS-DOSを選択してください", "fmsx-dos.exe|fmsx-dos.exe", "exe", false, false},
+        {&SaveDialog1, Kind::Save, "設定ファイルを保存する場所を選んでください", "Pelaruneデータ(*.plr)|*.plr", "plr", true, false},
+        {&OpenDialog1, Kind::Open, "読み込む設定ファイルを選択してください", "Pelaruneデータ(*.plr)|*.plr", "plr", false, true},
+    };
+    for (const Design& d : designs) {
+        d.dialog->kind = d.kind;
+        d.dialog->title = QString::fromUtf8(d.title);
+        d.dialog->filter = QString::fromUtf8(d.filter);
+        d.dialog->defaultExt = QString::fromUtf8(d.defaultExt);
+        d.dialog->overwritePrompt = d.overwritePrompt;
+        d.dialog->fileMustExist = d.fileMustExist;
+    }
+}
+
+prefs::FileDialogs TForm1::fileDialogs() {
+    return {&ODCart1, &ODCart2, &ODDiska, &ODDiskb, &ODCas, &OpenDialog1, &SaveDialog1};
+}
+
+void TForm1::WriteOptions(platform::TextWriter& out) { launch::WriteOptions(controls_, out); }
+
+void TForm1::LoadOptions(platform::TextReader& in) { launch::LoadOptions(controls_, in); }
+
 
 QString TForm1::HelpFilePath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/Pelarune.html");
@@ -122,6 +169,7 @@ void TForm1::fillControls() {
     c.EditUperiod = EditUperiod;
     c.EditMaxSpeed = EditMaxSpeed;
     c.MemoOtherOption = MemoOtherOption;
+    c.UpdateSoundControls = [this] { UpdateSoundControls(); };
 }
 
 void TForm1::wireEvents() {

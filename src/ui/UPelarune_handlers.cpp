@@ -1,71 +1,82 @@
-// Event handlers of the main window, one per control event or menu item.
+// The main window's commands: Run, Save, Load, Quit, the Settings menu, help
+// and about.
+#include "launch/run.h"
+#include "platform/application.h"
+#include "platform/bytes.h"
+#include "platform/file_io.h"
+#include "prefs/folder_commands.h"
 #include "ui/UPelarune.h"
 #include "ui/UPelaruneHelp.h"
 
-void TForm1::BunStartClick() {}
-void TForm1::BtnSaveClick() {}
-void TForm1::BtnLoadClick() {}
-void TForm1::BtnQuitClick() { close(); }
+namespace {
 
-void TForm1::Cart1NameDblClick() {}
-void TForm1::Cart2NameDblClick() {}
-void TForm1::DriveANameDblClick() {}
-void TForm1::DriveBNameDblClick() {}
-void TForm1::CasNameDblClick() {}
-void TForm1::BtnCart1BrowseClick() {}
-void TForm1::BtnCart2BrowseClick() {}
-void TForm1::BtnDiskABrowseClick() {}
-void TForm1::BtnDiskBBrowseClick() {}
-void TForm1::BtnCasBrowseClick() {}
-void TForm1::BtnCart1ClearClick() {}
-void TForm1::BtnCart2ClearClick() {}
-void TForm1::BtnDiskAClearClick() {}
-void TForm1::BtnDiskBClearClick() {}
-void TForm1::BtnCasClearClick() {}
+platform::Services& Services() { return platform::Application::instance().services(); }
 
-void TForm1::BarCpuSpeedChange() {}
-void TForm1::BtnCpuDown2Click() {}
-void TForm1::BtnCpuDownClick() {}
-void TForm1::BtnCpuUpClick() {}
-void TForm1::BtnCpuUp2Click() {}
-void TForm1::EditCpuSpeedKeyPress(char /*key*/) {}
-void TForm1::EditCpuSpeedExit() {}
-void TForm1::EditMaxSpeedKeyPress(char /*key*/) {}
-void TForm1::EditMaxSpeedExit() {}
-void TForm1::Button3Click() {}
-void TForm1::EditUperiodKeyPress(char /*key*/) {}
-void TForm1::EditUperiodExit() {}
-void TForm1::Button1Click() {}
-void TForm1::Button2Click() {}
-void TForm1::BarStereoChange() {}
-void TForm1::BarReverbChange() {}
-void TForm1::BarChorusChange() {}
-void TForm1::EditStereoChange() {}
-void TForm1::EditReverbChange() {}
-void TForm1::EditChorusChange() {}
+void Refuse(QWidget* owner, const QString& text) {
+    Services().beep();
+    Services().message(owner, text);
+}
 
-void TForm1::RadioOngen0Click() {}
-void TForm1::RadioOngen1Click() {}
-void TForm1::RadioOngen2Click() {}
-void TForm1::RadioOngen3Click() {}
-void TForm1::RadioOngen4Click() {}
-void TForm1::RadioOngen5Click() {}
-void TForm1::RadioOngen255Click() {}
-void TForm1::RadioMSX1Click() {}
-void TForm1::RadioMSX2Click() {}
-void TForm1::RadioMSX2aClick() {}
+}  // namespace
 
-void TForm1::MenuLoadClick() {}
-void TForm1::MenuSaveClick() {}
+void TForm1::BunStartClick() { launch::Run(prefs_.EmulatorPath, controls_, Services(), this); }
+
 void TForm1::R1Click() { BunStartClick(); }
+
+// The file is replaced whole, so a failed save leaves the previous one intact.
+void TForm1::SaveSettings() {
+    if (!Services().execute(SaveDialog1, this)) return;
+    platform::TextWriter out;
+    WriteOptions(out);
+    QString reason;
+    if (!platform::WriteFile(SaveDialog1.fileName, out.bytes(), platform::WriteMode::Replace, &reason)) {
+        Refuse(this, platform::CannotWriteMessage(SaveDialog1.fileName, reason));
+    }
+}
+
+// Nothing changes when the chosen file cannot be read.
+void TForm1::LoadSettings() {
+    if (!Services().execute(OpenDialog1, this)) return;
+    std::string bytes;
+    QString reason;
+    if (!platform::ReadFile(OpenDialog1.fileName, &bytes, &reason)) {
+        Refuse(this, platform::CannotReadMessage(OpenDialog1.fileName, reason));
+        return;
+    }
+    platform::TextReader in(bytes);
+    LoadOptions(in);
+}
+
+void TForm1::BtnSaveClick() { SaveSettings(); }
+void TForm1::MenuSaveClick() { SaveSettings(); }
+void TForm1::BtnLoadClick() { LoadSettings(); }
+void TForm1::MenuLoadClick() { LoadSettings(); }
+void TForm1::BtnQuitClick() { close(); }
 void TForm1::MenuExitClick() { close(); }
-void TForm1::N4Click() {}
-void TForm1::MenuPathSetClick() {}
-void TForm1::ROM1Click() {}
-void TForm1::DISK1Click() {}
-void TForm1::CAS1Click() {}
-void TForm1::MenuDefaultSetClick() {}
-void TForm1::List1Click() {}
+
+void TForm1::MenuPathSetClick() {
+    if (Services().execute(ODfmsxdos, this)) prefs_.EmulatorPath = platform::ToBytes(ODfmsxdos.fileName);
+}
+
+void TForm1::N4Click() {
+    prefs::RunFolderCommand(prefs::kSettingsFolderCommand, prefs_, fileDialogs(), Services(), this);
+}
+void TForm1::ROM1Click() {
+    prefs::RunFolderCommand(prefs::kRomFolderCommand, prefs_, fileDialogs(), Services(), this);
+}
+void TForm1::DISK1Click() {
+    prefs::RunFolderCommand(prefs::kDiskFolderCommand, prefs_, fileDialogs(), Services(), this);
+}
+void TForm1::CAS1Click() {
+    prefs::RunFolderCommand(prefs::kCasFolderCommand, prefs_, fileDialogs(), Services(), this);
+}
+
+void TForm1::MenuDefaultSetClick() {
+    prefs::WritePreferences(preferencesFile_, prefs_, controls_, Services(), this);
+}
+
+void TForm1::List1Click() { platform::Application::instance().helpContents(this); }
+
 void TForm1::About1Click() {
     if (Form2) Form2->exec();
 }

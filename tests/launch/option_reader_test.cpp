@@ -23,6 +23,9 @@ struct ReaderCase {
     std::function<void(const LaunchControls&)> check;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+
 class OptionReaderCases : public testing::TestWithParam<ReaderCase> {};
 
 TEST_P(OptionReaderCases, SetsTheControls) {
@@ -197,7 +200,7 @@ const ReaderCase kReaderCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, OptionReaderCases, testing::ValuesIn(kReaderCases),
-                         [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ReaderCase>& p) { return p.param.name; });
 
 TEST(OptionReader, KeywordTableKeepsLongerKeywordsFirst) {
     // A keyword that starts another must come after it, or the longer one is never seen.

@@ -52,6 +52,9 @@ struct WriterCase {
     std::string mustNotContain;  // empty: no check
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.name; }
+
 class OptionWriterCases : public testing::TestWithParam<WriterCase> {};
 
 TEST_P(OptionWriterCases, WritesTheLinesOfTheState) {
@@ -60,7 +63,9 @@ TEST_P(OptionWriterCases, WritesTheLinesOfTheState) {
     tc.setup(form.controls());
     const std::string file = Write(form.controls());
     EXPECT_NE(file.find(tc.contains), std::string::npos) << file;
-    if (!tc.mustNotContain.empty()) EXPECT_EQ(file.find(tc.mustNotContain), std::string::npos) << file;
+    if (!tc.mustNotContain.empty()) {
+        EXPECT_EQ(file.find(tc.mustNotContain), std::string::npos) << file;
+    }
 }
 
 const WriterCase kWriterCases[] = {
@@ -137,7 +142,7 @@ const WriterCase kWriterCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, OptionWriterCases, testing::ValuesIn(kWriterCases),
-                         [](const testing::TestParamInfo<WriterCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<WriterCase>& p) { return p.param.name; });
 
 TEST(OptionWriter, EveryOtherChoiceReachesItsLine) {
     TForm1 form;

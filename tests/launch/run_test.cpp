@@ -1,4 +1,5 @@
 #include "launch/run.h"
+#include "platform/application.h"
 #include "platform/bytes.h"
 #include "platform/qt_services.h"
 #include "support/scripted_services.h"
@@ -125,7 +126,7 @@ TEST_F(RunEndToEnd, ButtonAndF5StartTheEmulatorWithTheCurrentSettings) {
     platform::QtServices real;
     platform::Application::instance().setServices(&real);
     TForm1 form;
-    form.setEmulatorPath(platform::ToBytes(emulator_));
+    form.preferenceStrings().EmulatorPath = platform::ToBytes(emulator_);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
