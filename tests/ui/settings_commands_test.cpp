@@ -1,0 +1,556 @@
+// Save, Load, Quit, help and about, driven through the real main window with
+// the file dialogs scripted; plus a round-trip property over generated states.
+#include "launch/option_writer.h"
+#include "platform/application.h"
+#include "platform/bytes.h"
+#include "support/scripted_services.h"
+#include "ui/UPelarune.h"
+#include "ui/UPelaruneHelp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using launch::LaunchControls;
+using testing_support::Services;
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+std::string ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+    return file.readAll().toStdString();
+}
+
+void WriteBytes(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+}
+
+// What Run would write for the controls right now.
+std::string Options(const LaunchControls& c) {
+    platform::TextWriter out;
+    launch::WriteOptions(c, out);
+    return out.bytes();
+}
+
+// Every setting control's visible state, to show that a command changed none.
+std::vector<std::string> Snapshot(const TForm1& form) {
+    std::vector<std::string> state;
+    for (const QWidget* w : form.findChildren<QWidget*>()) {
+        std::string value;
+        if (const auto* r = qobject_cast<const platform::RadioButton*>(w)) {
+            value = std::to_string(r->selected()) + (r->isEnabled() ? "" : " disabled");
+        } else if (const auto* b = qobject_cast<const platform::CheckBox*>(w)) {
+            value = std::to_string(b->ticked());
+        } else if (const auto* t = qobject_cast<const platform::TrackBar*>(w)) {
+            value = std::to_string(t->position()) + "/" + std::to_string(t->max()) + (t->isEnabled() ? "" : " disabled");
+        } else if (const auto* e = qobject_cast<const platform::Edit*>(w)) {
+            value = e->text().toStdString() + (e->isEnabled() ? "" : " disabled");
+        } else if (const auto* m = qobject_cast<const platform::Memo*>(w)) {
+            value = m->text().toStdString();
+        } else if (const auto* box = qobject_cast<const platform::ComboBox*>(w)) {
+            value = std::to_string(box->itemIndex()) + " " + box->currentText().toStdString();
+        } else {
+            continue;
+        }
+        state.push_back(w->objectName().toStdString() + "=" + value);
+    }
+    std::sort(state.begin(), state.end());
+    return state;
+}
+
+// A state far from the creation state, media fields and memo included.
+void SetBusyState(const LaunchControls& c) {
+    c.Cart1Name->setText(Q("/roms/ゲーム 1.rom"));
+    c.Cart2Name->setText(Q("/roms/b.rom"));
+    c.DriveAName->setText(Q("C:\\MSX\\GAME 1.DSK"));
+    c.DriveBName->setText(Q("/disks/b.dsk"));
+    c.CasName->setText(Q("/tapes/t.cas"));
+    c.CmbRom1->setItemIndex(3);
+    c.CmbRom2->setItemIndex(5);
+    c.RadioMSX1->select();
+    c.RadioPAL->select();
+    c.BarCpuSpeed->setPosition(250);
+    c.RadioFM2->select();
+    c.RadioSCC0->select();
+    c.RadioOngen5->select();
+    c.BarStereo->setPosition(30);
+    c.BarReverb->setPosition(40);
+    c.BarChorus->setPosition(50);
+    c.RadioVideo2->select();
+    c.CheckVGA->setTicked(true);
+    c.CheckSprite->setTicked(true);
+    c.EditUperiod->setText(Q("7"));
+    c.RadioAdjust3->select();
+    c.RadioRam16->select();
+    c.CheckSwapButtons->setTicked(true);
+    c.MemoOtherOption->setText(Q("-joy 1\r\n-msx1\r\nメモ"));
+}
+
+class SettingsCommands : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        // No preferences file: the window opens in its creation state.
+        form = std::make_unique<TForm1>(dir.filePath(Q("absent/Pelarune.dat")));
+    }
+
+    QString path(const char* name) const { return dir.filePath(Q(name)); }
+    const LaunchControls& c() const { return form->controls(); }
+
+    void showActive() {
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // Presses the key while the given edit box has the focus.
+    void pressIn(QWidget* edit, Qt::Key key) {
+        showActive();
+        for (int page = 0; page < form->PageControl1->count(); ++page) {
+            if (form->PageControl1->widget(page)->isAncestorOf(edit)) form->PageControl1->setCurrentIndex(page);
+        }
+        edit->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        QTest::keyClick(edit, key, Qt::ControlModifier);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> form;
+};
+
+struct Way {
+    const char* name;
+    std::function<void(SettingsCommands&, TForm1&)> invoke;
+};
+
+void PrintTo(const Way& w, std::ostream* os) { *os << w.name; }
+
+class SaveWays : public SettingsCommands, public testing::WithParamInterface<Way> {};
+class LoadWays : public SettingsCommands, public testing::WithParamInterface<Way> {};
+
+// The Save command, from the button, the menu item and its shortcut.
+const Way kSaveWays[] = {
+    {"Button", [](SettingsCommands&, TForm1& f) { f.BtnSave->click(); }},
+    {"MenuItem", [](SettingsCommands&, TForm1& f) { f.MenuSave->trigger(); }},
+    {"CtrlSInAnEdit", [](SettingsCommands& t, TForm1& f) { t.pressIn(f.Cart1Name, Qt::Key_S); }},
+};
+const Way kLoadWays[] = {
+    {"Button", [](SettingsCommands&, TForm1& f) { f.BtnLoad->click(); }},
+    {"MenuItem", [](SettingsCommands&, TForm1& f) { f.MenuLoad->trigger(); }},
+    {"CtrlLInAnEdit", [](SettingsCommands& t, TForm1& f) { t.pressIn(f.EditUperiod, Qt::Key_L); }},
+};
+
+TEST_P(SaveWays, WritesWhatRunWouldWriteWithoutTheEmulatorsLocation) {
+    SetBusyState(c());
+    ASSERT_TRUE(form->preferenceStrings().EmulatorPath.empty());
+    const QString target = path("ゲーム設定.plr");
+    Services().fileAnswers.push_back(target);
+
+    GetParam().invoke(*this, *form);
+
+    ASSERT_EQ(Services().dialogs.size(), 1u);
+    const platform::FileDialog& shown = Services().dialogs[0].dialog;
+    EXPECT_EQ(shown.kind, platform::FileDialog::Kind::Save);
+    EXPECT_EQ(shown.title, Q("設定ファイルを保存する場所を選んでください"));
+    EXPECT_EQ(shown.filter, Q("Pelaruneデータ(*.plr)|*.plr"));
+    EXPECT_EQ(shown.defaultExt, Q("plr"));
+    EXPECT_TRUE(shown.overwritePrompt);
+    EXPECT_EQ(shown.initialDir, platform::FromBytes(form->preferenceStrings().SettingsFolder));
+    EXPECT_TRUE(Services().messages.empty());
+    EXPECT_EQ(Services().beeps, 0);
+    EXPECT_TRUE(Services().starts.empty());
+
+    const std::string saved = ReadBytes(target);
+    EXPECT_EQ(saved, Options(c()));
+    EXPECT_NE(saved.find("\"/roms/ゲーム 1.rom\"\r\n"), std::string::npos);
+
+    // Run at the same moment hands the emulator the same bytes.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(Q("emu")));
+    form->preferenceStrings().EmulatorPath = platform::ToBytes(path("emu/fmsx-dos.exe"));
+    form->BunStart->click();
+    EXPECT_EQ(ReadBytes(path("emu/Pelarune.tmp")), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SaveWays, testing::ValuesIn(kSaveWays),
+                         [](const testing::TestParamInfo<Way>& p) { return std::string(p.param.name); });
+
+TEST_P(LoadWays, SetsTheControlsFromTheChosenFile) {
+    // The file: another window's busy state.
+    TForm1 source(path("absent/Pelarune.dat"));
+    SetBusyState(source.controls());
+    const std::string file = Options(source.controls());
+    WriteBytes(path("busy.plr"), file);
+    // Fields the file does not name are emptied; the rest follow the file.
+    c().DriveBName->setText(Q("stale.dsk"));
+    Services().fileAnswers.push_back(path("busy.plr"));
+
+    GetParam().invoke(*this, *form);
+
+    ASSERT_EQ(Services().dialogs.size(), 1u);
+    const platform::FileDialog& shown = Services().dialogs[0].dialog;
+    EXPECT_EQ(shown.kind, platform::FileDialog::Kind::Open);
+    EXPECT_EQ(shown.title, Q("読み込む設定ファイルを選択してください"));
+    EXPECT_EQ(shown.filter, Q("Pelaruneデータ(*.plr)|*.plr"));
+    EXPECT_EQ(shown.defaultExt, Q("plr"));
+    EXPECT_TRUE(shown.fileMustExist);
+    EXPECT_EQ(shown.initialDir, platform::FromBytes(form->preferenceStrings().SettingsFolder));
+    EXPECT_TRUE(Services().messages.empty());
+    EXPECT_EQ(Services().beeps, 0);
+
+    EXPECT_EQ(Snapshot(*form), Snapshot(source));
+    EXPECT_EQ(c().Cart1Name->text(), Q("/roms/ゲーム 1.rom"));
+    EXPECT_EQ(c().MemoOtherOption->text(), Q("-joy 1\r\n-msx1\r\nメモ"));
+    EXPECT_EQ(Options(c()), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LoadWays, testing::ValuesIn(kLoadWays),
+                         [](const testing::TestParamInfo<Way>& p) { return std::string(p.param.name); });
+
+TEST_F(SettingsCommands, DialogsStartInTheSettingsFolderAndOfferTheLastName) {
+    Services().folderAnswers.push_back(dir.path());
+    form->N4->trigger();
+    ASSERT_EQ(form->preferenceStrings().SettingsFolder, platform::ToBytes(dir.path()));
+
+    Services().fileAnswers = {path("a.plr"), std::nullopt, path("a.plr"), std::nullopt};
+    form->BtnSave->click();
+    form->BtnSave->click();
+    form->BtnLoad->click();
+    form->BtnLoad->click();
+
+    ASSERT_EQ(Services().dialogs.size(), 4u);
+    for (const auto& call : Services().dialogs) EXPECT_EQ(call.dialog.initialDir, dir.path());
+    EXPECT_EQ(Services().dialogs[0].dialog.fileName, QString());
+    EXPECT_EQ(Services().dialogs[1].dialog.fileName, path("a.plr"));
+    EXPECT_EQ(Services().dialogs[3].dialog.fileName, path("a.plr"));
+}
+
+TEST_F(SettingsCommands, CancelledSaveWritesNothing) {
+    SetBusyState(c());
+    const std::string old = "-msx1\r\n";
+    WriteBytes(path("old.plr"), old);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const auto controls = Snapshot(*form);
+
+    Services().fileAnswers.push_back(std::nullopt);
+    form->BtnSave->click();
+    form->MenuSave->trigger();  // nothing scripted: the dialog is cancelled too
+
+    EXPECT_EQ(Services().dialogs.size(), 2u);
+    EXPECT_EQ(ReadBytes(path("old.plr")), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(Snapshot(*form), controls);
+    EXPECT_TRUE(Services().messages.empty());
+    EXPECT_EQ(Services().beeps, 0);
+}
+
+TEST_F(SettingsCommands, CancelledLoadLeavesEveryControl) {
+    SetBusyState(c());
+    c().EditSpeakerChannels->setText(Q("1,2"));
+    const auto controls = Snapshot(*form);
+
+    Services().fileAnswers.push_back(std::nullopt);
+    form->BtnLoad->click();
+    form->MenuLoad->trigger();
+
+    EXPECT_EQ(Services().dialogs.size(), 2u);
+    EXPECT_EQ(Snapshot(*form), controls);
+    EXPECT_TRUE(Services().messages.empty());
+    EXPECT_EQ(Services().beeps, 0);
+}
+
+TEST_F(SettingsCommands, SavingTwiceToOneNameKeepsOnlyTheSecondState) {
+    const QString target = path("twice.plr");
+    SetBusyState(c());
+    Services().fileAnswers.push_back(target);
+    form->BtnSave->click();
+    const std::string first = ReadBytes(target);
+
+    // A shorter state: no media, no memo, another sound source.
+    for (auto* e : {c().Cart1Name, c().Cart2Name, c().DriveAName, c().DriveBName, c().CasName}) e->setText(QString());
+    c().MemoOtherOption->setText(QString());
+    c().RadioOngen3->select();
+    Services().fileAnswers.push_back(target);
+    form->MenuSave->trigger();
+
+    const std::string second = ReadBytes(target);
+    EXPECT_EQ(second, Options(c()));
+    EXPECT_LT(second.size(), first.size());
+    EXPECT_EQ(second.find("-joy"), std::string::npos);
+    EXPECT_EQ(second.find(".rom"), std::string::npos);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{Q("twice.plr")});
+}
+
+struct Unwritable {
+    const char* name;
+    bool rootIgnores;  // only permission bits stand in the way
+    // Prepares the folder and returns the path to save to and a file that must stay as it was.
+    std::function<std::pair<QString, QString>(const QTemporaryDir&)> prepare;
+};
+
+void PrintTo(const Unwritable& u, std::ostream* os) { *os << u.name; }
+
+class SaveFailures : public SettingsCommands, public testing::WithParamInterface<Unwritable> {};
+
+const Unwritable kUnwritable[] = {
+    {"ReadOnlyFile", true,
+     [](const QTemporaryDir& d) {
+         const QString file = d.filePath(Q("locked.plr"));
+         WriteBytes(file, "-msx1\r\n");
+         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+         return std::pair{file, file};
+     }},
+    {"FolderThatDoesNotExist", false,
+     [](const QTemporaryDir& d) { return std::pair{d.filePath(Q("missing/s.plr")), QString()}; }},
+    {"ParentIsARegularFile", false,
+     [](const QTemporaryDir& d) {
+         const QString file = d.filePath(Q("plain.plr"));
+         WriteBytes(file, "-msx1\r\n-ram 16\r\n");
+         return std::pair{file + Q("/s.plr"), file};
+     }},
+    {"TargetIsAFolder", false,
+     [](const QTemporaryDir& d) {
+         QDir(d.path()).mkdir(Q("folder.plr"));
+         return std::pair{d.filePath(Q("folder.plr")), QString()};
+     }},
+};
+
+TEST_P(SaveFailures, BeepAndOneMessageNamingTheFileAndNothingChanges) {
+    if (GetParam().rootIgnores && geteuid() == 0) GTEST_SKIP() << "root writes over permission bits";
+    const auto [target, keep] = GetParam().prepare(dir);
+    const std::string kept = keep.isEmpty() ? std::string() : ReadBytes(keep);
+    const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    // The creation state: the mapper boxes still have no item chosen.
+    const auto controls = Snapshot(*form);
+
+    Services().fileAnswers.push_back(target);
+    form->BtnSave->click();
+
+    EXPECT_EQ(Services().beeps, 1);
+    ASSERT_EQ(Services().messages.size(), 1u);
+    EXPECT_TRUE(Services().messages[0].contains(target)) << Services().messages[0].toStdString();
+    EXPECT_TRUE(Services().errorBoxes.empty());
+    if (!keep.isEmpty()) {
+        EXPECT_EQ(ReadBytes(keep), kept);
+    }
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+    EXPECT_EQ(Snapshot(*form), controls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SaveFailures, testing::ValuesIn(kUnwritable),
+                         [](const testing::TestParamInfo<Unwritable>& p) { return std::string(p.param.name); });
+
+TEST_F(SettingsCommands, LoadOfAFileThatCannotBeReadChangesNothing) {
+    SetBusyState(c());
+    const auto controls = Snapshot(*form);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(Q("folder.plr")));
+    // Removed after the dialog closed; a folder in its place.
+    const QString targets[] = {path("removed.plr"), path("folder.plr")};
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        Services() = testing_support::ScriptedServices();
+        Services().fileAnswers.push_back(target);
+        form->BtnLoad->click();
+        EXPECT_EQ(Services().beeps, 1);
+        ASSERT_EQ(Services().messages.size(), 1u);
+        EXPECT_TRUE(Services().messages[0].contains(target)) << Services().messages[0].toStdString();
+        EXPECT_EQ(Snapshot(*form), controls);
+    }
+}
+
+TEST_F(SettingsCommands, QuitClosesAtOnceWithoutAQuestion) {
+    SetBusyState(c());
+    showActive();
+    form->BtnQuit->click();
+    EXPECT_FALSE(form->isVisible());
+
+    showActive();
+    c().EditUperiod->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), c().EditUperiod);
+    QTest::keyClick(c().EditUperiod, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form->isVisible());
+
+    EXPECT_TRUE(Services().messages.empty());
+    EXPECT_TRUE(Services().dialogs.empty());
+    EXPECT_EQ(Services().beeps, 0);
+    // Nothing is saved on the way out.
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+class HelpAndAbout : public SettingsCommands {
+protected:
+    void SetUp() override {
+        SettingsCommands::SetUp();
+        platform::Application::instance().setHelpFile(TForm1::HelpFilePath());
+        about = std::make_unique<TForm2>(form.get());
+        Form2 = about.get();
+    }
+    void TearDown() override {
+        Form2 = nullptr;
+        platform::Application::instance().setHelpFile(QString());
+    }
+
+    // Shows the about window modally and presses `key` in it once it has the focus.
+    // Returns the texts of its labels as shown.
+    QStringList openAboutAndPress(Qt::Key key) {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(about.get()));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == about->Button1; }));
+            EXPECT_TRUE(about->isModal());
+            for (const QLabel* label : about->findChildren<QLabel*>()) shown << label->objectName() + "=" + label->text();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about.get(), key);
+        });
+        QTimer watchdog;  // never leave the test hanging in the modal loop
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, about.get(), &QDialog::reject);
+        watchdog.start(5000);
+        form->About1->trigger();
+        EXPECT_TRUE(watchdog.isActive()) << "closed only by the watchdog";
+        EXPECT_FALSE(about->isVisible());
+        return shown;
+    }
+
+    std::unique_ptr<TForm2> about;
+};
+
+TEST_F(HelpAndAbout, HelpContentsOpensTheApplicationsHelpFile) {
+    form->List1->trigger();
+    EXPECT_EQ(Services().helpOpened, std::vector<QString>{TForm1::HelpFilePath()});
+    EXPECT_TRUE(Services().messages.empty());
+    EXPECT_EQ(Services().beeps, 0);
+}
+
+TEST_F(HelpAndAbout, HelpThatCannotOpenBeepsAndNamesTheFile) {
+    Services().failHelp = true;
+    form->List1->trigger();
+    EXPECT_EQ(Services().beeps, 1);
+    ASSERT_EQ(Services().messages.size(), 1u);
+    EXPECT_TRUE(Services().messages[0].contains(TForm1::HelpFilePath())) << Services().messages[0].toStdString();
+    EXPECT_TRUE(Services().errorBoxes.empty());
+}
+
+TEST_F(HelpAndAbout, AboutShowsTheSameWindowEachTimeAndTheCreditMessage) {
+    showActive();
+    const QStringList first = openAboutAndPress(Qt::Key_Return);
+    EXPECT_TRUE(first.contains(Q("Label3=バージョン\u3000\uff1a\u30001.01"))) << first.join(' ').toStdString();
+    const QStringList second = openAboutAndPress(Qt::Key_Space);
+    EXPECT_EQ(second, first);
+
+    QTest::mouseClick(about->Label5, Qt::LeftButton);
+    ASSERT_EQ(Services().messages.size(), 1u);
+    EXPECT_EQ(Services().messages[0].split('\n').size(), 3);
+    EXPECT_TRUE(Services().messages[0].contains(Q("https://pelarune.example.org/")));
+}
+
+// ---- Round trip -----------------------------------------------------------
+
+template <typename T, std::size_t N>
+const T& Pick(std::mt19937& rng, const T (&items)[N]) {
+    return items[std::uniform_int_distribution<std::size_t>(0, N - 1)(rng)];
+}
+
+int Between(std::mt19937& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+
+void SelectOneOf(std::mt19937& rng, std::initializer_list<platform::RadioButton*> group) {
+    std::vector<platform::RadioButton*> buttons(group);
+    buttons[static_cast<std::size_t>(Between(rng, 0, static_cast<int>(buttons.size()) - 1))]->select();
+}
+
+// Reachable states the file can carry. Left out on purpose, because the file
+// cannot bring them back:
+//  - a cartridge in slot 2 with slot 1 empty: the only cartridge line fills slot 1;
+//  - a double quote in a media field: the reader removes quotes from file names;
+//  - a CPU speed above the maximum: the bar never holds one, and a window with a
+//    lower maximum clamps it;
+//  - empty speaker channels with the built-in speaker: no line is written, so
+//    the reading window keeps its own text.
+// Quotes in the speaker channels, the update period and the memo do come back.
+void RandomState(std::mt19937& rng, const LaunchControls& c) {
+    static const char* const kMedia[] = {
+        "", "", " ", "a.rom", "C:\\MSX\\GAME 1.DSK", "/home/u/games-msx1/a.rom", "D:\\msx2\\-ram 4.dsk",
+        "/ゲーム/ソフト表示.rom", "ﾃｽﾄ.cas", "-msx1", " lead and trail ",
+    };
+    static const char* const kSpeaker[] = {"1", "1,2", "\"3\"", " 4 "};
+    static const char* const kUperiod[] = {"", "1", "2", "5000", "x", "\"9\""};
+    static const char* const kMemoLines[] = {"-joy 1", "-msx1", "", " ", "-ram 4", "メモ \"q\"", "\"a.rom\""};
+
+    SelectOneOf(rng, {c.RadioMSX1, c.RadioMSX2, c.RadioMSX2a});  // first: it presets RAM and VRAM
+    SelectOneOf(rng, {c.RadioNTSC, c.RadioPAL});
+    SelectOneOf(rng, {c.RadioFM0, c.RadioFM1, c.RadioFM2, c.RadioFM3});
+    SelectOneOf(rng, {c.RadioSCC0, c.RadioSCC1});
+    SelectOneOf(rng, {c.RadioOngen0, c.RadioOngen1, c.RadioOngen2, c.RadioOngen3, c.RadioOngen4, c.RadioOngen5,
+                      c.RadioOngen255});
+    SelectOneOf(rng, {c.RadioVideo0, c.RadioVideo1, c.RadioVideo2, c.RadioVideo3});
+    SelectOneOf(rng, {c.RadioAdjust0, c.RadioAdjust1, c.RadioAdjust2, c.RadioAdjust3});
+    SelectOneOf(rng, {c.RadioRam4, c.RadioRam8, c.RadioRam16});
+    SelectOneOf(rng, {c.RadioVram2, c.RadioVram4, c.RadioVram8});
+    for (platform::CheckBox* box : {c.CheckVGA, c.CheckSync, c.CheckSprite, c.CheckSwapButtons}) {
+        box->setTicked(Between(rng, 0, 1) == 1);
+    }
+    for (platform::TrackBar* bar : {c.BarCpuSpeed, c.BarSoundQuality, c.BarStereo, c.BarReverb, c.BarChorus}) {
+        bar->setPosition(Between(rng, bar->minimum(), bar->max()));
+    }
+    c.CmbRom1->setItemIndex(Between(rng, -1, 5));
+    c.CmbRom2->setItemIndex(Between(rng, -1, 5));
+
+    c.Cart1Name->setText(Q(Pick(rng, kMedia)));
+    c.Cart2Name->setText(c.Cart1Name->text().isEmpty() ? QString() : Q(Pick(rng, kMedia)));
+    for (platform::Edit* e : {c.DriveAName, c.DriveBName, c.CasName}) e->setText(Q(Pick(rng, kMedia)));
+    c.EditSpeakerChannels->setText(Q(Pick(rng, kSpeaker)));
+    c.EditUperiod->setText(Q(Pick(rng, kUperiod)));
+    QStringList memo;
+    for (int n = Between(rng, 0, 3); n > 0; --n) memo << Q(Pick(rng, kMemoLines));
+    c.MemoOtherOption->setText(memo.join(Q("\r\n")));
+}
+
+TEST(SettingsRoundTrip, EveryGeneratedStateSavedAndLoadedGivesTheSameFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString noPreferences = dir.filePath(Q("absent/Pelarune.dat"));
+    const QString first = dir.filePath(Q("first.plr"));
+    const QString second = dir.filePath(Q("second.plr"));
+    std::mt19937 rng(20000207);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TForm1 written(noPreferences);
+        RandomState(rng, written.controls());
+        Services().fileAnswers.push_back(first);
+        written.BtnSave->click();
+        const std::string file = ReadBytes(first);
+        ASSERT_EQ(file, Options(written.controls()));
+
+        TForm1 read(noPreferences);
+        Services().fileAnswers = {first, second};
+        read.BtnLoad->click();
+        read.BtnSave->click();
+        ASSERT_EQ(ReadBytes(second), file);
+        // The fields the file carries come back as they were.
+        for (auto [a, b] : {std::pair{written.Cart1Name, read.Cart1Name}, {written.Cart2Name, read.Cart2Name},
+                            {written.DriveAName, read.DriveAName}, {written.DriveBName, read.DriveBName},
+                            {written.CasName, read.CasName}}) {
+            ASSERT_EQ(b->text(), a->text());
+        }
+        ASSERT_EQ(read.MemoOtherOption->text(), written.MemoOtherOption->text());
+    }
+    EXPECT_TRUE(Services().messages.empty());
+}
+
+}  // namespace
