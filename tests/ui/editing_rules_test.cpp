@@ -1,0 +1,663 @@
+// The editing rules of the main window, driven as the user drives them: mouse
+// clicks on buttons and radio buttons, double clicks on the media fields,
+// typing, Enter and Tab in the numeric fields. The window starts with its
+// design values (no preferences file) and scripted dialogs.
+#include "support/scripted_services.h"
+#include "ui/UPelarune.h"
+
+#include <QGuiApplication>
+#include <QInputMethodQueryEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+namespace {
+
+using testing_support::Services;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+template <typename T>
+using Member = T* Ui::TForm1::*;
+
+class EditingRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        // A preferences file that does not exist: the design values stay.
+        form = std::make_unique<TForm1>(dir.filePath(QStringLiteral("Pelarune.dat")));
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // Brings the page holding the widget to the front, as the user would
+    // before using it.
+    void showPageOf(QWidget* widget) {
+        for (int i = 0; i < form->PageControl1->count(); ++i) {
+            if (form->PageControl1->widget(i)->isAncestorOf(widget)) form->PageControl1->setCurrentIndex(i);
+        }
+        ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+    }
+
+    void click(QPushButton* button) {
+        showPageOf(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // On the round indicator, which is always inside the button's click area.
+    void click(QRadioButton* radio) {
+        showPageOf(radio);
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        const QRect indicator = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+        QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, indicator.center());
+        EXPECT_TRUE(radio->isChecked()) << radio->objectName().toStdString();
+    }
+
+    void focus(platform::Edit* field) {
+        showPageOf(field);
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_TRUE(field->hasFocus()) << field->objectName().toStdString();
+    }
+
+    // Replaces the whole text by typing, as after Ctrl+A.
+    void retype(platform::Edit* field, const QString& text) {
+        focus(field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty()) {
+            QTest::keyClick(field, Qt::Key_Backspace);
+        } else {
+            QTest::keyClicks(field, text);
+        }
+        ASSERT_EQ(field->text(), text);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> form;
+};
+
+// ---------------------------------------------------------------- media slots
+
+struct Slot {
+    const char* name;
+    Member<platform::Edit> field;
+    Member<platform::Button> browse;
+    Member<platform::Button> clear;
+    platform::FileDialog TForm1::*dialog;
+    std::string prefs::PreferenceStrings::*folder;
+    const char* title;
+    const char* filter;
+    const char* defaultExt;
+    const char* ext;  // of the scripted answers
+};
+
+void PrintTo(const Slot& slot, std::ostream* out) { *out << slot.name; }
+
+const Slot kSlots[] = {
+    {"Cart1", &TForm1::Cart1Name, &TForm1::BtnCart1Browse, &TForm1::BtnCart1Clear, &TForm1::ODCart1,
+     &prefs::PreferenceStrings::RomFolder, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
+     "rom", "rom"},
+    {"Cart2", &TForm1::Cart2Name, &TForm1::BtnCart2Browse, &TForm1::BtnCart2Clear, &TForm1::ODCart2,
+     &prefs::PreferenceStrings::RomFolder, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
+     "rom", "rom"},
+    {"DriveA", &TForm1::DriveAName, &TForm1::BtnDiskABrowse, &TForm1::BtnDiskAClear, &TForm1::ODDiska,
+     &prefs::PreferenceStrings::DiskFolder, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk",
+     "dsk"},
+    {"DriveB", &TForm1::DriveBName, &TForm1::BtnDiskBBrowse, &TForm1::BtnDiskBClear, &TForm1::ODDiskb,
+     &prefs::PreferenceStrings::DiskFolder, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk",
+     "dsk"},
+    {"Tape", &TForm1::CasName, &TForm1::BtnCasBrowse, &TForm1::BtnCasClear, &TForm1::ODCas,
+     &prefs::PreferenceStrings::CasFolder, "カセットテープのイメージファイルを選択してください",
+     "CASETTE Image|*.cas", "cas", "cas"},
+};
+
+class MediaSlotTest : public EditingRulesTest, public ::testing::WithParamInterface<Slot> {
+protected:
+    // Every slot holds a path of its own, so a write into the wrong field shows.
+    void fillAllSlots() {
+        for (const Slot& slot : kSlots) (form.get()->*slot.field)->setText(QStringLiteral("/old/%1").arg(slot.name));
+    }
+
+    // Fields of the other slots must be as fillAllSlots left them.
+    void expectOtherSlotsUntouched(const Slot& mine) {
+        for (const Slot& slot : kSlots) {
+            if (slot.field == mine.field) continue;
+            EXPECT_EQ((form.get()->*slot.field)->text(), QStringLiteral("/old/%1").arg(slot.name)) << slot.name;
+        }
+    }
+};
+
+TEST_P(MediaSlotTest, BrowseAndDoubleClickOpenTheSlotsDialogAndReplaceTheField) {
+    const Slot& slot = GetParam();
+    prefs::PreferenceStrings& strings = form->preferenceStrings();
+    strings.EmulatorPath = "/emu/fmsx-dos.exe";
+    strings.RomFolder = "/roms/";
+    strings.DiskFolder = "/disks/";
+    strings.CasFolder = "/tapes/";
+    const prefs::PreferenceStrings before = strings;
+    const QString folder = QString::fromStdString(strings.*slot.folder);
+    fillAllSlots();
+    platform::Edit* field = form.get()->*slot.field;
+    const QString first = QStringLiteral("/images/first.%1").arg(slot.ext);
+    const QString second = QStringLiteral("/images/second.%1").arg(slot.ext);
+    Services().fileAnswers = {first, second};
+
+    click(form.get()->*slot.browse);
+
+    ASSERT_EQ(Services().dialogs.size(), 1u);
+    const platform::FileDialog& shown = Services().dialogs[0].dialog;
+    EXPECT_EQ(shown.kind, platform::FileDialog::Kind::Open);
+    EXPECT_EQ(shown.title, Q(slot.title));
+    EXPECT_EQ(shown.filter, Q(slot.filter));
+    EXPECT_EQ(shown.defaultExt, Q(slot.defaultExt));
+    EXPECT_EQ(shown.initialDir, folder);
+    EXPECT_FALSE(shown.fileMustExist);
+    EXPECT_EQ(shown.fileName, QString());
+    EXPECT_EQ(field->text(), first);
+    expectOtherSlotsUntouched(slot);
+
+    showPageOf(field);
+    QTest::mouseDClick(field, Qt::LeftButton);
+
+    // One dialog per double click, offering the name chosen last time.
+    ASSERT_EQ(Services().dialogs.size(), 2u);
+    EXPECT_EQ(Services().dialogs[1].dialog.title, Q(slot.title));
+    EXPECT_EQ(Services().dialogs[1].dialog.initialDir, folder);
+    EXPECT_EQ(Services().dialogs[1].dialog.fileName, first);
+    EXPECT_EQ(field->text(), second);
+    EXPECT_EQ((form.get()->*slot.dialog).fileName, second);
+    expectOtherSlotsUntouched(slot);
+
+    EXPECT_EQ(strings.RomFolder, before.RomFolder);
+    EXPECT_EQ(strings.DiskFolder, before.DiskFolder);
+    EXPECT_EQ(strings.CasFolder, before.CasFolder);
+    EXPECT_THAT(Services().errorBoxes, IsEmpty());
+}
+
+TEST_P(MediaSlotTest, ClearEmptiesOnlyItsOwnField) {
+    const Slot& slot = GetParam();
+    fillAllSlots();
+    form->CmbRom1->setItemIndex(1);
+    form->CmbRom2->setItemIndex(2);
+    const QString rom1 = form->CmbRom1->currentText();
+    const QString rom2 = form->CmbRom2->currentText();
+
+    click(form.get()->*slot.clear);
+    EXPECT_EQ((form.get()->*slot.field)->text(), QString());
+    expectOtherSlotsUntouched(slot);
+
+    click(form.get()->*slot.clear);  // already empty
+    EXPECT_EQ((form.get()->*slot.field)->text(), QString());
+    expectOtherSlotsUntouched(slot);
+
+    EXPECT_EQ(form->CmbRom1->itemIndex(), 1);
+    EXPECT_EQ(form->CmbRom2->itemIndex(), 2);
+    EXPECT_EQ(form->CmbRom1->currentText(), rom1);
+    EXPECT_EQ(form->CmbRom2->currentText(), rom2);
+    EXPECT_THAT(Services().dialogs, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, MediaSlotTest, ::testing::ValuesIn(kSlots),
+                         [](const ::testing::TestParamInfo<Slot>& param) { return std::string(param.param.name); });
+
+// Cartridge 2's browse fills slot 1 first, by button and by double click alike.
+class Cart2BrowseTest : public EditingRulesTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void browseCart2() {
+        if (GetParam()) {
+            showPageOf(form->Cart2Name);
+            QTest::mouseDClick(form->Cart2Name, Qt::LeftButton);
+        } else {
+            click(form->BtnCart2Browse);
+        }
+    }
+};
+
+TEST_P(Cart2BrowseTest, FillsSlotOneWhileItIsEmpty) {
+    Services().fileAnswers = {Q("/roms/one.rom"), Q("/roms/two.rom"), Q("/roms/three.rom")};
+
+    browseCart2();
+    EXPECT_EQ(form->Cart1Name->text(), Q("/roms/one.rom"));
+    EXPECT_EQ(form->Cart2Name->text(), QString());
+
+    browseCart2();
+    EXPECT_EQ(form->Cart1Name->text(), Q("/roms/one.rom"));
+    EXPECT_EQ(form->Cart2Name->text(), Q("/roms/two.rom"));
+
+    // Only the empty text counts as empty: blanks fill the slot.
+    form->Cart1Name->setText(Q(" "));
+    browseCart2();
+    EXPECT_EQ(form->Cart1Name->text(), Q(" "));
+    EXPECT_EQ(form->Cart2Name->text(), Q("/roms/three.rom"));
+
+    // All three went through cartridge 2's dialog, which kept each name.
+    ASSERT_EQ(Services().dialogs.size(), 3u);
+    EXPECT_EQ(Services().dialogs[1].dialog.fileName, Q("/roms/one.rom"));
+    EXPECT_EQ(Services().dialogs[2].dialog.fileName, Q("/roms/two.rom"));
+    EXPECT_EQ(form->ODCart2.fileName, Q("/roms/three.rom"));
+    EXPECT_EQ(form->ODCart1.fileName, QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(ButtonAndDoubleClick, Cart2BrowseTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "DoubleClick" : "Button");
+                         });
+
+TEST_F(EditingRulesTest, CancelledBrowseKeepsTheFieldButTheFolderTakenFromTheEmulator) {
+    prefs::PreferenceStrings& strings = form->preferenceStrings();
+    strings.EmulatorPath = "C:\\FMSX\\fmsx-dos.exe";
+    form->DriveAName->setText(Q("/old/a.dsk"));
+    form->DriveBName->setText(Q("/old/b.dsk"));
+    Services().fileAnswers = {std::nullopt};  // then nothing scripted: cancel again
+
+    click(form->BtnDiskABrowse);
+
+    ASSERT_EQ(Services().dialogs.size(), 1u);
+    EXPECT_EQ(Services().dialogs[0].dialog.initialDir, Q("C:\\FMSX\\"));
+    EXPECT_EQ(form->DriveAName->text(), Q("/old/a.dsk"));
+    EXPECT_EQ(strings.DiskFolder, "C:\\FMSX\\");
+    EXPECT_EQ(strings.RomFolder, "");
+    EXPECT_EQ(strings.CasFolder, "");
+    EXPECT_EQ(form->ODDiska.fileName, QString());
+
+    click(form->BtnDiskBBrowse);
+
+    ASSERT_EQ(Services().dialogs.size(), 2u);
+    EXPECT_EQ(Services().dialogs[1].dialog.initialDir, Q("C:\\FMSX\\"));
+    EXPECT_EQ(form->DriveBName->text(), Q("/old/b.dsk"));
+    EXPECT_EQ(strings.DiskFolder, "C:\\FMSX\\");
+}
+
+TEST_F(EditingRulesTest, BrowseWithNeitherFolderNorEmulatorOpensAtTheDefaultPlace) {
+    Services().fileAnswers = {Q("/somewhere/game.rom")};
+
+    click(form->BtnCart1Browse);
+
+    ASSERT_EQ(Services().dialogs.size(), 1u);
+    EXPECT_EQ(Services().dialogs[0].dialog.initialDir, QString());
+    EXPECT_EQ(form->preferenceStrings().RomFolder, "");
+    EXPECT_EQ(form->Cart1Name->text(), Q("/somewhere/game.rom"));
+}
+
+// ---------------------------------------------------------- dependent controls
+
+// The eight sound controls in a row, 1 for enabled: speaker channels, quality,
+// stereo bar and field, reverb bar and field, chorus bar and field.
+QString SoundControlsEnabled(const TForm1& form) {
+    QString states;
+    for (const QWidget* w : {static_cast<QWidget*>(form.EditSpeakerChannels), static_cast<QWidget*>(form.BarSoundQuality),
+                             static_cast<QWidget*>(form.BarStereo), static_cast<QWidget*>(form.EditStereo),
+                             static_cast<QWidget*>(form.BarReverb), static_cast<QWidget*>(form.EditReverb),
+                             static_cast<QWidget*>(form.BarChorus), static_cast<QWidget*>(form.EditChorus)}) {
+        states += w->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    }
+    return states;
+}
+
+enum class By { User, Code };
+
+struct RadioStep {
+    By by;
+    Member<platform::RadioButton> radio;
+    const char* expected;
+};
+
+class DependentControlsTest : public EditingRulesTest {
+protected:
+    void apply(const RadioStep& step) {
+        platform::RadioButton* radio = form.get()->*step.radio;
+        if (step.by == By::User) {
+            click(radio);
+        } else {
+            radio->select();
+        }
+    }
+
+    // "RAM 128KB [64 128 256] VRAM 128KB [32 64 128]": the selected size and
+    // the enabled buttons of each group.
+    QString memory() const {
+        const auto group = [](const char* title, std::initializer_list<std::pair<platform::RadioButton*, const char*>> buttons) {
+            QString selected = QStringLiteral("-");
+            QStringList enabled;
+            for (const auto& [button, size] : buttons) {
+                if (button->isChecked()) selected = QString::fromLatin1(size) + QStringLiteral("KB");
+                if (button->isEnabled()) enabled << QString::fromLatin1(size);
+            }
+            return QStringLiteral("%1 %2 [%3]").arg(QLatin1String(title), selected, enabled.join(QLatin1Char(' ')));
+        };
+        return group("RAM", {{form->RadioRam4, "64"}, {form->RadioRam8, "128"}, {form->RadioRam16, "256"}}) +
+               QLatin1Char(' ') +
+               group("VRAM", {{form->RadioVram2, "32"}, {form->RadioVram4, "64"}, {form->RadioVram8, "128"}});
+    }
+};
+
+TEST_F(DependentControlsTest, SoundSourceEnablesItsOwnControls) {
+    EXPECT_EQ(SoundControlsEnabled(*form), Q("00000000"));  // auto-detect at start
+    const RadioStep steps[] = {
+        {By::User, &TForm1::RadioOngen3, "01000000"},    // Sound Blaster: quality only
+        {By::User, &TForm1::RadioOngen5, "00111111"},    // SB AWE32: the six levels
+        {By::User, &TForm1::RadioOngen0, "00000000"},    // silent
+        {By::User, &TForm1::RadioOngen1, "10000000"},    // built-in speaker: channels
+        {By::User, &TForm1::RadioOngen4, "00000000"},    // Gravis Ultrasound
+        {By::Code, &TForm1::RadioOngen5, "00111111"},    // a file selects SB AWE32
+        {By::Code, &TForm1::RadioOngen3, "01000000"},
+        {By::User, &TForm1::RadioOngen255, "00000000"},  // auto-detect
+    };
+    for (const RadioStep& step : steps) {
+        SCOPED_TRACE((form.get()->*step.radio)->objectName().toStdString());
+        apply(step);
+        EXPECT_EQ(SoundControlsEnabled(*form), Q(step.expected));
+    }
+}
+
+TEST_F(DependentControlsTest, VersionPresetsMemoryOnlyWhenItChanges) {
+    EXPECT_EQ(memory(), Q("RAM 128KB [64 128 256] VRAM 128KB [32 64 128]"));  // start state
+    const RadioStep steps[] = {
+        {By::User, &TForm1::RadioRam16, "RAM 256KB [64 128 256] VRAM 128KB [32 64 128]"},
+        {By::User, &TForm1::RadioVram4, "RAM 256KB [64 128 256] VRAM 64KB [32 64 128]"},
+        {By::User, &TForm1::RadioMSX1, "RAM 64KB [64 128 256] VRAM 32KB [32]"},
+        // Back to MSX2: the preset, not the earlier choices.
+        {By::User, &TForm1::RadioMSX2, "RAM 128KB [64 128 256] VRAM 128KB [64 128]"},
+        {By::User, &TForm1::RadioRam16, "RAM 256KB [64 128 256] VRAM 128KB [64 128]"},
+        {By::User, &TForm1::RadioVram4, "RAM 256KB [64 128 256] VRAM 64KB [64 128]"},
+        // Clicking the selected version changes nothing.
+        {By::User, &TForm1::RadioMSX2, "RAM 256KB [64 128 256] VRAM 64KB [64 128]"},
+        // MSX2 to MSX2+ presets as well.
+        {By::User, &TForm1::RadioMSX2a, "RAM 128KB [64 128 256] VRAM 128KB [64 128]"},
+        {By::User, &TForm1::RadioVram4, "RAM 128KB [64 128 256] VRAM 64KB [64 128]"},
+        // Code selecting a version runs the rule too, but not on reselecting.
+        {By::Code, &TForm1::RadioMSX2a, "RAM 128KB [64 128 256] VRAM 64KB [64 128]"},
+        {By::Code, &TForm1::RadioMSX1, "RAM 64KB [64 128 256] VRAM 32KB [32]"},
+        {By::User, &TForm1::RadioRam16, "RAM 256KB [64 128 256] VRAM 32KB [32]"},
+        {By::Code, &TForm1::RadioMSX1, "RAM 256KB [64 128 256] VRAM 32KB [32]"},
+        {By::Code, &TForm1::RadioMSX2, "RAM 128KB [64 128 256] VRAM 128KB [64 128]"},
+    };
+    for (const RadioStep& step : steps) {
+        SCOPED_TRACE((form.get()->*step.radio)->objectName().toStdString() + (step.by == By::Code ? " by code" : ""));
+        apply(step);
+        EXPECT_EQ(memory(), Q(step.expected));
+        EXPECT_TRUE((form.get()->*step.radio)->isChecked());
+    }
+}
+
+// ------------------------------------------------------------- numeric fields
+
+// The numbers that the CPU speed and update period rules touch.
+struct Numbers {
+    int speed;
+    int maximum;
+    const char* speedText;
+    const char* maxText;
+    const char* periodText;
+};
+
+constexpr int kDesignSpeed = 100;  // BarCpuSpeed's position and maximum at start
+constexpr int kDesignMax = 500;
+
+struct FieldCase {
+    const char* name;
+    Member<platform::Edit> field;
+    int speed;            // the CPU speed bar's position, set first
+    int maximum;          // and its maximum
+    const char* preset;   // text put into the field by code (as a file can), or nullptr
+    const char* typed;    // the whole text typed by the user, or nullptr
+    Member<platform::Button> button;  // clicked instead of a commit, or nullptr
+    Numbers expected;
+    const char* error;  // the error box's text, or nullptr for none
+};
+
+void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.name; }
+
+class NumericFieldTest : public EditingRulesTest {
+protected:
+    void arrange(const FieldCase& c) {
+        form->BarCpuSpeed->setMax(c.maximum);
+        form->BarCpuSpeed->setPosition(c.speed);
+        ASSERT_EQ(form->EditCpuSpeed->text(), QString::number(form->BarCpuSpeed->position()));
+        platform::Edit* field = form.get()->*c.field;
+        if (c.preset) field->setText(Q(c.preset));
+        if (c.typed) retype(field, Q(c.typed));
+    }
+
+    void expectNumbers(const FieldCase& c) {
+        EXPECT_EQ(form->BarCpuSpeed->position(), c.expected.speed);
+        EXPECT_EQ(form->BarCpuSpeed->max(), c.expected.maximum);
+        EXPECT_EQ(form->BarCpuSpeed->minimum(), 0);
+        EXPECT_EQ(form->EditCpuSpeed->text(), Q(c.expected.speedText));
+        EXPECT_EQ(form->EditMaxSpeed->text(), Q(c.expected.maxText));
+        EXPECT_EQ(form->EditUperiod->text(), Q(c.expected.periodText));
+        if (c.error) {
+            EXPECT_THAT(Services().errorBoxes, ElementsAre(Q(c.error)));
+        } else {
+            EXPECT_THAT(Services().errorBoxes, IsEmpty());
+        }
+    }
+};
+
+constexpr Member<platform::Edit> kSpeed = &TForm1::EditCpuSpeed;
+constexpr Member<platform::Edit> kMax = &TForm1::EditMaxSpeed;
+constexpr Member<platform::Edit> kPeriod = &TForm1::EditUperiod;
+
+// Committed by Enter and by leaving the field; each case runs both ways.
+const FieldCase kCommits[] = {
+    {"SpeedZero", kSpeed, 100, 500, nullptr, "0", nullptr, {1, 500, "1", "500", "2"}, nullptr},
+    {"SpeedNegative", kSpeed, 100, 500, nullptr, "-5", nullptr, {1, 500, "1", "500", "2"}, nullptr},
+    {"SpeedAboveMax", kSpeed, 100, 500, nullptr, "600", nullptr, {500, 500, "500", "500", "2"}, nullptr},
+    {"SpeedEmpty", kSpeed, 42, 500, nullptr, "", nullptr, {42, 500, "42", "500", "2"}, nullptr},
+    {"SpeedLeadingZero", kSpeed, 100, 500, nullptr, "050", nullptr, {50, 500, "50", "500", "2"}, nullptr},
+    // The bar does not move, so nothing rewrites the text.
+    {"SpeedSamePosition", kSpeed, 100, 500, nullptr, "0100", nullptr, {100, 500, "0100", "500", "2"}, nullptr},
+    {"SpeedNotInteger", kSpeed, 100, 500, nullptr, "12a", nullptr, {100, 500, "12a", "500", "2"},
+     "'12a' は整数ではありません."},
+
+    {"MaxBelowSpeed", kMax, 300, 500, nullptr, "200", nullptr, {200, 200, "200", "200", "2"}, nullptr},
+    {"MaxZero", kMax, 100, 500, nullptr, "0", nullptr, {0, 0, "0", "0", "2"}, nullptr},
+    {"MaxAboveSpeed", kMax, 100, 500, nullptr, "1000", nullptr, {100, 1000, "100", "1000", "2"}, nullptr},
+    // The bar refuses a negative maximum; the speed still drops to 0.
+    {"MaxNegative", kMax, 100, 500, nullptr, "-3", nullptr, {0, 500, "0", "-3", "2"}, nullptr},
+    {"MaxSixDigits", kMax, 100, 500, "123456", nullptr, nullptr, {100, 99999, "100", "99999", "2"}, nullptr},
+    {"MaxEmpty", kMax, 100, 300, nullptr, "", nullptr, {100, 300, "100", "300", "2"}, nullptr},
+    {"MaxNotInteger", kMax, 100, 500, nullptr, "5x", nullptr, {100, 500, "100", "5x", "2"},
+     "'5x' は整数ではありません."},
+
+    {"PeriodEmpty", kPeriod, 100, 500, "5", "", nullptr, {100, 500, "100", "500", "2"}, nullptr},
+    {"PeriodZero", kPeriod, 100, 500, nullptr, "0", nullptr, {100, 500, "100", "500", "1"}, nullptr},
+    {"PeriodNegative", kPeriod, 100, 500, nullptr, "-4", nullptr, {100, 500, "100", "500", "1"}, nullptr},
+    {"PeriodLeadingZeros", kPeriod, 100, 500, nullptr, "007", nullptr, {100, 500, "100", "500", "007"}, nullptr},
+    {"PeriodAboveMax", kPeriod, 100, 500, "1000", nullptr, nullptr, {100, 500, "100", "500", "999"}, nullptr},
+    {"PeriodNotInteger", kPeriod, 100, 500, nullptr, "1x", nullptr, {100, 500, "100", "500", "1x"},
+     "'1x' は整数ではありません."},
+};
+
+enum class Commit { Enter, Leave };
+
+void PrintTo(Commit commit, std::ostream* out) { *out << (commit == Commit::Enter ? "Enter" : "Leave"); }
+
+class CommitTest : public NumericFieldTest,
+                   public ::testing::WithParamInterface<std::tuple<FieldCase, Commit>> {};
+
+TEST_P(CommitTest, FieldSettlesOnCommit) {
+    const auto& [c, commit] = GetParam();
+    arrange(c);
+    ASSERT_FALSE(HasFatalFailure());
+    platform::Edit* field = form.get()->*c.field;
+    if (!field->hasFocus()) focus(field);
+    ASSERT_THAT(Services().errorBoxes, IsEmpty());
+
+    if (commit == Commit::Enter) {
+        QTest::keyClick(field, Qt::Key_Return);
+    } else {
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_FALSE(field->hasFocus());
+    }
+
+    expectNumbers(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CommitTest, ::testing::Combine(::testing::ValuesIn(kCommits), ::testing::Values(Commit::Enter, Commit::Leave)),
+    [](const ::testing::TestParamInfo<std::tuple<FieldCase, Commit>>& param) {
+        return std::string(std::get<0>(param.param).name) +
+               (std::get<1>(param.param) == Commit::Enter ? "_Enter" : "_Leave");
+    });
+
+// Buttons clicked while the focus is elsewhere, so no field commit comes first.
+const FieldCase kButtons[] = {
+    // At the ends of the range a step only brings the field into step.
+    {"CpuDownAtZero", kSpeed, 0, 500, "7", nullptr, &TForm1::BtnCpuDown, {0, 500, "0", "500", "2"}, nullptr},
+    {"CpuDown", kSpeed, 100, 500, nullptr, nullptr, &TForm1::BtnCpuDown, {99, 500, "99", "500", "2"}, nullptr},
+    {"CpuDown2AtFive", kSpeed, 5, 500, nullptr, nullptr, &TForm1::BtnCpuDown2, {0, 500, "0", "500", "2"}, nullptr},
+    {"CpuUp2NearMax", kSpeed, 497, 500, nullptr, nullptr, &TForm1::BtnCpuUp2, {500, 500, "500", "500", "2"}, nullptr},
+    {"CpuUpAtMax", kSpeed, 500, 500, "499", nullptr, &TForm1::BtnCpuUp, {500, 500, "500", "500", "2"}, nullptr},
+
+    {"SetMax", kMax, 400, 500, "300", nullptr, &TForm1::Button3, {300, 300, "300", "300", "2"}, nullptr},
+    {"SetMaxSixDigits", kMax, 100, 500, "123456", nullptr, &TForm1::Button3, {100, 99999, "100", "99999", "2"},
+     nullptr},
+    // "設定" does not refill an empty field.
+    {"SetMaxEmpty", kMax, 100, 500, "", nullptr, &TForm1::Button3, {100, 500, "100", "", "2"},
+     "'' は整数ではありません."},
+
+    {"PeriodDown", kPeriod, 100, 500, "5", nullptr, &TForm1::Button1, {100, 500, "100", "500", "4"}, nullptr},
+    {"PeriodDownLeadingZeros", kPeriod, 100, 500, "007", nullptr, &TForm1::Button1, {100, 500, "100", "500", "6"},
+     nullptr},
+    {"PeriodDownAtOne", kPeriod, 100, 500, "1", nullptr, &TForm1::Button1, {100, 500, "100", "500", "1"}, nullptr},
+    {"PeriodUpAtMax", kPeriod, 100, 500, "999", nullptr, &TForm1::Button2, {100, 500, "100", "500", "999"}, nullptr},
+    {"PeriodUpAtZero", kPeriod, 100, 500, "0", nullptr, &TForm1::Button2, {100, 500, "100", "500", "1"}, nullptr},
+    {"PeriodDownEmpty", kPeriod, 100, 500, "", nullptr, &TForm1::Button1, {100, 500, "100", "500", ""},
+     "'' は整数ではありません."},
+    {"PeriodUpEmpty", kPeriod, 100, 500, "", nullptr, &TForm1::Button2, {100, 500, "100", "500", ""},
+     "'' は整数ではありません."},
+    {"PeriodUpNotInteger", kPeriod, 100, 500, "abc", nullptr, &TForm1::Button2, {100, 500, "100", "500", "abc"},
+     "'abc' は整数ではありません."},
+
+    // Clicking a button takes the focus, so the field typed in commits first:
+    // an emptied field is refilled before the button reads it.
+    {"TypedEmptyMaxThenSet", kMax, 100, 500, nullptr, "", &TForm1::Button3, {100, 500, "100", "500", "2"}, nullptr},
+    {"TypedEmptyPeriodThenUp", kPeriod, 100, 500, nullptr, "", &TForm1::Button2, {100, 500, "100", "500", "3"},
+     nullptr},
+};
+
+class ButtonTest : public NumericFieldTest, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(ButtonTest, ButtonStepsOrSetsTheField) {
+    const FieldCase& c = GetParam();
+    arrange(c);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_THAT(Services().errorBoxes, IsEmpty());
+
+    click(form.get()->*c.button);
+
+    expectNumbers(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest, ::testing::ValuesIn(kButtons),
+                         [](const ::testing::TestParamInfo<FieldCase>& param) { return std::string(param.param.name); });
+
+TEST_F(NumericFieldTest, UntilCommittedTheCpuSpeedFieldLeavesTheBarAlone) {
+    retype(form->EditCpuSpeed, Q("250"));
+    EXPECT_EQ(form->BarCpuSpeed->position(), kDesignSpeed);
+    EXPECT_EQ(form->BarCpuSpeed->max(), kDesignMax);
+    QTest::keyClick(form->EditCpuSpeed, Qt::Key_Return);
+    EXPECT_EQ(form->BarCpuSpeed->position(), 250);
+    EXPECT_EQ(form->EditCpuSpeed->text(), Q("250"));
+    // Enter in a field presses no button (Run would beep without an emulator).
+    EXPECT_EQ(Services().beeps, 0);
+    EXPECT_THAT(Services().errorBoxes, IsEmpty());
+}
+
+// The SB AWE32 levels follow each keystroke; each pair works alike.
+struct Level {
+    const char* name;
+    Member<platform::TrackBar> bar;
+    Member<platform::Edit> field;
+    int design;  // the bar's position at start
+};
+
+void PrintTo(const Level& level, std::ostream* out) { *out << level.name; }
+
+const Level kLevels[] = {
+    {"Stereo", &TForm1::BarStereo, &TForm1::EditStereo, 0},
+    {"Reverb", &TForm1::BarReverb, &TForm1::EditReverb, 7},
+    {"Chorus", &TForm1::BarChorus, &TForm1::EditChorus, 0},
+};
+
+class LevelTest : public EditingRulesTest, public ::testing::WithParamInterface<Level> {
+protected:
+    void SetUp() override {
+        EditingRulesTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        click(form->RadioOngen5);  // the levels are enabled for SB AWE32 only
+        bar = form.get()->*GetParam().bar;
+        field = form.get()->*GetParam().field;
+        ASSERT_TRUE(field->isEnabled());
+        ASSERT_EQ(bar->position(), GetParam().design);
+        ASSERT_EQ(field->text(), QString::number(GetParam().design));
+    }
+
+    platform::TrackBar* bar = nullptr;
+    platform::Edit* field = nullptr;
+};
+
+TEST_P(LevelTest, TypingAboveTheRangeSettlesAtTheTop) {
+    retype(field, Q("4"));
+    EXPECT_EQ(bar->position(), 4);
+    QTest::keyClicks(field, Q("2"));
+    EXPECT_EQ(bar->position(), 42);
+    EXPECT_EQ(field->text(), Q("42"));
+
+    focus(field);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, Q("150"));
+    EXPECT_EQ(field->text(), Q("100"));
+    EXPECT_EQ(bar->position(), 100);
+    EXPECT_THAT(Services().errorBoxes, IsEmpty());
+
+    // The bar moved by the user writes its field.
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Left);
+    EXPECT_EQ(bar->position(), 99);
+    EXPECT_EQ(field->text(), Q("99"));
+}
+
+TEST_P(LevelTest, DeletingEveryDigitLeavesTheBarWhereItWas) {
+    retype(field, QString());
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(bar->position(), GetParam().design);
+    EXPECT_THAT(Services().errorBoxes, IsEmpty());
+}
+
+TEST_P(LevelTest, ALoneMinusSignIsReportedAtOnce) {
+    focus(field);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Minus);
+    EXPECT_EQ(field->text(), Q("-"));
+    EXPECT_THAT(Services().errorBoxes, ElementsAre(Q("'-' は整数ではありません.")));
+    EXPECT_EQ(bar->position(), GetParam().design);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelTest, ::testing::ValuesIn(kLevels),
+                         [](const ::testing::TestParamInfo<Level>& param) { return std::string(param.param.name); });
+
+// Typed digits must be ASCII for the conversion, so the field asks the input
+// method for Latin digits while it has the focus.
+TEST_F(EditingRulesTest, MaxSpeedFieldAsksTheInputMethodForLatinDigits) {
+    focus(form->EditMaxSpeed);
+    ASSERT_EQ(QGuiApplication::focusObject(), form->EditMaxSpeed);
+    QInputMethodQueryEvent query(Qt::ImHints);
+    QCoreApplication::sendEvent(QGuiApplication::focusObject(), &query);
+    const auto hints = static_cast<Qt::InputMethodHints>(query.value(Qt::ImHints).toInt());
+    EXPECT_TRUE(hints & (Qt::ImhDigitsOnly | Qt::ImhPreferNumbers | Qt::ImhLatinOnly)) << hints;
+}
+
+}  // namespace
