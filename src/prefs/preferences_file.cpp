@@ -59,10 +59,13 @@ void WritePreferences(const QString& path, PreferenceStrings& strings, const lau
     }
     const int maximum = platform::StrToInt(controls.EditMaxSpeed->text());
 
-    platform::TextWriter out;
-    out.write(strings.EmulatorPath + "\n");
+    // Empty folders are written as the emulator's folder; the strings take
+    // that value only once the file is really written.
+    PreferenceStrings filled = strings;
     const std::string emulatorFolder = platform::FolderPart(strings.EmulatorPath);
-    for (std::string* folder : {&strings.RomFolder, &strings.DiskFolder, &strings.CasFolder, &strings.SettingsFolder}) {
+    platform::TextWriter out;
+    out.write(filled.EmulatorPath + "\n");
+    for (std::string* folder : {&filled.RomFolder, &filled.DiskFolder, &filled.CasFolder, &filled.SettingsFolder}) {
         if (folder->empty()) *folder = emulatorFolder;
         out.write(*folder + "\n");
     }
@@ -75,6 +78,7 @@ void WritePreferences(const QString& path, PreferenceStrings& strings, const lau
         services.message(owner, platform::CannotWriteMessage(path, reason));
         return;
     }
+    strings = filled;
     services.message(owner, QString::fromUtf8(kDefaultSetMessage));
 }
 

@@ -39,8 +39,8 @@ void ReadPreferences(const QString& path, PreferenceStrings& strings, const laun
 
 // Makes the current settings the default. Refuses without an emulator; a bad
 // maximum text raises the conversion error before the file is touched; the
-// file is replaced whole or not at all. Empty folders are filled from the
-// emulator's folder and keep that value.
+// file is replaced whole or not at all. Empty folders are written as the
+// emulator's folder and keep that value once the file is written.
 void WritePreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchControls& controls,
                       platform::Services& services, QWidget* owner);
 
