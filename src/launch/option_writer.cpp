@@ -1,7 +1,9 @@
 #include "launch/option_writer.h"
 
 #include "platform/bytes.h"
+#include "platform/file_io.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <string>
@@ -47,6 +49,8 @@ Line Quoted(const char* keyword, const Edit* edit) {
     return line;
 }
 
+int MapperIndex(const ComboBox* box) { return std::max(box->itemIndex(), 0); }
+
 std::string Flag(const char* keyword, const CheckBox* box) { return Keyed(keyword, box->ticked() ? "1" : "0"); }
 
 struct Entry {
@@ -63,11 +67,8 @@ const Entry kEntries[] = {
     {[](const LC& c) { return Quoted("-diska ", c.DriveAName); }},
     {[](const LC& c) { return Quoted("-diskb ", c.DriveBName); }},
     {[](const LC& c) -> Line {
-        // A box with nothing selected is written as its first item and shows it from now on.
-        for (ComboBox* box : {c.CmbRom1, c.CmbRom2}) {
-            if (box->itemIndex() < 0) box->setItemIndex(0);
-        }
-        return Keyed("-rom ", std::to_string(c.CmbRom1->itemIndex()) + "," + std::to_string(c.CmbRom2->itemIndex()));
+        // A box with nothing selected is written as its first item.
+        return Keyed("-rom ", std::to_string(MapperIndex(c.CmbRom1)) + "," + std::to_string(MapperIndex(c.CmbRom2)));
     }},
     {[](const LC& c) { return Quoted("", c.Cart1Name); }},
     {[](const LC& c) { return Quoted("", c.Cart2Name); }},
@@ -131,12 +132,34 @@ const Entry kEntries[] = {
     }},
 };
 
-}  // namespace
-
-void WriteOptions(const LaunchControls& controls, platform::TextWriter& out) {
+void RenderOptions(const LaunchControls& controls, platform::TextWriter& out) {
     for (const Entry& entry : kEntries) {
         if (const Line line = entry.render(controls)) out.write(*line + "\n");
     }
+}
+
+// The box shows from now on the item it was written as.
+void SelectWrittenMappers(const LaunchControls& controls) {
+    for (ComboBox* box : {controls.CmbRom1, controls.CmbRom2}) {
+        if (box->itemIndex() < 0) box->setItemIndex(0);
+    }
+}
+
+}  // namespace
+
+void WriteOptions(const LaunchControls& controls, platform::TextWriter& out) {
+    RenderOptions(controls, out);
+    SelectWrittenMappers(controls);
+}
+
+bool WriteOptionsFile(const LaunchControls& controls, const QString& path, std::string_view head,
+                      platform::WriteMode mode, QString* reason) {
+    platform::TextWriter out;
+    out.write(head);
+    RenderOptions(controls, out);
+    if (!platform::WriteFile(path, out.bytes(), mode, reason)) return false;
+    SelectWrittenMappers(controls);
+    return true;
 }
 
 }  // namespace launch

@@ -1,11 +1,21 @@
 #pragma once
 #include "launch/launch_controls.h"
+#include "platform/file_io.h"
 #include "platform/text_stream.h"
+
+#include <QString>
+#include <string_view>
 
 namespace launch {
 
 // Appends the option lines for the controls' current states. The only
 // control it changes: a mapper box with no item selected gets its first item.
 void WriteOptions(const LaunchControls& controls, platform::TextWriter& out);
+
+// Writes `head` (LF line ends) and the option lines to a file. The mapper
+// boxes take their first item only once the file is written, so a failed
+// write leaves the window as it was.
+bool WriteOptionsFile(const LaunchControls& controls, const QString& path, std::string_view head,
+                      platform::WriteMode mode, QString* reason);
 
 }  // namespace launch

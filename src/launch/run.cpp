@@ -4,7 +4,6 @@
 #include "platform/bytes.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "platform/text_stream.h"
 
 namespace launch {
 
@@ -21,10 +20,8 @@ void Run(const std::string& emulatorPath, const LaunchControls& controls, platfo
 
     const std::string folder = platform::FolderPart(emulatorPath);
     const QString responseFile = platform::FromBytes(folder + kResponseFileName);
-    platform::TextWriter options;
-    WriteOptions(controls, options);
     QString reason;
-    if (!platform::WriteFile(responseFile, options.bytes(), platform::WriteMode::InPlace, &reason)) {
+    if (!WriteOptionsFile(controls, responseFile, {}, platform::WriteMode::InPlace, &reason)) {
         refuse(platform::CannotWriteMessage(responseFile, reason));
         return;
     }

@@ -63,18 +63,16 @@ void WritePreferences(const QString& path, PreferenceStrings& strings, const lau
     // that value only once the file is really written.
     PreferenceStrings filled = strings;
     const std::string emulatorFolder = platform::FolderPart(strings.EmulatorPath);
-    platform::TextWriter out;
-    out.write(filled.EmulatorPath + "\n");
+    std::string head = filled.EmulatorPath + "\n";
     for (std::string* folder : {&filled.RomFolder, &filled.DiskFolder, &filled.CasFolder, &filled.SettingsFolder}) {
         if (folder->empty()) *folder = emulatorFolder;
-        out.write(*folder + "\n");
+        head += *folder + "\n";
     }
-    out.write(std::to_string(maximum) + "\n");
-    launch::WriteOptions(controls, out);
+    head += std::to_string(maximum) + "\n";
 
     QString reason;
     services.beep();
-    if (!platform::WriteFile(path, out.bytes(), platform::WriteMode::Replace, &reason)) {
+    if (!launch::WriteOptionsFile(controls, path, head, platform::WriteMode::Replace, &reason)) {
         services.message(owner, platform::CannotWriteMessage(path, reason));
         return;
     }

@@ -90,7 +90,6 @@ prefs::FileDialogs TForm1::fileDialogs() {
     return {&ODCart1, &ODCart2, &ODDiska, &ODDiskb, &ODCas, &OpenDialog1, &SaveDialog1};
 }
 
-void TForm1::WriteOptions(platform::TextWriter& out) { launch::WriteOptions(controls_, out); }
 
 void TForm1::LoadOptions(platform::TextReader& in) { launch::LoadOptions(controls_, in); }
 

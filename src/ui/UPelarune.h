@@ -41,7 +41,6 @@ public:
     static QString HelpFilePath();
 
 private:
-    void WriteOptions(platform::TextWriter& out);
     void LoadOptions(platform::TextReader& in);
     void UpdateSoundControls();
     void ApplyVersionDefaults();

@@ -1,5 +1,6 @@
 // The main window's commands: Run, Save, Load, Quit, the Settings menu, help
 // and about.
+#include "launch/option_writer.h"
 #include "launch/run.h"
 #include "platform/application.h"
 #include "platform/bytes.h"
@@ -26,23 +27,8 @@ void TForm1::R1Click() { BunStartClick(); }
 // The file is replaced whole, so a failed save leaves the previous one intact.
 void TForm1::SaveSettings() {
     if (!Services().execute(SaveDialog1, this)) return;
-    // The writer gives a mapper box without a choice its first item; a save
-    // that fails leaves the window as it was, so remember what they showed.
-    struct Shown {
-        platform::ComboBox* box;
-        int index;
-        QString text;
-    };
-    const Shown mappers[] = {{CmbRom1, CmbRom1->itemIndex(), CmbRom1->currentText()},
-                             {CmbRom2, CmbRom2->itemIndex(), CmbRom2->currentText()}};
-    platform::TextWriter out;
-    WriteOptions(out);
     QString reason;
-    if (!platform::WriteFile(SaveDialog1.fileName, out.bytes(), platform::WriteMode::Replace, &reason)) {
-        for (const Shown& shown : mappers) {
-            shown.box->setItemIndex(shown.index);
-            shown.box->setEditText(shown.text);
-        }
+    if (!launch::WriteOptionsFile(controls_, SaveDialog1.fileName, {}, platform::WriteMode::Replace, &reason)) {
         Refuse(this, platform::CannotWriteMessage(SaveDialog1.fileName, reason));
     }
 }

@@ -53,6 +53,7 @@ TEST(Run, WritesResponseFileThenStartsEmulatorInItsFolder) {
     EXPECT_EQ(Services().currentDirectories[0], dir.path() + "/");
     EXPECT_EQ(Services().beeps, 0);
     EXPECT_TRUE(Services().messages.empty());
+    EXPECT_EQ(form.CmbRom1->currentText(), QStringLiteral("0:Konami 8KB"));
 }
 
 TEST(Run, UnwritableFolderIsReportedAndStartsNothing) {
@@ -73,6 +74,7 @@ TEST(Run, UnwritableFolderIsReportedAndStartsNothing) {
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].contains(target + "/Pelarune.tmp")) << Services().messages[0].toStdString();
     EXPECT_TRUE(Services().starts.empty());
+    EXPECT_EQ(form.CmbRom1->itemIndex(), -1) << "a failed write changes nothing in the window";
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
