@@ -1,31 +1,67 @@
 #include "app/startup.h"
 
 #include "platform/application.h"
+#include "platform/qt_services.h"
 #include "ui/UPelarune.h"
+#include "ui/UPelaruneHelp.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
+#include <exception>
+#include <memory>
 
 namespace app {
 
-void ConfigureApplication(QApplication& application, QTranslator& translator) {
-    platform::Application& app = platform::Application::instance();
-    app.setTitle(QStringLiteral("Pelarune"));
-    app.setHelpFile(TForm1::HelpFilePath());
+namespace {
 
-    // Dialog buttons and context menus speak Japanese like the rest of the window.
+// Dialog buttons and context menus speak Japanese like the rest of the window.
+void LoadToolkitTranslations(QApplication& application, QTranslator& translator) {
     if (translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         application.installTranslator(&translator);
     }
+}
 
-    // The window font: the Windows face first, then the stand-in made for it.
+// The window font: the Windows face first, then the stand-in made for it.
+void SetWindowFont(QApplication& application) {
     QFont font;
     font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
                       QStringLiteral("IPAGothic")});
     font.setPixelSize(12);
     application.setFont(font);
+}
+
+}  // namespace
+
+int Run(QApplication& application, bool quitOnceShown) {
+    platform::QtServices services;
+    platform::Application& app = platform::Application::instance();
+    app.setServices(&services);
+    app.setTitle(QStringLiteral("Pelarune"));
+    app.setHelpFile(TForm1::HelpFilePath());
+    QTranslator translator;
+    LoadToolkitTranslations(application, translator);
+    SetWindowFont(application);
+
+    std::unique_ptr<TForm1> mainWindow;
+    std::unique_ptr<TForm2> aboutWindow;
+    try {
+        mainWindow = std::make_unique<TForm1>();
+        Form1 = mainWindow.get();
+        aboutWindow = std::make_unique<TForm2>(mainWindow.get());
+        Form2 = aboutWindow.get();
+        mainWindow->show();
+        if (quitOnceShown) QTimer::singleShot(0, &application, &QApplication::quit);
+        application.exec();
+    } catch (const std::exception& error) {
+        app.showError(QString::fromUtf8(error.what()));
+    }
+    Form2 = nullptr;
+    Form1 = nullptr;
+    app.setServices(nullptr);
+    return 0;
 }
 
 }  // namespace app
