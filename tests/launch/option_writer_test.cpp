@@ -1,5 +1,6 @@
 #include "launch/option_writer.h"
 #include "platform/bytes.h"
+#include "support/test_files.h"
 #include "ui/UPelarune.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,7 @@
 namespace {
 
 using launch::LaunchControls;
-
-std::string Write(const LaunchControls& c) {
-    platform::TextWriter out;
-    launch::WriteOptions(c, out);
-    return out.bytes();
-}
+using testing_support::OptionBytes;
 
 TEST(OptionWriter, CreationStateGivesTheSixteenDefaultLines) {
     TForm1 form;
@@ -23,7 +19,7 @@ TEST(OptionWriter, CreationStateGivesTheSixteenDefaultLines) {
         "-msx2\r\n-ifreq 60\r\n-cpuspeed 100\r\n-rom 0,0\r\n-fmpac 0\r\n-scc 1\r\n-sound 255\r\n"
         "-video 0\r\n-modeswitch 0\r\n-sync 1\r\n-sprite 0\r\n-uperiod 2\r\n-adjust 0\r\n-ram 8\r\n"
         "-vram 8\r\n-swapbuttons 0\r\n";
-    EXPECT_EQ(Write(form.controls()), expected);
+    EXPECT_EQ(OptionBytes(form.controls()), expected);
     EXPECT_EQ(form.CmbRom1->currentText(), QStringLiteral("0:Konami 8KB"));
     EXPECT_EQ(form.CmbRom2->currentText(), QStringLiteral("0:Konami 8KB"));
     EXPECT_EQ(form.CmbRom1->itemIndex(), 0);
@@ -61,7 +57,7 @@ TEST_P(OptionWriterCases, WritesTheLinesOfTheState) {
     TForm1 form;
     const WriterCase& tc = GetParam();
     tc.setup(form.controls());
-    const std::string file = Write(form.controls());
+    const std::string file = OptionBytes(form.controls());
     EXPECT_NE(file.find(tc.contains), std::string::npos) << file;
     if (!tc.mustNotContain.empty()) {
         EXPECT_EQ(file.find(tc.mustNotContain), std::string::npos) << file;
@@ -147,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionWriterCases, testing::ValuesIn(kWriterCase
 TEST(OptionWriter, EveryOtherChoiceReachesItsLine) {
     TForm1 form;
     SelectEveryOtherChoice(form.controls());
-    const std::string file = Write(form.controls());
+    const std::string file = OptionBytes(form.controls());
     for (const char* line : {"-msx2+\r\n", "-ifreq 50\r\n", "-fmpac 3\r\n", "-scc 0\r\n", "-video 3\r\n",
                              "-modeswitch 1\r\n", "-sync 0\r\n", "-sprite 1\r\n", "-adjust 2\r\n", "-ram 16\r\n",
                              "-vram 4\r\n", "-swapbuttons 1\r\n"}) {
@@ -159,7 +155,7 @@ TEST(OptionWriter, MapperBoxWithTypedTextAndNoItemIsWrittenAsFirstItem) {
     TForm1 form;
     form.CmbRom1->setEditText(QStringLiteral("my mapper"));
     ASSERT_EQ(form.CmbRom1->itemIndex(), -1);
-    EXPECT_NE(Write(form.controls()).find("-rom 0,0\r\n"), std::string::npos);
+    EXPECT_NE(OptionBytes(form.controls()).find("-rom 0,0\r\n"), std::string::npos);
     EXPECT_EQ(form.CmbRom1->itemIndex(), 0);
     EXPECT_EQ(form.CmbRom1->currentText(), QStringLiteral("0:Konami 8KB"));
 }
@@ -169,7 +165,7 @@ TEST(OptionWriter, JapaneseTextIsWrittenAsTheCodePagesBytes) {
     const QString path = QStringLiteral("/ゲーム/魔城 伝説.rom");
     form.Cart1Name->setText(path);
     const std::string expected = "-rom 0,0\r\n\"" + platform::ToBytes(path) + "\"\r\n";
-    EXPECT_NE(Write(form.controls()).find(expected), std::string::npos);
+    EXPECT_NE(OptionBytes(form.controls()).find(expected), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/bytes.h"
 #include "platform/qt_services.h"
 #include "support/scripted_services.h"
+#include "support/test_files.h"
 #include "ui/UPelarune.h"
 
 #include <QDir>
@@ -14,13 +15,8 @@
 
 namespace {
 
+using testing_support::FileBytes;
 using testing_support::Services;
-
-std::string ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-    return file.readAll().toStdString();
-}
 
 const char kNoEmulator[] = "fMSXの位置を設定しないと、\n設定の保存が出来ません。";
 
@@ -43,7 +39,7 @@ TEST(Run, WritesResponseFileThenStartsEmulatorInItsFolder) {
     const std::string emulator = platform::ToBytes(dir.path() + "/fmsx-dos.exe");
     launch::Run(emulator, form.controls(), Services(), &form);
 
-    const std::string file = ReadAll(dir.path() + "/Pelarune.tmp");
+    const std::string file = FileBytes(dir.path() + "/Pelarune.tmp").value_or("<missing>");
     EXPECT_EQ(file.rfind("-msx2\r\n-ifreq 60\r\n-cpuspeed 150\r\n", 0), 0u) << file;
     ASSERT_EQ(Services().starts.size(), 1u);
     EXPECT_EQ(Services().starts[0].program, dir.path() + "/fmsx-dos.exe");
@@ -134,17 +130,17 @@ TEST_F(RunEndToEnd, ButtonAndF5StartTheEmulatorWithTheCurrentSettings) {
 
     QTest::mouseClick(form.BunStart, Qt::LeftButton);
     ASSERT_TRUE(WaitForEmulator());
-    EXPECT_EQ(ReadAll(folder_ + "/args.txt"), "1\n@Pelarune.tmp\n");
-    EXPECT_EQ(QString::fromLocal8Bit(ReadAll(folder_ + "/cwd.txt")).trimmed(), QDir(folder_).canonicalPath());
-    EXPECT_EQ(ReadAll(folder_ + "/response.copy"), ReadAll(folder_ + "/Pelarune.tmp"));
-    EXPECT_NE(ReadAll(folder_ + "/response.copy").find("-cpuspeed 100\r\n"), std::string::npos);
+    EXPECT_EQ(FileBytes(folder_ + "/args.txt"), "1\n@Pelarune.tmp\n");
+    EXPECT_EQ(QString::fromLocal8Bit(FileBytes(folder_ + "/cwd.txt").value_or("<missing>")).trimmed(), QDir(folder_).canonicalPath());
+    EXPECT_EQ(FileBytes(folder_ + "/response.copy"), FileBytes(folder_ + "/Pelarune.tmp"));
+    EXPECT_NE(FileBytes(folder_ + "/response.copy").value_or("<missing>").find("-cpuspeed 100\r\n"), std::string::npos);
 
     ForgetLastRun();
     form.BarCpuSpeed->setPosition(321);
     form.activateWindow();
     QTest::keyClick(form.MemoOtherOption, Qt::Key_F5);
     ASSERT_TRUE(WaitForEmulator());
-    EXPECT_NE(ReadAll(folder_ + "/response.copy").find("-cpuspeed 321\r\n"), std::string::npos);
+    EXPECT_NE(FileBytes(folder_ + "/response.copy").value_or("<missing>").find("-cpuspeed 321\r\n"), std::string::npos);
     platform::Application::instance().setServices(&Services());
 }
 

@@ -1,9 +1,9 @@
 // The Settings menu's folder commands, through the real menu items.
 #include "platform/bytes.h"
 #include "support/scripted_services.h"
+#include "support/test_files.h"
 #include "ui/UPelarune.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,13 +13,8 @@
 namespace {
 
 using testing_support::Services;
+using testing_support::WriteFileBytes;
 using Strings = prefs::PreferenceStrings;
-
-void WriteAll(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
 
 using DialogDirs = std::array<QString, 7>;
 
@@ -49,7 +44,7 @@ class FolderCommands : public ::testing::TestWithParam<FolderCommand> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        WriteAll(dir_.path() + "/Pelarune.dat",
+        WriteFileBytes(dir_.path() + "/Pelarune.dat",
                  "/emu/fmsx-dos.exe\r\n/file/roms\r\n/file/disks\r\n/file/cas\r\n/file/plr\r\n500\r\n");
     }
     QTemporaryDir dir_;
@@ -112,7 +107,7 @@ TEST(FolderCommandsStart, EmptiedRomFolderBrowsesFromTheEmulatorsFolder) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString emulatorDir = dir.path() + QString::fromUtf8("/エミュ");
-    WriteAll(dir.path() + "/Pelarune.dat",
+    WriteFileBytes(dir.path() + "/Pelarune.dat",
              platform::ToBytes(emulatorDir) + "/fmsx-dos.exe\r\n\r\n/disks\r\n/cas\r\n/plr\r\n500\r\n");
     TForm1 form(dir.path() + "/Pelarune.dat");
     ASSERT_TRUE(form.preferenceStrings().RomFolder.empty());

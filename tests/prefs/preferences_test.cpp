@@ -1,9 +1,9 @@
 // The preferences file: make-default writes it, a new main window reads it back.
-#include "launch/option_writer.h"
 #include "platform/bytes.h"
 #include "platform/text_stream.h"
 #include "prefs/preferences_file.h"
 #include "support/scripted_services.h"
+#include "support/test_files.h"
 #include "ui/UPelarune.h"
 
 #include <QCoreApplication>
@@ -18,31 +18,15 @@
 
 namespace {
 
+using testing_support::FileBytes;
+using testing_support::OptionBytes;
 using testing_support::Services;
+using testing_support::WriteFileBytes;
 
 const char kDone[] = "設定しました。";
 const char kNoEmulator[] = "fMSXの位置を設定しないと、\n設定の保存が出来ません。";
 
 std::string Bytes(const QString& text) { return platform::ToBytes(text); }
-
-std::optional<std::string> ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll().toStdString();
-}
-
-void WriteAll(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
-
-// What the option writer makes of the window's current settings.
-std::string OptionBytes(const TForm1& form) {
-    platform::TextWriter out;
-    launch::WriteOptions(form.controls(), out);
-    return out.bytes();
-}
 
 std::string Crlf(const std::string& lfText) {
     platform::TextWriter out;
@@ -103,12 +87,12 @@ TEST_F(PreferencesFile, MakeDefaultThenRestartBringsEverythingBack) {
     EXPECT_TRUE(Services().errorBoxes.empty());
     EXPECT_EQ(s.DiskFolder, emulatorFolder);
 
-    const std::string options = OptionBytes(form);
+    const std::string options = OptionBytes(form.controls());
     TForm1 designForm(path(QStringLiteral("absent.dat")));
-    ASSERT_NE(options, OptionBytes(designForm)) << "the settings must differ from the design";
+    ASSERT_NE(options, OptionBytes(designForm.controls())) << "the settings must differ from the design";
     const std::string expected =
         Crlf(emulator + "\n" + rom + "\n" + emulatorFolder + "\n" + cas + "\n" + settings + "\n800\n") + options;
-    EXPECT_EQ(ReadAll(path()), expected);
+    EXPECT_EQ(FileBytes(path()), expected);
 
     const prefs::PreferenceStrings written = s;
     TForm1 again(path());
@@ -139,7 +123,7 @@ TEST_F(PreferencesFile, MakeDefaultThenRestartBringsEverythingBack) {
     EXPECT_TRUE(again.RadioPAL->selected());
     EXPECT_EQ(again.BarStereo->position(), 35);
     EXPECT_EQ(again.MemoOtherOption->text(), "-joy1 1\r\n-home /msx");
-    EXPECT_EQ(OptionBytes(again), options);
+    EXPECT_EQ(OptionBytes(again.controls()), options);
     EXPECT_TRUE(Services().errorBoxes.empty());
 }
 
@@ -172,7 +156,7 @@ TEST_F(PreferencesFile, NoFileStartsSilentlyWithDesignValues) {
                                           &form.OpenDialog1, &form.SaveDialog1}) {
         EXPECT_TRUE(d->initialDir.isEmpty()) << d->title.toStdString();
     }
-    EXPECT_EQ(OptionBytes(form).rfind("-msx2\r\n-ifreq 60\r\n-cpuspeed 100\r\n", 0), 0u);
+    EXPECT_EQ(OptionBytes(form.controls()).rfind("-msx2\r\n-ifreq 60\r\n-cpuspeed 100\r\n", 0), 0u);
 }
 
 // The sixth line on a fresh start: the bar's maximum, its field, and the speed
@@ -193,7 +177,7 @@ class SixthLine : public PreferencesFile, public ::testing::WithParamInterface<S
 
 TEST_P(SixthLine, SetsMaximumOnStart) {
     const SixthLineCase& c = GetParam();
-    WriteAll(path(), Crlf(c.file));
+    WriteFileBytes(path(), Crlf(c.file));
     TForm1 form(path());
     EXPECT_EQ(form.BarCpuSpeed->max(), c.max);
     EXPECT_EQ(form.BarCpuSpeed->position(), c.speed);
@@ -226,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SixthLineCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PreferencesFile, FileCutShortLeavesMissingStringsEmpty) {
-    WriteAll(path(), Crlf("/emu/fmsx-dos.exe\n/roms\n/disks\n"));
+    WriteFileBytes(path(), Crlf("/emu/fmsx-dos.exe\n/roms\n/disks\n"));
     TForm1 form(path());
     const prefs::PreferenceStrings& s = form.preferenceStrings();
     EXPECT_EQ(s.EmulatorPath, "/emu/fmsx-dos.exe");
@@ -250,7 +234,7 @@ TEST_F(PreferencesFile, LongLinesAndBareLineEndsReadTheSame) {
     std::optional<std::string> reference;
     for (const bool crlf : {true, false}) {
         SCOPED_TRACE(crlf ? "CR LF" : "LF");
-        WriteAll(path(), crlf ? Crlf(text) : text);
+        WriteFileBytes(path(), crlf ? Crlf(text) : text);
         TForm1 form(path());
         const prefs::PreferenceStrings& s = form.preferenceStrings();
         EXPECT_EQ(s.EmulatorPath, emulator);
@@ -263,7 +247,7 @@ TEST_F(PreferencesFile, LongLinesAndBareLineEndsReadTheSame) {
         EXPECT_EQ(form.Cart1Name->text(), "/carts/a.rom");
         EXPECT_EQ(form.BarStereo->position(), 40);
         EXPECT_EQ(form.MemoOtherOption->text(), "-joy1 1\r\n-home x");
-        const std::string options = OptionBytes(form);
+        const std::string options = OptionBytes(form.controls());
         if (reference) {
             EXPECT_EQ(options, *reference);
         }
@@ -273,7 +257,7 @@ TEST_F(PreferencesFile, LongLinesAndBareLineEndsReadTheSame) {
 
 TEST_F(PreferencesFile, WithoutEmulatorNothingIsWritten) {
     const std::string stored = Crlf("/emu/fmsx-dos.exe\n/roms\n\n/cas\n/plr\n500\n-msx2\n");
-    WriteAll(path(), stored);
+    WriteFileBytes(path(), stored);
     TForm1 form(path());
     form.preferenceStrings().EmulatorPath.clear();
     form.MenuDefaultSet->trigger();
@@ -281,7 +265,7 @@ TEST_F(PreferencesFile, WithoutEmulatorNothingIsWritten) {
     EXPECT_EQ(Services().beeps, 1);
     EXPECT_EQ(Services().messages, std::vector<QString>{QString::fromUtf8(kNoEmulator)});
     EXPECT_TRUE(Services().errorBoxes.empty());
-    EXPECT_EQ(ReadAll(path()), stored);
+    EXPECT_EQ(FileBytes(path()), stored);
     EXPECT_TRUE(form.preferenceStrings().DiskFolder.empty());
 
     TForm1 fresh(path(QStringLiteral("never.dat")));
@@ -301,11 +285,11 @@ TEST_F(PreferencesFile, MaximumWrittenIsTheFieldsNumber) {
         form.preferenceStrings().EmulatorPath = "/emu/fmsx-dos.exe";
         form.EditMaxSpeed->setText(QString::fromUtf8(c.text));
         form.MenuDefaultSet->trigger();
-        const std::optional<std::string> file = ReadAll(path());
+        const std::optional<std::string> file = FileBytes(path());
         ASSERT_TRUE(file);
         const std::string head = Crlf(std::string("/emu/fmsx-dos.exe\n/emu/\n/emu/\n/emu/\n/emu/\n") + c.line + "\n");
         EXPECT_EQ(file->substr(0, head.size()), head);
-        EXPECT_EQ(file->substr(head.size()), OptionBytes(form));
+        EXPECT_EQ(file->substr(head.size()), OptionBytes(form.controls()));
     }
 }
 
@@ -313,7 +297,7 @@ TEST_F(PreferencesFile, BadMaximumTextLeavesFileAndFoldersAlone) {
     const std::string stored = Crlf("/emu/fmsx-dos.exe\n\n/disks\n\n/plr\n500\n-msx2\n");
     for (const char* text : {"12x", ""}) {
         SCOPED_TRACE(text);
-        WriteAll(path(), stored);
+        WriteFileBytes(path(), stored);
         Services().errorBoxes.clear();
         Services().messages.clear();
         Services().beeps = 0;
@@ -325,7 +309,7 @@ TEST_F(PreferencesFile, BadMaximumTextLeavesFileAndFoldersAlone) {
                   std::vector<QString>{QString::fromUtf8("'%1' は整数ではありません.").arg(QString::fromUtf8(text))});
         EXPECT_TRUE(Services().messages.empty());
         EXPECT_EQ(Services().beeps, 0);
-        EXPECT_EQ(ReadAll(path()), stored);
+        EXPECT_EQ(FileBytes(path()), stored);
         EXPECT_TRUE(form.preferenceStrings().RomFolder.empty());
         EXPECT_TRUE(form.preferenceStrings().CasFolder.empty());
     }
@@ -336,9 +320,9 @@ TEST_F(PreferencesFile, BadMaximumTextLeavesFileAndFoldersAlone) {
 TEST_F(PreferencesFile, UnwritableFileIsReportedAndChangesNothing) {
     const QString asFolder = path();
     ASSERT_TRUE(QDir().mkdir(asFolder));
-    WriteAll(asFolder + "/inside", "kept");
+    WriteFileBytes(asFolder + "/inside", "kept");
     const QString blocker = path(QStringLiteral("plain"));
-    WriteAll(blocker, "kept too");
+    WriteFileBytes(blocker, "kept too");
     const QString underFile = blocker + "/Pelarune.dat";
 
     for (const QString& target : {asFolder, underFile}) {
@@ -361,8 +345,8 @@ TEST_F(PreferencesFile, UnwritableFileIsReportedAndChangesNothing) {
         EXPECT_TRUE(s.SettingsFolder.empty());
     }
     EXPECT_TRUE(QFileInfo(asFolder).isDir());
-    EXPECT_EQ(ReadAll(asFolder + "/inside"), "kept");
-    EXPECT_EQ(ReadAll(blocker), "kept too");
+    EXPECT_EQ(FileBytes(asFolder + "/inside"), "kept");
+    EXPECT_EQ(FileBytes(blocker), "kept too");
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{"Pelarune.dat", "plain"}));
 }

@@ -1,9 +1,10 @@
 // Save, Load, Quit, help and about, driven through the real main window with
 // the file dialogs scripted; plus a round-trip property over generated states.
-#include "launch/option_writer.h"
+#include "launch/launch_controls.h"
 #include "platform/application.h"
 #include "platform/bytes.h"
 #include "support/scripted_services.h"
+#include "support/test_files.h"
 #include "ui/UPelarune.h"
 #include "ui/UPelaruneHelp.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -26,28 +28,12 @@
 namespace {
 
 using launch::LaunchControls;
+using testing_support::FileBytes;
+using testing_support::OptionBytes;
 using testing_support::Services;
+using testing_support::WriteFileBytes;
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
-
-std::string ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
-    return file.readAll().toStdString();
-}
-
-void WriteBytes(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
-
-// What Run would write for the controls right now.
-std::string Options(const LaunchControls& c) {
-    platform::TextWriter out;
-    launch::WriteOptions(c, out);
-    return out.bytes();
-}
 
 // Every setting control's visible state, to show that a command changed none.
 std::vector<std::string> Snapshot(const TForm1& form) {
@@ -177,15 +163,15 @@ TEST_P(SaveWays, WritesWhatRunWouldWriteWithoutTheEmulatorsLocation) {
     EXPECT_EQ(Services().beeps, 0);
     EXPECT_TRUE(Services().starts.empty());
 
-    const std::string saved = ReadBytes(target);
-    EXPECT_EQ(saved, Options(c()));
+    const std::string saved = FileBytes(target).value_or("<unreadable>");
+    EXPECT_EQ(saved, OptionBytes(c()));
     EXPECT_NE(saved.find("\"/roms/ゲーム 1.rom\"\r\n"), std::string::npos);
 
     // Run at the same moment hands the emulator the same bytes.
     ASSERT_TRUE(QDir(dir.path()).mkdir(Q("emu")));
     form->preferenceStrings().EmulatorPath = platform::ToBytes(path("emu/fmsx-dos.exe"));
     form->BunStart->click();
-    EXPECT_EQ(ReadBytes(path("emu/Pelarune.tmp")), saved);
+    EXPECT_EQ(FileBytes(path("emu/Pelarune.tmp")), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, SaveWays, testing::ValuesIn(kSaveWays),
@@ -195,8 +181,8 @@ TEST_P(LoadWays, SetsTheControlsFromTheChosenFile) {
     // The file: another window's busy state.
     TForm1 source(path("absent/Pelarune.dat"));
     SetBusyState(source.controls());
-    const std::string file = Options(source.controls());
-    WriteBytes(path("busy.plr"), file);
+    const std::string file = OptionBytes(source.controls());
+    WriteFileBytes(path("busy.plr"), file);
     // Fields the file does not name are emptied; the rest follow the file.
     c().DriveBName->setText(Q("stale.dsk"));
     Services().fileAnswers.push_back(path("busy.plr"));
@@ -217,7 +203,7 @@ TEST_P(LoadWays, SetsTheControlsFromTheChosenFile) {
     EXPECT_EQ(Snapshot(*form), Snapshot(source));
     EXPECT_EQ(c().Cart1Name->text(), Q("/roms/ゲーム 1.rom"));
     EXPECT_EQ(c().MemoOtherOption->text(), Q("-joy 1\r\n-msx1\r\nメモ"));
-    EXPECT_EQ(Options(c()), file);
+    EXPECT_EQ(OptionBytes(c()), file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LoadWays, testing::ValuesIn(kLoadWays),
@@ -244,7 +230,7 @@ TEST_F(SettingsCommands, DialogsStartInTheSettingsFolderAndOfferTheLastName) {
 TEST_F(SettingsCommands, CancelledSaveWritesNothing) {
     SetBusyState(c());
     const std::string old = "-msx1\r\n";
-    WriteBytes(path("old.plr"), old);
+    WriteFileBytes(path("old.plr"), old);
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const auto controls = Snapshot(*form);
 
@@ -253,7 +239,7 @@ TEST_F(SettingsCommands, CancelledSaveWritesNothing) {
     form->MenuSave->trigger();  // nothing scripted: the dialog is cancelled too
 
     EXPECT_EQ(Services().dialogs.size(), 2u);
-    EXPECT_EQ(ReadBytes(path("old.plr")), old);
+    EXPECT_EQ(FileBytes(path("old.plr")), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(Snapshot(*form), controls);
     EXPECT_TRUE(Services().messages.empty());
@@ -280,7 +266,7 @@ TEST_F(SettingsCommands, SavingTwiceToOneNameKeepsOnlyTheSecondState) {
     SetBusyState(c());
     Services().fileAnswers.push_back(target);
     form->BtnSave->click();
-    const std::string first = ReadBytes(target);
+    const std::string first = FileBytes(target).value_or("<unreadable>");
 
     // A shorter state: no media, no memo, another sound source.
     for (auto* e : {c().Cart1Name, c().Cart2Name, c().DriveAName, c().DriveBName, c().CasName}) e->setText(QString());
@@ -289,8 +275,8 @@ TEST_F(SettingsCommands, SavingTwiceToOneNameKeepsOnlyTheSecondState) {
     Services().fileAnswers.push_back(target);
     form->MenuSave->trigger();
 
-    const std::string second = ReadBytes(target);
-    EXPECT_EQ(second, Options(c()));
+    const std::string second = FileBytes(target).value_or("<unreadable>");
+    EXPECT_EQ(second, OptionBytes(c()));
     EXPECT_LT(second.size(), first.size());
     EXPECT_EQ(second.find("-joy"), std::string::npos);
     EXPECT_EQ(second.find(".rom"), std::string::npos);
@@ -312,7 +298,7 @@ const Unwritable kUnwritable[] = {
     {"ReadOnlyFile", true,
      [](const QTemporaryDir& d) {
          const QString file = d.filePath(Q("locked.plr"));
-         WriteBytes(file, "-msx1\r\n");
+         WriteFileBytes(file, "-msx1\r\n");
          QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
          return std::pair{file, file};
      }},
@@ -321,7 +307,7 @@ const Unwritable kUnwritable[] = {
     {"ParentIsARegularFile", false,
      [](const QTemporaryDir& d) {
          const QString file = d.filePath(Q("plain.plr"));
-         WriteBytes(file, "-msx1\r\n-ram 16\r\n");
+         WriteFileBytes(file, "-msx1\r\n-ram 16\r\n");
          return std::pair{file + Q("/s.plr"), file};
      }},
     {"TargetIsAFolder", false,
@@ -334,7 +320,7 @@ const Unwritable kUnwritable[] = {
 TEST_P(SaveFailures, BeepAndOneMessageNamingTheFileAndNothingChanges) {
     if (GetParam().rootIgnores && geteuid() == 0) GTEST_SKIP() << "root writes over permission bits";
     const auto [target, keep] = GetParam().prepare(dir);
-    const std::string kept = keep.isEmpty() ? std::string() : ReadBytes(keep);
+    const std::optional<std::string> kept = keep.isEmpty() ? std::optional<std::string>() : FileBytes(keep);
     const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     // The creation state: the mapper boxes still have no item chosen.
     const auto controls = Snapshot(*form);
@@ -347,7 +333,7 @@ TEST_P(SaveFailures, BeepAndOneMessageNamingTheFileAndNothingChanges) {
     EXPECT_TRUE(Services().messages[0].contains(target)) << Services().messages[0].toStdString();
     EXPECT_TRUE(Services().errorBoxes.empty());
     if (!keep.isEmpty()) {
-        EXPECT_EQ(ReadBytes(keep), kept);
+        EXPECT_EQ(FileBytes(keep), kept);
     }
     // No temporary file is left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
@@ -534,14 +520,14 @@ TEST(SettingsRoundTrip, EveryGeneratedStateSavedAndLoadedGivesTheSameFile) {
         RandomState(rng, written.controls());
         Services().fileAnswers.push_back(first);
         written.BtnSave->click();
-        const std::string file = ReadBytes(first);
-        ASSERT_EQ(file, Options(written.controls()));
+        const std::optional<std::string> file = FileBytes(first);
+        ASSERT_EQ(file, OptionBytes(written.controls()));
 
         TForm1 read(noPreferences);
         Services().fileAnswers = {first, second};
         read.BtnLoad->click();
         read.BtnSave->click();
-        ASSERT_EQ(ReadBytes(second), file);
+        ASSERT_EQ(FileBytes(second), file);
         // The fields the file carries come back as they were.
         for (auto [a, b] : {std::pair{written.Cart1Name, read.Cart1Name}, {written.Cart2Name, read.Cart2Name},
                             {written.DriveAName, read.DriveAName}, {written.DriveBName, read.DriveBName},
