@@ -9,12 +9,8 @@ namespace launch {
 
 void Run(const std::string& emulatorPath, const LaunchControls& controls, platform::Services& services,
          QWidget* owner) {
-    auto refuse = [&](const QString& text) {
-        services.beep();
-        services.message(owner, text);
-    };
     if (emulatorPath.empty()) {
-        refuse(QString::fromUtf8(kNoEmulatorMessage));
+        platform::BeepMessage(services, owner, QString::fromUtf8(kNoEmulatorMessage));
         return;
     }
 
@@ -22,7 +18,7 @@ void Run(const std::string& emulatorPath, const LaunchControls& controls, platfo
     const QString responseFile = platform::FromBytes(folder + kResponseFileName);
     QString reason;
     if (!WriteOptionsFile(controls, responseFile, {}, platform::WriteMode::InPlace, &reason)) {
-        refuse(platform::CannotWriteMessage(responseFile, reason));
+        platform::BeepMessage(services, owner, platform::CannotWriteMessage(responseFile, reason));
         return;
     }
 
@@ -32,7 +28,7 @@ void Run(const std::string& emulatorPath, const LaunchControls& controls, platfo
     const QString program = platform::FromBytes(emulatorPath);
     if (!services.startDetached(program, {QStringLiteral("@") + QLatin1String(kResponseFileName)}, workingDirectory,
                                 &reason)) {
-        refuse(QStringLiteral("%1 を起動できませんでした。\n%2").arg(program, reason));
+        platform::BeepMessage(services, owner, QStringLiteral("%1 を起動できませんでした。\n%2").arg(program, reason));
     }
 }
 

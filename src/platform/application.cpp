@@ -46,8 +46,7 @@ void Application::showError(const QString& message) const { services().errorBox(
 void Application::helpContents(QWidget* owner) const {
     QString reason;
     if (services().openHelp(helpFile_, &reason)) return;
-    services().beep();
-    services().message(owner, QStringLiteral("ヘルプファイル %1 を開けません。\n%2").arg(helpFile_, reason));
+    BeepMessage(services(), owner, QStringLiteral("ヘルプファイル %1 を開けません。\n%2").arg(helpFile_, reason));
 }
 
 }  // namespace platform

@@ -46,4 +46,10 @@ public:
     virtual bool openHelp(const QString& helpFile, QString* error) = 0;
 };
 
+// A refused or finished command: a beep, then its plain message.
+inline void BeepMessage(Services& services, QWidget* owner, const QString& text) {
+    services.beep();
+    services.message(owner, text);
+}
+
 }  // namespace platform

@@ -53,8 +53,7 @@ void ReadPreferences(const QString& path, PreferenceStrings& strings, const laun
 void WritePreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchControls& controls,
                       platform::Services& services, QWidget* owner) {
     if (strings.EmulatorPath.empty()) {
-        services.beep();
-        services.message(owner, QString::fromUtf8(launch::kNoEmulatorMessage));
+        platform::BeepMessage(services, owner, QString::fromUtf8(launch::kNoEmulatorMessage));
         return;
     }
     const int maximum = platform::StrToInt(controls.EditMaxSpeed->text());
@@ -71,13 +70,12 @@ void WritePreferences(const QString& path, PreferenceStrings& strings, const lau
     head += std::to_string(maximum) + "\n";
 
     QString reason;
-    services.beep();
     if (!launch::WriteOptionsFile(controls, path, head, platform::WriteMode::Replace, &reason)) {
-        services.message(owner, platform::CannotWriteMessage(path, reason));
+        platform::BeepMessage(services, owner, platform::CannotWriteMessage(path, reason));
         return;
     }
     strings = filled;
-    services.message(owner, QString::fromUtf8(kDefaultSetMessage));
+    platform::BeepMessage(services, owner, QString::fromUtf8(kDefaultSetMessage));
 }
 
 }  // namespace prefs

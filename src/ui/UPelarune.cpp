@@ -90,9 +90,7 @@ prefs::FileDialogs TForm1::fileDialogs() {
     return {&ODCart1, &ODCart2, &ODDiska, &ODDiskb, &ODCas, &OpenDialog1, &SaveDialog1};
 }
 
-
 void TForm1::LoadOptions(platform::TextReader& in) { launch::LoadOptions(controls_, in); }
-
 
 QString TForm1::HelpFilePath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/Pelarune.html");

@@ -13,11 +13,6 @@ namespace {
 
 platform::Services& Services() { return platform::Application::instance().services(); }
 
-void Refuse(QWidget* owner, const QString& text) {
-    Services().beep();
-    Services().message(owner, text);
-}
-
 }  // namespace
 
 void TForm1::BunStartClick() { launch::Run(prefs_.EmulatorPath, controls_, Services(), this); }
@@ -29,7 +24,7 @@ void TForm1::SaveSettings() {
     if (!Services().execute(SaveDialog1, this)) return;
     QString reason;
     if (!launch::WriteOptionsFile(controls_, SaveDialog1.fileName, {}, platform::WriteMode::Replace, &reason)) {
-        Refuse(this, platform::CannotWriteMessage(SaveDialog1.fileName, reason));
+        platform::BeepMessage(Services(), this, platform::CannotWriteMessage(SaveDialog1.fileName, reason));
     }
 }
 
@@ -39,7 +34,7 @@ void TForm1::LoadSettings() {
     std::string bytes;
     QString reason;
     if (!platform::ReadFile(OpenDialog1.fileName, &bytes, &reason)) {
-        Refuse(this, platform::CannotReadMessage(OpenDialog1.fileName, reason));
+        platform::BeepMessage(Services(), this, platform::CannotReadMessage(OpenDialog1.fileName, reason));
         return;
     }
     platform::TextReader in(bytes);
