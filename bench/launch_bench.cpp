@@ -6,7 +6,7 @@
 #include "platform/application.h"
 #include "platform/bytes.h"
 #include "platform/qt_services.h"
-#include "ui/UPelarune.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,20 +17,20 @@ namespace {
 
 // Every line the writer can produce that one state can hold at once.
 void FillEverything(const launch::LaunchControls& c) {
-    c.Cart1Name->setText(QStringLiteral("/home/user/MSX/ROM/ゲーム 1.rom"));
-    c.Cart2Name->setText(QStringLiteral("/home/user/MSX/ROM/ゲーム 2.rom"));
-    c.DriveAName->setText(QStringLiteral("/home/user/MSX/DISK/disk a.dsk"));
-    c.DriveBName->setText(QStringLiteral("/home/user/MSX/DISK/disk b.dsk"));
-    c.CasName->setText(QStringLiteral("/home/user/MSX/CAS/tape.cas"));
-    c.CmbRom1->setItemIndex(2);
-    c.CmbRom2->setItemIndex(5);
-    c.RadioOngen5->select();
-    c.BarStereo->setPosition(50);
-    c.MemoOtherOption->setText(QStringLiteral("-joy1 1\r\n-joy2 2\r\n-printer lpt1"));
+    c.cartridge1Edit->setText(QStringLiteral("/home/user/MSX/ROM/ゲーム 1.rom"));
+    c.cartridge2Edit->setText(QStringLiteral("/home/user/MSX/ROM/ゲーム 2.rom"));
+    c.driveAEdit->setText(QStringLiteral("/home/user/MSX/DISK/disk a.dsk"));
+    c.driveBEdit->setText(QStringLiteral("/home/user/MSX/DISK/disk b.dsk"));
+    c.tapeEdit->setText(QStringLiteral("/home/user/MSX/CAS/tape.cas"));
+    c.mapper1Combo->setItemIndex(2);
+    c.mapper2Combo->setItemIndex(5);
+    c.soundSourceAwe32Radio->select();
+    c.stereoSlider->setPosition(50);
+    c.otherOptionsMemo->setText(QStringLiteral("-joy1 1\r\n-joy2 2\r\n-printer lpt1"));
 }
 
-TForm1& Form() {
-    static TForm1 form(QStringLiteral("/nonexistent/Pelarune.dat"));
+MainWindow& Form() {
+    static MainWindow form(QStringLiteral("/nonexistent/Pelarune.dat"));
     static bool filled = [] {
         FillEverything(form.controls());
         return true;

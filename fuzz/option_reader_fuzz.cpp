@@ -6,7 +6,7 @@
 #include "launch/option_reader.h"
 #include "launch/option_writer.h"
 #include "platform/application.h"
-#include "ui/UPelarune.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +33,7 @@ public:
     bool openHelp(const QString&, QString*) override { return false; }
 };
 
-TForm1& Window() {
+MainWindow& Window() {
     static int argc = 1;
     static char name[] = "option_reader_fuzz";
     static char* argv[] = {name, nullptr};
@@ -43,11 +43,11 @@ TForm1& Window() {
         return new QApplication(argc, argv);
     }();
     static QuietServices services;
-    static TForm1* form = [] {
+    static MainWindow* form = [] {
         platform::Application::instance().setServices(&services);
         platform::Application::instance().setTitle(QStringLiteral("Pelarune"));
         // No preferences file: the window starts in its creation state.
-        return new TForm1(QDir::temp().filePath(QStringLiteral("pelarune-fuzz-absent/Pelarune.dat")));
+        return new MainWindow(QDir::temp().filePath(QStringLiteral("pelarune-fuzz-absent/Pelarune.dat")));
     }();
     (void)app;
     return *form;
@@ -73,7 +73,7 @@ constexpr std::string_view kCreationState =
 // reads back into slot 1: the one state the file cannot carry that the
 // reader itself produces (an empty cartridge line "" before another).
 bool SecondSlotAlone(const launch::LaunchControls& c) {
-    return c.Cart1Name->text().isEmpty() && !c.Cart2Name->text().isEmpty();
+    return c.cartridge1Edit->text().isEmpty() && !c.cartridge2Edit->text().isEmpty();
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/qt_services.h"
-#include "ui/UPelarune.h"
-#include "ui/UPelaruneHelp.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QFont>
@@ -40,26 +39,20 @@ int Run(QApplication& application, bool quitOnceShown) {
     platform::Application& app = platform::Application::instance();
     app.setServices(&services);
     app.setTitle(QStringLiteral("Pelarune"));
-    app.setHelpFile(TForm1::HelpFilePath());
+    app.setHelpFile(MainWindow::helpFilePath());
     QTranslator translator;
     LoadToolkitTranslations(application, translator);
     SetWindowFont(application);
 
-    std::unique_ptr<TForm1> mainWindow;
-    std::unique_ptr<TForm2> aboutWindow;
+    std::unique_ptr<MainWindow> mainWindow;
     try {
-        mainWindow = std::make_unique<TForm1>();
-        Form1 = mainWindow.get();
-        aboutWindow = std::make_unique<TForm2>(mainWindow.get());
-        Form2 = aboutWindow.get();
+        mainWindow = std::make_unique<MainWindow>();
         mainWindow->show();
         if (quitOnceShown) QTimer::singleShot(0, &application, &QApplication::quit);
         application.exec();
     } catch (const std::exception& error) {
         app.showError(QString::fromUtf8(error.what()));
     }
-    Form2 = nullptr;
-    Form1 = nullptr;
     app.setServices(nullptr);
     return 0;
 }

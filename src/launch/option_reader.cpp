@@ -24,9 +24,9 @@ QString WithoutQuotes(std::string_view value) {
 // hold even when the version was already selected and no click ran.
 void SelectVersion(const LC& c, RadioButton* version, bool msx1) {
     version->select();
-    c.RadioVram2->setEnabled(msx1);
-    c.RadioVram4->setEnabled(!msx1);
-    c.RadioVram8->setEnabled(!msx1);
+    c.vram32KRadio->setEnabled(msx1);
+    c.vram64KRadio->setEnabled(!msx1);
+    c.vram128KRadio->setEnabled(!msx1);
 }
 
 // Selects the button whose number matches; any other number selects `other`.
@@ -51,57 +51,71 @@ int MapperDigit(std::string_view value, std::size_t place) {
 }  // namespace
 
 const OptionKeyword OptionKeywords[26] = {
-    {"-msx2+", [](const LC& c, std::string_view) { SelectVersion(c, c.RadioMSX2a, false); }},
-    {"-msx2", [](const LC& c, std::string_view) { SelectVersion(c, c.RadioMSX2, false); }},
-    {"-msx1", [](const LC& c, std::string_view) { SelectVersion(c, c.RadioMSX1, true); }},
-    {"-ifreq ", [](const LC& c, std::string_view v) { SelectByNumber(v, {{60, c.RadioNTSC}}, c.RadioPAL); }},
-    {"-cpuspeed ", [](const LC& c, std::string_view v) { c.BarCpuSpeed->setPosition(Number(v)); }},
-    {"-diska ", [](const LC& c, std::string_view v) { c.DriveAName->setText(WithoutQuotes(v)); }},
-    {"-diskb ", [](const LC& c, std::string_view v) { c.DriveBName->setText(WithoutQuotes(v)); }},
+    {"-msx2+", [](const LC& c, std::string_view) { SelectVersion(c, c.msx2PlusRadio, false); }},
+    {"-msx2", [](const LC& c, std::string_view) { SelectVersion(c, c.msx2Radio, false); }},
+    {"-msx1", [](const LC& c, std::string_view) { SelectVersion(c, c.msx1Radio, true); }},
+    {"-ifreq ",
+     [](const LC& c, std::string_view v) {
+         SelectByNumber(v, {{60, c.ntscRadio}}, c.palRadio);
+     }},
+    {"-cpuspeed ", [](const LC& c, std::string_view v) { c.cpuSpeedSlider->setPosition(Number(v)); }},
+    {"-diska ", [](const LC& c, std::string_view v) { c.driveAEdit->setText(WithoutQuotes(v)); }},
+    {"-diskb ", [](const LC& c, std::string_view v) { c.driveBEdit->setText(WithoutQuotes(v)); }},
     {"-rom ",
      [](const LC& c, std::string_view v) {
-         c.CmbRom1->setItemIndex(MapperDigit(v, 0));
-         c.CmbRom2->setItemIndex(MapperDigit(v, 2));
+         c.mapper1Combo->setItemIndex(MapperDigit(v, 0));
+         c.mapper2Combo->setItemIndex(MapperDigit(v, 2));
      }},
-    {"-tape ", [](const LC& c, std::string_view v) { c.CasName->setText(WithoutQuotes(v)); }},
+    {"-tape ", [](const LC& c, std::string_view v) { c.tapeEdit->setText(WithoutQuotes(v)); }},
     {"-fmpac ",
      [](const LC& c, std::string_view v) {
-         SelectByNumber(v, {{1, c.RadioFM1}, {2, c.RadioFM2}, {3, c.RadioFM3}}, c.RadioFM0);
+         SelectByNumber(v, {{1, c.fmOpl2Radio}, {2, c.fmMpu401Radio}, {3, c.fmOpl2Mpu401Radio}}, c.fmOffRadio);
      }},
-    {"-scc ", [](const LC& c, std::string_view v) { SelectByNumber(v, {{0, c.RadioSCC0}}, c.RadioSCC1); }},
-    {"-soundquality ", [](const LC& c, std::string_view v) { c.BarSoundQuality->setPosition(Number(v)); }},
+    {"-scc ",
+     [](const LC& c, std::string_view v) {
+         SelectByNumber(v, {{0, c.sccOffRadio}}, c.sccOnRadio);
+     }},
+    {"-soundquality ", [](const LC& c, std::string_view v) { c.soundQualitySlider->setPosition(Number(v)); }},
     {"-sound ",
      [](const LC& c, std::string_view v) {
          SelectByNumber(v,
-                        {{1, c.RadioOngen1},
-                         {2, c.RadioOngen2},
-                         {3, c.RadioOngen3},
-                         {4, c.RadioOngen4},
-                         {5, c.RadioOngen5},
-                         {255, c.RadioOngen255}},
-                        c.RadioOngen0);
+                        {{1, c.soundSourceSpeakerRadio},
+                         {2, c.soundSourceAdlibRadio},
+                         {3, c.soundSourceSoundBlasterRadio},
+                         {4, c.soundSourceGravisRadio},
+                         {5, c.soundSourceAwe32Radio},
+                         {255, c.soundSourceAutoRadio}},
+                        c.soundSourceSilentRadio);
      }},
-    {"-stereo ", [](const LC& c, std::string_view v) { c.BarStereo->setPosition(Number(v)); }},
-    {"-reverb ", [](const LC& c, std::string_view v) { c.BarReverb->setPosition(Number(v)); }},
-    {"-chorus ", [](const LC& c, std::string_view v) { c.BarChorus->setPosition(Number(v)); }},
+    {"-stereo ", [](const LC& c, std::string_view v) { c.stereoSlider->setPosition(Number(v)); }},
+    {"-reverb ", [](const LC& c, std::string_view v) { c.reverbSlider->setPosition(Number(v)); }},
+    {"-chorus ", [](const LC& c, std::string_view v) { c.chorusSlider->setPosition(Number(v)); }},
     {"-speakerchannels ",
-     [](const LC& c, std::string_view v) { c.EditSpeakerChannels->setText(platform::FromBytes(v)); }},
+     [](const LC& c, std::string_view v) { c.speakerChannelsEdit->setText(platform::FromBytes(v)); }},
     {"-video ",
      [](const LC& c, std::string_view v) {
-         SelectByNumber(v, {{1, c.RadioVideo1}, {2, c.RadioVideo2}, {3, c.RadioVideo3}}, c.RadioVideo0);
+         SelectByNumber(v, {{1, c.videoMode320x240Radio}, {2, c.videoMode640x480Radio}, {3, c.videoMode256x212Radio}},
+                        c.videoMode320x200Radio);
      }},
-    {"-modeswitch ", [](const LC& c, std::string_view v) { c.CheckVGA->setTicked(Number(v) == 1); }},
-    {"-sync ", [](const LC& c, std::string_view v) { c.CheckSync->setTicked(Number(v) == 1); }},
-    {"-sprite ", [](const LC& c, std::string_view v) { c.CheckSprite->setTicked(Number(v) == 1); }},
-    {"-uperiod ", [](const LC& c, std::string_view v) { c.EditUperiod->setText(platform::FromBytes(v)); }},
+    {"-modeswitch ", [](const LC& c, std::string_view v) { c.vgaModeCheck->setTicked(Number(v) == 1); }},
+    {"-sync ", [](const LC& c, std::string_view v) { c.syncCheck->setTicked(Number(v) == 1); }},
+    {"-sprite ", [](const LC& c, std::string_view v) { c.spriteLimitCheck->setTicked(Number(v) == 1); }},
+    {"-uperiod ", [](const LC& c, std::string_view v) { c.updatePeriodEdit->setText(platform::FromBytes(v)); }},
     {"-adjust ",
      [](const LC& c, std::string_view v) {
-         SelectByNumber(v, {{1, c.RadioAdjust1}, {2, c.RadioAdjust2}, {3, c.RadioAdjust3}}, c.RadioAdjust0);
+         SelectByNumber(
+             v, {{1, c.screenAdjustHorizontalRadio}, {2, c.screenAdjustVerticalRadio}, {3, c.screenAdjustBothRadio}},
+             c.screenAdjustNoneRadio);
      }},
-    {"-ram ", [](const LC& c, std::string_view v) { SelectByNumber(v, {{4, c.RadioRam4}, {16, c.RadioRam16}}, c.RadioRam8); }},
+    {"-ram ",
+     [](const LC& c, std::string_view v) {
+         SelectByNumber(v, {{4, c.ram64KRadio}, {16, c.ram256KRadio}}, c.ram128KRadio);
+     }},
     {"-vram ",
-     [](const LC& c, std::string_view v) { SelectByNumber(v, {{2, c.RadioVram2}, {4, c.RadioVram4}}, c.RadioVram8); }},
-    {"-swapbuttons ", [](const LC& c, std::string_view v) { c.CheckSwapButtons->setTicked(Number(v) == 1); }},
+     [](const LC& c, std::string_view v) {
+         SelectByNumber(v, {{2, c.vram32KRadio}, {4, c.vram64KRadio}}, c.vram128KRadio);
+     }},
+    {"-swapbuttons ", [](const LC& c, std::string_view v) { c.swapButtonsCheck->setTicked(Number(v) == 1); }},
 };
 
 namespace {
@@ -125,14 +139,15 @@ void ReadOtherOptions(const LC& c, platform::TextReader& in) {
     QStringList lines;
     std::string line;
     while (in.readLine(line)) lines << platform::FromBytes(line);
-    c.MemoOtherOption->setText(lines.join(QStringLiteral("\r\n")));
+    c.otherOptionsMemo->setText(lines.join(QStringLiteral("\r\n")));
 }
 
 }  // namespace
 
 void LoadOptions(const LaunchControls& c, platform::TextReader& in) {
-    c.MemoOtherOption->clear();
-    for (Edit* field : {c.Cart1Name, c.Cart2Name, c.DriveAName, c.DriveBName, c.CasName}) field->setText(QString());
+    c.otherOptionsMemo->clear();
+    for (Edit* field : {c.cartridge1Edit, c.cartridge2Edit, c.driveAEdit, c.driveBEdit, c.tapeEdit})
+        field->setText(QString());
     bool cartridgeTaken = false;
 
     std::string line;
@@ -146,11 +161,11 @@ void LoadOptions(const LaunchControls& c, platform::TextReader& in) {
             entry->apply(c, value);
         } else {
             // Anything else is a cartridge: the first fills slot 1, later ones slot 2.
-            (cartridgeTaken ? c.Cart2Name : c.Cart1Name)->setText(WithoutQuotes(line));
+            (cartridgeTaken ? c.cartridge2Edit : c.cartridge1Edit)->setText(WithoutQuotes(line));
             cartridgeTaken = true;
         }
     }
-    if (c.UpdateSoundControls) c.UpdateSoundControls();
+    if (c.updateSoundControls) c.updateSoundControls();
 }
 
 }  // namespace launch

@@ -60,74 +60,88 @@ struct Entry {
 // One row per line of the file, in the order the emulator and the reader expect.
 const Entry kEntries[] = {
     {[](const LC& c) -> Line {
-        return Keyed("-msx", ChoiceValue(c, {{&LC::RadioMSX1, "1"}, {&LC::RadioMSX2, "2"}}, "2+"));
+        return Keyed("-msx", ChoiceValue(c, {{&LC::msx1Radio, "1"}, {&LC::msx2Radio, "2"}}, "2+"));
     }},
-    {[](const LC& c) -> Line { return Keyed("-ifreq ", ChoiceValue(c, {{&LC::RadioNTSC, "60"}}, "50")); }},
-    {[](const LC& c) -> Line { return Keyed("-cpuspeed ", std::to_string(c.BarCpuSpeed->position())); }},
-    {[](const LC& c) { return Quoted("-diska ", c.DriveAName); }},
-    {[](const LC& c) { return Quoted("-diskb ", c.DriveBName); }},
+    {[](const LC& c) -> Line {
+        return Keyed("-ifreq ", ChoiceValue(c, {{&LC::ntscRadio, "60"}}, "50"));
+    }},
+    {[](const LC& c) -> Line { return Keyed("-cpuspeed ", std::to_string(c.cpuSpeedSlider->position())); }},
+    {[](const LC& c) { return Quoted("-diska ", c.driveAEdit); }},
+    {[](const LC& c) { return Quoted("-diskb ", c.driveBEdit); }},
     {[](const LC& c) -> Line {
         // A box with nothing selected is written as its first item.
-        return Keyed("-rom ", std::to_string(MapperIndex(c.CmbRom1)) + "," + std::to_string(MapperIndex(c.CmbRom2)));
+        return Keyed("-rom ",
+                     std::to_string(MapperIndex(c.mapper1Combo)) + "," + std::to_string(MapperIndex(c.mapper2Combo)));
     }},
-    {[](const LC& c) { return Quoted("", c.Cart1Name); }},
-    {[](const LC& c) { return Quoted("", c.Cart2Name); }},
-    {[](const LC& c) { return Quoted("-tape ", c.CasName); }},
+    {[](const LC& c) { return Quoted("", c.cartridge1Edit); }},
+    {[](const LC& c) { return Quoted("", c.cartridge2Edit); }},
+    {[](const LC& c) { return Quoted("-tape ", c.tapeEdit); }},
     {[](const LC& c) -> Line {
-        return Keyed("-fmpac ", ChoiceValue(c, {{&LC::RadioFM0, "0"}, {&LC::RadioFM1, "1"}, {&LC::RadioFM2, "2"}}, "3"));
+        return Keyed("-fmpac ",
+                     ChoiceValue(c, {{&LC::fmOffRadio, "0"}, {&LC::fmOpl2Radio, "1"}, {&LC::fmMpu401Radio, "2"}}, "3"));
     }},
-    {[](const LC& c) -> Line { return Keyed("-scc ", ChoiceValue(c, {{&LC::RadioSCC0, "0"}}, "1")); }},
+    {[](const LC& c) -> Line {
+        return Keyed("-scc ", ChoiceValue(c, {{&LC::sccOffRadio, "0"}}, "1"));
+    }},
     {[](const LC& c) -> Line {
         return Keyed("-sound ", ChoiceValue(c,
-                                       {{&LC::RadioOngen0, "0"},
-                                        {&LC::RadioOngen1, "1"},
-                                        {&LC::RadioOngen2, "2"},
-                                        {&LC::RadioOngen3, "3"},
-                                        {&LC::RadioOngen4, "4"},
-                                        {&LC::RadioOngen5, "5"}},
-                                       "255"));
+                                            {{&LC::soundSourceSilentRadio, "0"},
+                                             {&LC::soundSourceSpeakerRadio, "1"},
+                                             {&LC::soundSourceAdlibRadio, "2"},
+                                             {&LC::soundSourceSoundBlasterRadio, "3"},
+                                             {&LC::soundSourceGravisRadio, "4"},
+                                             {&LC::soundSourceAwe32Radio, "5"}},
+                                            "255"));
     }},
     {[](const LC& c) -> Line {
-        if (!c.RadioOngen3->selected()) return {};
-        return Keyed("-soundquality ", std::to_string(c.BarSoundQuality->position()));
+        if (!c.soundSourceSoundBlasterRadio->selected()) return {};
+        return Keyed("-soundquality ", std::to_string(c.soundQualitySlider->position()));
     }},
     {[](const LC& c) -> Line {
-        if (!c.RadioOngen5->selected()) return {};
-        return Keyed("-stereo ", std::to_string(c.BarStereo->position()));
+        if (!c.soundSourceAwe32Radio->selected()) return {};
+        return Keyed("-stereo ", std::to_string(c.stereoSlider->position()));
     }},
     {[](const LC& c) -> Line {
-        if (!c.RadioOngen5->selected()) return {};
-        return Keyed("-reverb ", std::to_string(c.BarReverb->position()));
+        if (!c.soundSourceAwe32Radio->selected()) return {};
+        return Keyed("-reverb ", std::to_string(c.reverbSlider->position()));
     }},
     {[](const LC& c) -> Line {
-        if (!c.RadioOngen5->selected()) return {};
-        return Keyed("-chorus ", std::to_string(c.BarChorus->position()));
+        if (!c.soundSourceAwe32Radio->selected()) return {};
+        return Keyed("-chorus ", std::to_string(c.chorusSlider->position()));
     }},
     {[](const LC& c) -> Line {
-        if (!c.RadioOngen1->selected() || c.EditSpeakerChannels->text().isEmpty()) return {};
-        return Keyed("-speakerchannels ", Text(c.EditSpeakerChannels));
+        if (!c.soundSourceSpeakerRadio->selected() || c.speakerChannelsEdit->text().isEmpty()) return {};
+        return Keyed("-speakerchannels ", Text(c.speakerChannelsEdit));
     }},
     {[](const LC& c) -> Line {
-        return Keyed("-video ",
-               ChoiceValue(c, {{&LC::RadioVideo0, "0"}, {&LC::RadioVideo1, "1"}, {&LC::RadioVideo2, "2"}}, "3"));
+        return Keyed("-video ", ChoiceValue(c,
+                                            {{&LC::videoMode320x200Radio, "0"},
+                                             {&LC::videoMode320x240Radio, "1"},
+                                             {&LC::videoMode640x480Radio, "2"}},
+                                            "3"));
     }},
-    {[](const LC& c) -> Line { return Flag("-modeswitch ", c.CheckVGA); }},
-    {[](const LC& c) -> Line { return Flag("-sync ", c.CheckSync); }},
-    {[](const LC& c) -> Line { return Flag("-sprite ", c.CheckSprite); }},
-    {[](const LC& c) -> Line { return Keyed("-uperiod ", Text(c.EditUperiod)); }},
+    {[](const LC& c) -> Line { return Flag("-modeswitch ", c.vgaModeCheck); }},
+    {[](const LC& c) -> Line { return Flag("-sync ", c.syncCheck); }},
+    {[](const LC& c) -> Line { return Flag("-sprite ", c.spriteLimitCheck); }},
+    {[](const LC& c) -> Line { return Keyed("-uperiod ", Text(c.updatePeriodEdit)); }},
     {[](const LC& c) -> Line {
-        return Keyed("-adjust ",
-               ChoiceValue(c, {{&LC::RadioAdjust0, "0"}, {&LC::RadioAdjust1, "1"}, {&LC::RadioAdjust2, "2"}}, "3"));
+        return Keyed("-adjust ", ChoiceValue(c,
+                                             {{&LC::screenAdjustNoneRadio, "0"},
+                                              {&LC::screenAdjustHorizontalRadio, "1"},
+                                              {&LC::screenAdjustVerticalRadio, "2"}},
+                                             "3"));
     }},
-    {[](const LC& c) -> Line { return Keyed("-ram ", ChoiceValue(c, {{&LC::RadioRam4, "4"}, {&LC::RadioRam8, "8"}}, "16")); }},
     {[](const LC& c) -> Line {
-        return Keyed("-vram ", ChoiceValue(c, {{&LC::RadioVram2, "2"}, {&LC::RadioVram8, "8"}}, "4"));
+        return Keyed("-ram ", ChoiceValue(c, {{&LC::ram64KRadio, "4"}, {&LC::ram128KRadio, "8"}}, "16"));
     }},
-    {[](const LC& c) -> Line { return Flag("-swapbuttons ", c.CheckSwapButtons); }},
+    {[](const LC& c) -> Line {
+        return Keyed("-vram ", ChoiceValue(c, {{&LC::vram32KRadio, "2"}, {&LC::vram128KRadio, "8"}}, "4"));
+    }},
+    {[](const LC& c) -> Line { return Flag("-swapbuttons ", c.swapButtonsCheck); }},
     {[](const LC& c) -> Line {
         // The other options follow an empty line, the only one in the file; the
         // memo's own CR LF line breaks reach the disk as CR CR LF.
-        const QString text = c.MemoOtherOption->text();
+        const QString text = c.otherOptionsMemo->text();
         return text.isEmpty() ? Line() : Keyed("\n", platform::ToBytes(text));
     }},
 };
@@ -140,7 +154,7 @@ void RenderOptions(const LaunchControls& controls, platform::TextWriter& out) {
 
 // The box shows from now on the item it was written as.
 void SelectWrittenMappers(const LaunchControls& controls) {
-    for (ComboBox* box : {controls.CmbRom1, controls.CmbRom2}) {
+    for (ComboBox* box : {controls.mapper1Combo, controls.mapper2Combo}) {
         if (box->itemIndex() < 0) box->setItemIndex(0);
     }
 }

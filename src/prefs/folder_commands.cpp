@@ -5,13 +5,13 @@
 namespace prefs {
 
 const FolderCommand kSettingsFolderCommand = {"設定ファイルを置いておくフォルダを選択してください",
-                                              &PreferenceStrings::SettingsFolder, true};
-const FolderCommand kRomFolderCommand = {"ROMイメージのあるフォルダを選択してください", &PreferenceStrings::RomFolder,
+                                              &PreferenceStrings::settingsFolder, true};
+const FolderCommand kRomFolderCommand = {"ROMイメージのあるフォルダを選択してください", &PreferenceStrings::romFolder,
                                          false};
 const FolderCommand kDiskFolderCommand = {"Diskイメージのあるフォルダを選択してください",
-                                          &PreferenceStrings::DiskFolder, false};
-const FolderCommand kCasFolderCommand = {"Casイメージのあるフォルダを選択してください", &PreferenceStrings::CasFolder,
-                                         false};
+                                          &PreferenceStrings::diskFolder, false};
+const FolderCommand kTapeFolderCommand = {"Casイメージのあるフォルダを選択してください", &PreferenceStrings::tapeFolder,
+                                          false};
 
 void RunFolderCommand(const FolderCommand& command, PreferenceStrings& strings, const FileDialogs& dialogs,
                       platform::Services& services, QWidget* owner) {

@@ -18,7 +18,7 @@ struct FolderCommand {
 extern const FolderCommand kSettingsFolderCommand;
 extern const FolderCommand kRomFolderCommand;
 extern const FolderCommand kDiskFolderCommand;
-extern const FolderCommand kCasFolderCommand;
+extern const FolderCommand kTapeFolderCommand;
 
 // Shows the picker; a confirmed folder replaces the preference string, a
 // cancelled picker leaves it as it was.

@@ -7,11 +7,11 @@
 namespace prefs {
 
 struct PreferenceStrings {
-    std::string EmulatorPath;
-    std::string RomFolder;
-    std::string DiskFolder;
-    std::string CasFolder;
-    std::string SettingsFolder;
+    std::string emulatorPath;
+    std::string romFolder;
+    std::string diskFolder;
+    std::string tapeFolder;
+    std::string settingsFolder;
 };
 
 }  // namespace prefs

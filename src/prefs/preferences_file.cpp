@@ -16,16 +16,16 @@ QString PreferencesFilePath(const QString& executablePath) {
 }
 
 void ApplyInitialDirs(const PreferenceStrings& s, const FileDialogs& d) {
-    const QString rom = platform::FromBytes(s.RomFolder);
-    const QString disk = platform::FromBytes(s.DiskFolder);
-    const QString settings = platform::FromBytes(s.SettingsFolder);
-    d.ODCart1->initialDir = rom;
-    d.ODCart2->initialDir = rom;
-    d.ODDiska->initialDir = disk;
-    d.ODDiskb->initialDir = disk;
-    d.ODCas->initialDir = platform::FromBytes(s.CasFolder);
-    d.OpenDialog1->initialDir = settings;
-    d.SaveDialog1->initialDir = settings;
+    const QString rom = platform::FromBytes(s.romFolder);
+    const QString disk = platform::FromBytes(s.diskFolder);
+    const QString settings = platform::FromBytes(s.settingsFolder);
+    d.cartridge1Dialog->initialDir = rom;
+    d.cartridge2Dialog->initialDir = rom;
+    d.driveADialog->initialDir = disk;
+    d.driveBDialog->initialDir = disk;
+    d.tapeDialog->initialDir = platform::FromBytes(s.tapeFolder);
+    d.loadSettingsDialog->initialDir = settings;
+    d.saveSettingsDialog->initialDir = settings;
 }
 
 void ReadPreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchControls& controls,
@@ -36,15 +36,15 @@ void ReadPreferences(const QString& path, PreferenceStrings& strings, const laun
 
     platform::TextReader in(bytes);
     // A file cut short leaves the missing strings empty.
-    std::string* const head[] = {&strings.EmulatorPath, &strings.RomFolder, &strings.DiskFolder,
-                                 &strings.CasFolder, &strings.SettingsFolder};
+    std::string* const head[] = {&strings.emulatorPath, &strings.romFolder, &strings.diskFolder, &strings.tapeFolder,
+                                 &strings.settingsFolder};
     for (std::string* value : head) {
         if (!in.readLine(*value)) value->clear();
     }
     std::string maximum;
     if (in.readLine(maximum)) {
-        controls.BarCpuSpeed->setMax(platform::LeadingInt(maximum));  // refused below the minimum
-        controls.EditMaxSpeed->setText(platform::IntToStr(controls.BarCpuSpeed->max()));
+        controls.cpuSpeedSlider->setMax(platform::LeadingInt(maximum));  // refused below the minimum
+        controls.maxSpeedEdit->setText(platform::IntToStr(controls.cpuSpeedSlider->max()));
     }
     ApplyInitialDirs(strings, dialogs);
     launch::LoadOptions(controls, in);
@@ -52,18 +52,18 @@ void ReadPreferences(const QString& path, PreferenceStrings& strings, const laun
 
 void WritePreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchControls& controls,
                       platform::Services& services, QWidget* owner) {
-    if (strings.EmulatorPath.empty()) {
+    if (strings.emulatorPath.empty()) {
         platform::BeepMessage(services, owner, QString::fromUtf8(launch::kNoEmulatorMessage));
         return;
     }
-    const int maximum = platform::StrToInt(controls.EditMaxSpeed->text());
+    const int maximum = platform::StrToInt(controls.maxSpeedEdit->text());
 
     // Empty folders are written as the emulator's folder; the strings take
     // that value only once the file is really written.
     PreferenceStrings filled = strings;
-    const std::string emulatorFolder = platform::FolderPart(strings.EmulatorPath);
-    std::string head = filled.EmulatorPath + "\n";
-    for (std::string* folder : {&filled.RomFolder, &filled.DiskFolder, &filled.CasFolder, &filled.SettingsFolder}) {
+    const std::string emulatorFolder = platform::FolderPart(strings.emulatorPath);
+    std::string head = filled.emulatorPath + "\n";
+    for (std::string* folder : {&filled.romFolder, &filled.diskFolder, &filled.tapeFolder, &filled.settingsFolder}) {
         if (folder->empty()) *folder = emulatorFolder;
         head += *folder + "\n";
     }

@@ -16,13 +16,13 @@ inline constexpr char kDefaultSetMessage[] = "設定しました。";
 
 // The dialogs whose initial folders come from the preference strings.
 struct FileDialogs {
-    platform::FileDialog* ODCart1 = nullptr;
-    platform::FileDialog* ODCart2 = nullptr;
-    platform::FileDialog* ODDiska = nullptr;
-    platform::FileDialog* ODDiskb = nullptr;
-    platform::FileDialog* ODCas = nullptr;
-    platform::FileDialog* OpenDialog1 = nullptr;
-    platform::FileDialog* SaveDialog1 = nullptr;
+    platform::FileDialog* cartridge1Dialog = nullptr;
+    platform::FileDialog* cartridge2Dialog = nullptr;
+    platform::FileDialog* driveADialog = nullptr;
+    platform::FileDialog* driveBDialog = nullptr;
+    platform::FileDialog* tapeDialog = nullptr;
+    platform::FileDialog* loadSettingsDialog = nullptr;
+    platform::FileDialog* saveSettingsDialog = nullptr;
 };
 
 // Full path of the preferences file beside the given executable (never the

@@ -1,42 +1,30 @@
 // Controls that depend on the sound source and on the MSX version.
-#include "ui/UPelarune.h"
+#include "ui/main_window.h"
 
 // Enables the controls of the selected sound source and disables the others.
-void TForm1::UpdateSoundControls() {
-    EditSpeakerChannels->setEnabled(RadioOngen1->selected());
-    BarSoundQuality->setEnabled(RadioOngen3->selected());
-    const bool awe32 = RadioOngen5->selected();
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{BarStereo, EditStereo, BarReverb, EditReverb, BarChorus, EditChorus}) {
+void MainWindow::updateSoundControls() {
+    speakerChannelsEdit->setEnabled(soundSourceSpeakerRadio->selected());
+    soundQualitySlider->setEnabled(soundSourceSoundBlasterRadio->selected());
+    const bool awe32 = soundSourceAwe32Radio->selected();
+    for (QWidget* control : std::initializer_list<QWidget*>{stereoSlider, stereoEdit, reverbSlider, reverbEdit,
+                                                            chorusSlider, chorusEdit}) {
         control->setEnabled(awe32);
     }
 }
 
 // Presets the memory sizes of the chosen version; only MSX1 takes 32KB VRAM.
-void TForm1::ApplyVersionDefaults() {
-    if (RadioMSX1->selected()) {
-        RadioRam4->select();
-        RadioVram2->select();
-        RadioVram2->setEnabled(true);
-        RadioVram8->setEnabled(false);
-        RadioVram4->setEnabled(false);
+void MainWindow::applyVersionDefaults() {
+    if (msx1Radio->selected()) {
+        ram64KRadio->select();
+        vram32KRadio->select();
+        vram32KRadio->setEnabled(true);
+        vram128KRadio->setEnabled(false);
+        vram64KRadio->setEnabled(false);
     } else {
-        RadioRam8->select();
-        RadioVram2->setEnabled(false);
-        RadioVram8->setEnabled(true);
-        RadioVram4->setEnabled(true);
-        RadioVram8->select();
+        ram128KRadio->select();
+        vram32KRadio->setEnabled(false);
+        vram128KRadio->setEnabled(true);
+        vram64KRadio->setEnabled(true);
+        vram128KRadio->select();
     }
 }
-
-void TForm1::RadioOngen0Click() { UpdateSoundControls(); }
-void TForm1::RadioOngen1Click() { UpdateSoundControls(); }
-void TForm1::RadioOngen2Click() { UpdateSoundControls(); }
-void TForm1::RadioOngen3Click() { UpdateSoundControls(); }
-void TForm1::RadioOngen4Click() { UpdateSoundControls(); }
-void TForm1::RadioOngen5Click() { UpdateSoundControls(); }
-void TForm1::RadioOngen255Click() { UpdateSoundControls(); }
-
-void TForm1::RadioMSX1Click() { ApplyVersionDefaults(); }
-void TForm1::RadioMSX2Click() { ApplyVersionDefaults(); }
-void TForm1::RadioMSX2aClick() { ApplyVersionDefaults(); }

@@ -1,8 +1,9 @@
 // Numeric fields: the CPU speed and its maximum, the update period and the
-// SB AWE32 levels. Enter or leaving a field commits it; a text that is not a
-// whole number raises the conversion error, which ends the handler there.
+// SB AWE32 levels. Enter or leaving a field commits it (wired in
+// main_window.cpp); a text that is not a whole number raises the conversion
+// error, which ends the handler there.
 #include "platform/convert.h"
-#include "ui/UPelarune.h"
+#include "ui/main_window.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,7 +13,6 @@ using platform::StrToInt;
 
 namespace {
 
-constexpr char kEnter = '\r';
 constexpr int kMaxSpeedLimit = 99999;
 constexpr int kDefaultUpdatePeriod = 2;
 constexpr int kMaxUpdatePeriod = 999;
@@ -29,92 +29,77 @@ void ApplyLevel(const platform::Edit* field, platform::TrackBar* bar) {
 
 }  // namespace
 
-void TForm1::BarCpuSpeedChange() { EditCpuSpeed->setText(IntToStr(BarCpuSpeed->position())); }
+void MainWindow::showCpuSpeed() { cpuSpeedEdit->setText(IntToStr(cpuSpeedSlider->position())); }
 
 // The bar clamps the new position; the field is brought back into step even
 // when the bar did not move.
-void TForm1::StepCpuSpeed(int step) {
-    const long long target = static_cast<long long>(BarCpuSpeed->position()) + step;
-    BarCpuSpeed->setPosition(static_cast<int>(std::clamp<long long>(target, INT_MIN, INT_MAX)));
-    EditCpuSpeed->setText(IntToStr(BarCpuSpeed->position()));
+void MainWindow::stepCpuSpeed(int step) {
+    const long long target = static_cast<long long>(cpuSpeedSlider->position()) + step;
+    cpuSpeedSlider->setPosition(static_cast<int>(std::clamp<long long>(target, INT_MIN, INT_MAX)));
+    cpuSpeedEdit->setText(IntToStr(cpuSpeedSlider->position()));
 }
-
-void TForm1::BtnCpuDown2Click() { StepCpuSpeed(-10); }
-void TForm1::BtnCpuDownClick() { StepCpuSpeed(-1); }
-void TForm1::BtnCpuUpClick() { StepCpuSpeed(1); }
-void TForm1::BtnCpuUp2Click() { StepCpuSpeed(10); }
 
 // The field takes 1 up to the bar's maximum.
-void TForm1::EditCpuSpeedKeyPress(char key) {
-    if (key != kEnter) return;
-    if (EditCpuSpeed->text().isEmpty()) {
-        EditCpuSpeed->setText(IntToStr(BarCpuSpeed->position()));
+void MainWindow::commitCpuSpeed() {
+    if (cpuSpeedEdit->text().isEmpty()) {
+        cpuSpeedEdit->setText(IntToStr(cpuSpeedSlider->position()));
         return;
     }
-    int speed = StrToInt(EditCpuSpeed->text());
-    if (speed > BarCpuSpeed->max()) {
-        speed = BarCpuSpeed->max();
-        EditCpuSpeed->setText(IntToStr(speed));
+    int speed = StrToInt(cpuSpeedEdit->text());
+    if (speed > cpuSpeedSlider->max()) {
+        speed = cpuSpeedSlider->max();
+        cpuSpeedEdit->setText(IntToStr(speed));
     } else if (speed < 1) {
         speed = 1;
-        EditCpuSpeed->setText(IntToStr(speed));
+        cpuSpeedEdit->setText(IntToStr(speed));
     }
-    BarCpuSpeed->setPosition(speed);
+    cpuSpeedSlider->setPosition(speed);
 }
 
-void TForm1::EditCpuSpeedExit() { EditCpuSpeedKeyPress(kEnter); }
-
-void TForm1::EditMaxSpeedKeyPress(char key) {
-    if (key != kEnter) return;
-    if (EditMaxSpeed->text().isEmpty()) {
-        EditMaxSpeed->setText(IntToStr(BarCpuSpeed->max()));
+void MainWindow::commitMaxSpeed() {
+    if (maxSpeedEdit->text().isEmpty()) {
+        maxSpeedEdit->setText(IntToStr(cpuSpeedSlider->max()));
         return;
     }
-    ApplyMaxSpeed();
+    applyMaxSpeed();
 }
-
-void TForm1::EditMaxSpeedExit() { EditMaxSpeedKeyPress(kEnter); }
-
-void TForm1::Button3Click() { ApplyMaxSpeed(); }
 
 // A maximum below the speed pulls the speed down first; a negative one is
 // refused by the bar, which keeps its maximum, and stays in the field.
-void TForm1::ApplyMaxSpeed() {
-    int maximum = StrToInt(EditMaxSpeed->text());
+void MainWindow::applyMaxSpeed() {
+    int maximum = StrToInt(maxSpeedEdit->text());
     if (maximum > kMaxSpeedLimit) {
         maximum = kMaxSpeedLimit;
-        EditMaxSpeed->setText(IntToStr(maximum));
+        maxSpeedEdit->setText(IntToStr(maximum));
     }
-    if (maximum < BarCpuSpeed->position()) BarCpuSpeed->setPosition(maximum);
-    BarCpuSpeed->setMax(maximum);
+    if (maximum < cpuSpeedSlider->position()) cpuSpeedSlider->setPosition(maximum);
+    cpuSpeedSlider->setMax(maximum);
 }
 
 // Text within 1..999 stays exactly as typed, leading zeros included.
-void TForm1::EditUperiodKeyPress(char key) {
-    if (key != kEnter) return;
-    if (EditUperiod->text().isEmpty()) {
-        EditUperiod->setText(IntToStr(kDefaultUpdatePeriod));
+void MainWindow::commitUpdatePeriod() {
+    if (updatePeriodEdit->text().isEmpty()) {
+        updatePeriodEdit->setText(IntToStr(kDefaultUpdatePeriod));
         return;
     }
-    if (StrToInt(EditUperiod->text()) < 1) EditUperiod->setText(IntToStr(1));
-    if (StrToInt(EditUperiod->text()) > kMaxUpdatePeriod) EditUperiod->setText(IntToStr(kMaxUpdatePeriod));
+    if (StrToInt(updatePeriodEdit->text()) < 1) updatePeriodEdit->setText(IntToStr(1));
+    if (StrToInt(updatePeriodEdit->text()) > kMaxUpdatePeriod) updatePeriodEdit->setText(IntToStr(kMaxUpdatePeriod));
 }
 
-void TForm1::EditUperiodExit() { EditUperiodKeyPress(kEnter); }
-
-void TForm1::Button1Click() {
-    const int period = StrToInt(EditUperiod->text());
-    if (period > 1) EditUperiod->setText(IntToStr(period - 1));
+void MainWindow::decreaseUpdatePeriod() {
+    const int period = StrToInt(updatePeriodEdit->text());
+    if (period > 1) updatePeriodEdit->setText(IntToStr(period - 1));
 }
 
-void TForm1::Button2Click() {
-    const int period = StrToInt(EditUperiod->text());
-    if (period < kMaxUpdatePeriod) EditUperiod->setText(IntToStr(period + 1));
+void MainWindow::increaseUpdatePeriod() {
+    const int period = StrToInt(updatePeriodEdit->text());
+    if (period < kMaxUpdatePeriod) updatePeriodEdit->setText(IntToStr(period + 1));
 }
 
-void TForm1::BarStereoChange() { MirrorLevel(BarStereo, EditStereo); }
-void TForm1::BarReverbChange() { MirrorLevel(BarReverb, EditReverb); }
-void TForm1::BarChorusChange() { MirrorLevel(BarChorus, EditChorus); }
-void TForm1::EditStereoChange() { ApplyLevel(EditStereo, BarStereo); }
-void TForm1::EditReverbChange() { ApplyLevel(EditReverb, BarReverb); }
-void TForm1::EditChorusChange() { ApplyLevel(EditChorus, BarChorus); }
+void MainWindow::wireLevelPairs() {
+    for (const auto& [bar, field] : {std::pair{stereoSlider, stereoEdit}, std::pair{reverbSlider, reverbEdit},
+                                     std::pair{chorusSlider, chorusEdit}}) {
+        bar->onChange = [bar, field] { MirrorLevel(bar, field); };
+        field->onChange = [bar, field] { ApplyLevel(field, bar); };
+    }
+}

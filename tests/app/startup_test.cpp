@@ -1,6 +1,6 @@
 #include "app/startup.h"
 #include "platform/application.h"
-#include "ui/UPelarune.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -10,20 +10,29 @@
 
 namespace {
 
+QList<MainWindow*> MainWindows() {
+    QList<MainWindow*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<MainWindow*>(widget)) windows << window;
+    }
+    return windows;
+}
+
 TEST(Startup, ShowsTheMainWindowFocusedOnRunAndEndsWithZero) {
     bool sawWindow = false;
     // Runs inside the message loop, once the window is up.
     QTimer::singleShot(0, [&] {
-        ASSERT_NE(Form1, nullptr);
-        sawWindow = Form1->isVisible();
-        EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Pelarune"));
-        EXPECT_EQ(Form1->PageControl1->currentIndex(), 0);
-        EXPECT_EQ(Form1->focusWidget(), Form1->BunStart);
-        EXPECT_EQ(QFontInfo(Form1->font()).pixelSize(), 12);
+        MainWindow* window = MainWindows().value(0);
+        ASSERT_NE(window, nullptr);
+        sawWindow = window->isVisible();
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Pelarune"));
+        EXPECT_EQ(window->settingsPages->currentIndex(), 0);
+        EXPECT_EQ(window->focusWidget(), window->runButton);
+        EXPECT_EQ(QFontInfo(window->font()).pixelSize(), 12);
     });
     EXPECT_EQ(app::Run(*qApp, true), 0);
     EXPECT_TRUE(sawWindow);
-    EXPECT_EQ(Form1, nullptr);
+    EXPECT_TRUE(MainWindows().isEmpty());
 
     const platform::Application& application = platform::Application::instance();
     EXPECT_EQ(application.title(), QStringLiteral("Pelarune"));

@@ -1,6 +1,6 @@
 #include "launch/option_reader.h"
 #include "launch/option_writer.h"
-#include "ui/UPelarune.h"
+#include "ui/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 class OptionReaderCases : public testing::TestWithParam<ReaderCase> {};
 
 TEST_P(OptionReaderCases, SetsTheControls) {
-    TForm1 form;
+    MainWindow form;
     const ReaderCase& tc = GetParam();
     if (tc.before) tc.before(form.controls());
     Load(form.controls(), tc.file);
@@ -41,161 +41,161 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 const ReaderCase kReaderCases[] = {
     {"EmptyFileEmptiesMediaAndMemoOnly", "",
      [](const LaunchControls& c) {
-         for (auto* e : {c.Cart1Name, c.Cart2Name, c.DriveAName, c.DriveBName, c.CasName}) e->setText(S("x"));
-         c.MemoOtherOption->setText(S("-joy"));
-         c.BarCpuSpeed->setPosition(200);
-         c.RadioPAL->select();
+         for (auto* e : {c.cartridge1Edit, c.cartridge2Edit, c.driveAEdit, c.driveBEdit, c.tapeEdit}) e->setText(S("x"));
+         c.otherOptionsMemo->setText(S("-joy"));
+         c.cpuSpeedSlider->setPosition(200);
+         c.palRadio->select();
      },
      [](const LaunchControls& c) {
-         for (auto* e : {c.Cart1Name, c.Cart2Name, c.DriveAName, c.DriveBName, c.CasName}) EXPECT_EQ(e->text(), "");
-         EXPECT_EQ(c.MemoOtherOption->text(), "");
-         EXPECT_EQ(c.BarCpuSpeed->position(), 200);
-         EXPECT_TRUE(c.RadioPAL->selected());
+         for (auto* e : {c.cartridge1Edit, c.cartridge2Edit, c.driveAEdit, c.driveBEdit, c.tapeEdit}) EXPECT_EQ(e->text(), "");
+         EXPECT_EQ(c.otherOptionsMemo->text(), "");
+         EXPECT_EQ(c.cpuSpeedSlider->position(), 200);
+         EXPECT_TRUE(c.palRadio->selected());
      }},
     {"MissingDependentLinesKeepTheirControls", "-sound 5\r\n",
      [](const LaunchControls& c) {
-         c.BarStereo->setPosition(40);
-         c.EditSpeakerChannels->setText(S("1,2"));
+         c.stereoSlider->setPosition(40);
+         c.speakerChannelsEdit->setText(S("1,2"));
      },
      [](const LaunchControls& c) {
-         EXPECT_EQ(c.BarStereo->position(), 40);
-         EXPECT_EQ(c.EditStereo->text(), "40");
-         EXPECT_EQ(c.EditSpeakerChannels->text(), "1,2");
-         EXPECT_TRUE(c.RadioOngen5->selected());
-         EXPECT_TRUE(c.BarStereo->isEnabled());
-         EXPECT_FALSE(c.EditSpeakerChannels->isEnabled());
+         EXPECT_EQ(c.stereoSlider->position(), 40);
+         EXPECT_EQ(c.stereoEdit->text(), "40");
+         EXPECT_EQ(c.speakerChannelsEdit->text(), "1,2");
+         EXPECT_TRUE(c.soundSourceAwe32Radio->selected());
+         EXPECT_TRUE(c.stereoSlider->isEnabled());
+         EXPECT_FALSE(c.speakerChannelsEdit->isEnabled());
      }},
     {"SingleCartridgeGoesToSlotOne", "-rom 0,3\r\n\"/roms/b.rom\"\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_EQ(c.Cart1Name->text(), "/roms/b.rom");
-         EXPECT_EQ(c.Cart2Name->text(), "");
-         EXPECT_EQ(c.CmbRom2->itemIndex(), 3);
+         EXPECT_EQ(c.cartridge1Edit->text(), "/roms/b.rom");
+         EXPECT_EQ(c.cartridge2Edit->text(), "");
+         EXPECT_EQ(c.mapper2Combo->itemIndex(), 3);
      }},
     {"ThirdCartridgeOverwritesSlotTwo", "\"a.rom\"\r\n\"b.rom\"\r\n\"c.rom\"\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_EQ(c.Cart1Name->text(), "a.rom");
-         EXPECT_EQ(c.Cart2Name->text(), "c.rom");
+         EXPECT_EQ(c.cartridge1Edit->text(), "a.rom");
+         EXPECT_EQ(c.cartridge2Edit->text(), "c.rom");
      }},
     {"RepeatedLineLastWins", "-cpuspeed 10\r\n-cpuspeed 20\r\n-tape \"a.cas\"\r\n-tape \"b.cas\"\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_EQ(c.BarCpuSpeed->position(), 20);
-         EXPECT_EQ(c.EditCpuSpeed->text(), "20");
-         EXPECT_EQ(c.CasName->text(), "b.cas");
+         EXPECT_EQ(c.cpuSpeedSlider->position(), 20);
+         EXPECT_EQ(c.cpuSpeedEdit->text(), "20");
+         EXPECT_EQ(c.tapeEdit->text(), "b.cas");
      }},
     {"RomDigitsAtFixedPlaces", "-rom 3,5\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_EQ(c.CmbRom1->itemIndex(), 3);
-         EXPECT_EQ(c.CmbRom2->itemIndex(), 5);
+         EXPECT_EQ(c.mapper1Combo->itemIndex(), 3);
+         EXPECT_EQ(c.mapper2Combo->itemIndex(), 5);
      }},
     {"RomTwelveCommaThreeTakesFirstAndThirdCharacter", "-rom 12,3\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_EQ(c.CmbRom1->itemIndex(), 1);
-         EXPECT_EQ(c.CmbRom2->itemIndex(), -1);  // the third character is ','
+         EXPECT_EQ(c.mapper1Combo->itemIndex(), 1);
+         EXPECT_EQ(c.mapper2Combo->itemIndex(), -1);  // the third character is ','
      }},
     {"RomOutOfRangeSelectsNothing", "-rom 7,0\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_EQ(c.CmbRom1->itemIndex(), -1);
-         EXPECT_EQ(c.CmbRom2->itemIndex(), 0);
+         EXPECT_EQ(c.mapper1Combo->itemIndex(), -1);
+         EXPECT_EQ(c.mapper2Combo->itemIndex(), 0);
      }},
     {"RomValueTooShortLeavesSlotTwoUnselected", "-rom 3\r\n",
-     [](const LaunchControls& c) { c.CmbRom2->setItemIndex(4); },
+     [](const LaunchControls& c) { c.mapper2Combo->setItemIndex(4); },
      [](const LaunchControls& c) {
-         EXPECT_EQ(c.CmbRom1->itemIndex(), 3);
-         EXPECT_EQ(c.CmbRom2->itemIndex(), -1);
+         EXPECT_EQ(c.mapper1Combo->itemIndex(), 3);
+         EXPECT_EQ(c.mapper2Combo->itemIndex(), -1);
      }},
     {"CpuSpeedAboveMaximumIsClamped", "-cpuspeed 900\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_EQ(c.BarCpuSpeed->position(), 500);
-         EXPECT_EQ(c.EditCpuSpeed->text(), "500");
+         EXPECT_EQ(c.cpuSpeedSlider->position(), 500);
+         EXPECT_EQ(c.cpuSpeedEdit->text(), "500");
      }},
     {"SoundQualityAboveRange", "-soundquality 9\r\n", {},
-     [](const LaunchControls& c) { EXPECT_EQ(c.BarSoundQuality->position(), 5); }},
+     [](const LaunchControls& c) { EXPECT_EQ(c.soundQualitySlider->position(), 5); }},
     {"SoundQualityBelowRange", "-soundquality 0\r\n", {},
-     [](const LaunchControls& c) { EXPECT_EQ(c.BarSoundQuality->position(), 1); }},
+     [](const LaunchControls& c) { EXPECT_EQ(c.soundQualitySlider->position(), 1); }},
     {"OtherNumbersTakeTheOtherBranch", "-ifreq 50\r\n-sound 6\r\n-scc 2\r\n-ram abc\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_TRUE(c.RadioPAL->selected());
-         EXPECT_TRUE(c.RadioOngen0->selected());
-         EXPECT_TRUE(c.RadioSCC1->selected());
-         EXPECT_TRUE(c.RadioRam8->selected());
+         EXPECT_TRUE(c.palRadio->selected());
+         EXPECT_TRUE(c.soundSourceSilentRadio->selected());
+         EXPECT_TRUE(c.sccOnRadio->selected());
+         EXPECT_TRUE(c.ram128KRadio->selected());
      }},
     {"UpdatePeriodIsTakenUnchecked", "-uperiod 5000\r\n", {},
-     [](const LaunchControls& c) { EXPECT_EQ(c.EditUperiod->text(), "5000"); }},
+     [](const LaunchControls& c) { EXPECT_EQ(c.updatePeriodEdit->text(), "5000"); }},
     {"ValuesAreNotCheckedAgainstTheVersion", "-msx1\r\n-vram 8\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_TRUE(c.RadioMSX1->selected());
-         EXPECT_TRUE(c.RadioVram8->selected());
-         EXPECT_FALSE(c.RadioVram8->isEnabled());
-         EXPECT_TRUE(c.RadioVram2->isEnabled());
+         EXPECT_TRUE(c.msx1Radio->selected());
+         EXPECT_TRUE(c.vram128KRadio->selected());
+         EXPECT_FALSE(c.vram128KRadio->isEnabled());
+         EXPECT_TRUE(c.vram32KRadio->isEnabled());
      }},
     {"LfOnlyLines", "-ram 16\n-video 2\n\"a.rom\"\n", {},
      [](const LaunchControls& c) {
-         EXPECT_TRUE(c.RadioRam16->selected());
-         EXPECT_TRUE(c.RadioVideo2->selected());
-         EXPECT_EQ(c.Cart1Name->text(), "a.rom");
+         EXPECT_TRUE(c.ram256KRadio->selected());
+         EXPECT_TRUE(c.videoMode640x480Radio->selected());
+         EXPECT_EQ(c.cartridge1Edit->text(), "a.rom");
      }},
     {"CtrlZEndsTheData", "-ram 16\r\n\x1a-video 2\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_TRUE(c.RadioRam16->selected());
-         EXPECT_TRUE(c.RadioVideo0->selected());
+         EXPECT_TRUE(c.ram256KRadio->selected());
+         EXPECT_TRUE(c.videoMode320x200Radio->selected());
      }},
     {"LongPathIsReadWhole", "-diska \"" + std::string(300, 'd') + "\"\r\n-ram 4\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_EQ(c.DriveAName->text(), QString(300, QLatin1Char('d')));
-         EXPECT_TRUE(c.RadioRam4->selected());
-         EXPECT_EQ(c.MemoOtherOption->text(), "");
+         EXPECT_EQ(c.driveAEdit->text(), QString(300, QLatin1Char('d')));
+         EXPECT_TRUE(c.ram64KRadio->selected());
+         EXPECT_EQ(c.otherOptionsMemo->text(), "");
      }},
     {"OtherOptionsBlock", "-ram 4\r\n\r\nA\r\r\n-ram 16\r\r\nB\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_EQ(c.MemoOtherOption->text(), "A\r\n-ram 16\r\nB");
-         EXPECT_TRUE(c.RadioRam4->selected());
+         EXPECT_EQ(c.otherOptionsMemo->text(), "A\r\n-ram 16\r\nB");
+         EXPECT_TRUE(c.ram64KRadio->selected());
      }},
     {"LastLineWithoutLineEndIsApplied", "-video 1\r\n-ram 16", {},
      [](const LaunchControls& c) {
-         EXPECT_TRUE(c.RadioVideo1->selected());
-         EXPECT_TRUE(c.RadioRam16->selected());
+         EXPECT_TRUE(c.videoMode320x240Radio->selected());
+         EXPECT_TRUE(c.ram256KRadio->selected());
      }},
     {"LastMemoLineWithoutLineEndIsKept", "\r\nA\r\r\nB", {},
-     [](const LaunchControls& c) { EXPECT_EQ(c.MemoOtherOption->text(), "A\r\nB"); }},
+     [](const LaunchControls& c) { EXPECT_EQ(c.otherOptionsMemo->text(), "A\r\nB"); }},
     {"AlreadySelectedVersionKeepsSizesButSetsVramEnabling", "-msx2\r\n",
      [](const LaunchControls& c) {
-         c.RadioVram4->select();
-         c.RadioRam16->select();
+         c.vram64KRadio->select();
+         c.ram256KRadio->select();
      },
      [](const LaunchControls& c) {
-         EXPECT_TRUE(c.RadioVram4->selected());
-         EXPECT_TRUE(c.RadioRam16->selected());
-         EXPECT_FALSE(c.RadioVram2->isEnabled());
-         EXPECT_TRUE(c.RadioVram4->isEnabled());
+         EXPECT_TRUE(c.vram64KRadio->selected());
+         EXPECT_TRUE(c.ram256KRadio->selected());
+         EXPECT_FALSE(c.vram32KRadio->isEnabled());
+         EXPECT_TRUE(c.vram64KRadio->isEnabled());
      }},
     {"NewVersionPresetsThenTheFilesSizesWin", "-msx1\r\n-ram 16\r\n-vram 4\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_TRUE(c.RadioMSX1->selected());
-         EXPECT_TRUE(c.RadioRam16->selected());
-         EXPECT_TRUE(c.RadioVram4->selected());
+         EXPECT_TRUE(c.msx1Radio->selected());
+         EXPECT_TRUE(c.ram256KRadio->selected());
+         EXPECT_TRUE(c.vram64KRadio->selected());
      }},
     {"KeywordInsideACartridgePathIsNoKeyword", "\"C:\\games-msx1\\a.rom\"\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_EQ(c.Cart1Name->text(), "C:\\games-msx1\\a.rom");
-         EXPECT_TRUE(c.RadioMSX2->selected());
+         EXPECT_EQ(c.cartridge1Edit->text(), "C:\\games-msx1\\a.rom");
+         EXPECT_TRUE(c.msx2Radio->selected());
      }},
     {"KeywordInsideADiskPathStaysADisk", "-diskb \"/x/-msx1/-ram 4.dsk\"\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_EQ(c.DriveBName->text(), "/x/-msx1/-ram 4.dsk");
-         EXPECT_TRUE(c.RadioMSX2->selected());
-         EXPECT_TRUE(c.RadioRam8->selected());
+         EXPECT_EQ(c.driveBEdit->text(), "/x/-msx1/-ram 4.dsk");
+         EXPECT_TRUE(c.msx2Radio->selected());
+         EXPECT_TRUE(c.ram128KRadio->selected());
      }},
     {"KeywordAfterLeadingBlanks", "  \t-ram 16\r\n", {},
-     [](const LaunchControls& c) { EXPECT_TRUE(c.RadioRam16->selected()); }},
+     [](const LaunchControls& c) { EXPECT_TRUE(c.ram256KRadio->selected()); }},
     {"QuotesKeptInFreeTexts", "-speakerchannels \"1\",2\r\n-tape \"a\"b\".cas\"\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_EQ(c.EditSpeakerChannels->text(), "\"1\",2");
-         EXPECT_EQ(c.CasName->text(), "ab.cas");
+         EXPECT_EQ(c.speakerChannelsEdit->text(), "\"1\",2");
+         EXPECT_EQ(c.tapeEdit->text(), "ab.cas");
      }},
     {"SoundSourceRuleRunsAtTheEnd", "-sound 3\r\n", {},
      [](const LaunchControls& c) {
-         EXPECT_TRUE(c.BarSoundQuality->isEnabled());
-         EXPECT_FALSE(c.BarStereo->isEnabled());
+         EXPECT_TRUE(c.soundQualitySlider->isEnabled());
+         EXPECT_FALSE(c.stereoSlider->isEnabled());
      }},
 };
 

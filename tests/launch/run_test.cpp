@@ -4,7 +4,7 @@
 #include "platform/qt_services.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
-#include "ui/UPelarune.h"
+#include "ui/main_window.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,7 @@ using testing_support::Services;
 const char kNoEmulator[] = "fMSXの位置を設定しないと、\n設定の保存が出来ません。";
 
 TEST(Run, WithoutEmulatorBeepsAndStartsNothing) {
-    TForm1 form;
+    MainWindow form;
     const QString before = QDir::currentPath();
     launch::Run("", form.controls(), Services(), &form);
     EXPECT_EQ(Services().beeps, 1);
@@ -34,8 +34,8 @@ TEST(Run, WithoutEmulatorBeepsAndStartsNothing) {
 
 TEST(Run, WritesResponseFileThenStartsEmulatorInItsFolder) {
     QTemporaryDir dir;
-    TForm1 form;
-    form.BarCpuSpeed->setPosition(150);
+    MainWindow form;
+    form.cpuSpeedSlider->setPosition(150);
     const std::string emulator = platform::ToBytes(dir.path() + "/fmsx-dos.exe");
     launch::Run(emulator, form.controls(), Services(), &form);
 
@@ -49,7 +49,7 @@ TEST(Run, WritesResponseFileThenStartsEmulatorInItsFolder) {
     EXPECT_EQ(Services().currentDirectories[0], dir.path() + "/");
     EXPECT_EQ(Services().beeps, 0);
     EXPECT_TRUE(Services().messages.empty());
-    EXPECT_EQ(form.CmbRom1->currentText(), QStringLiteral("0:Konami 8KB"));
+    EXPECT_EQ(form.mapper1Combo->currentText(), QStringLiteral("0:Konami 8KB"));
 }
 
 TEST(Run, UnwritableFolderIsReportedAndStartsNothing) {
@@ -64,19 +64,19 @@ TEST(Run, UnwritableFolderIsReportedAndStartsNothing) {
         // A folder that does not exist fails the same way for root too.
     }
     const QString target = writable ? dir.path() + "/missing" : folder;
-    TForm1 form;
+    MainWindow form;
     launch::Run(platform::ToBytes(target + "/fmsx-dos.exe"), form.controls(), Services(), &form);
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].contains(target + "/Pelarune.tmp")) << Services().messages[0].toStdString();
     EXPECT_TRUE(Services().starts.empty());
-    EXPECT_EQ(form.CmbRom1->itemIndex(), -1) << "a failed write changes nothing in the window";
+    EXPECT_EQ(form.mapper1Combo->itemIndex(), -1) << "a failed write changes nothing in the window";
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(Run, FailedStartIsReported) {
     QTemporaryDir dir;
-    TForm1 form;
+    MainWindow form;
     Services().failStart = true;
     launch::Run(platform::ToBytes(dir.path() + "/fmsx-dos.exe"), form.controls(), Services(), &form);
     EXPECT_EQ(Services().beeps, 1);
@@ -123,12 +123,12 @@ protected:
 TEST_F(RunEndToEnd, ButtonAndF5StartTheEmulatorWithTheCurrentSettings) {
     platform::QtServices real;
     platform::Application::instance().setServices(&real);
-    TForm1 form;
-    form.preferenceStrings().EmulatorPath = platform::ToBytes(emulator_);
+    MainWindow form;
+    form.preferenceStrings().emulatorPath = platform::ToBytes(emulator_);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
-    QTest::mouseClick(form.BunStart, Qt::LeftButton);
+    QTest::mouseClick(form.runButton, Qt::LeftButton);
     ASSERT_TRUE(WaitForEmulator());
     EXPECT_EQ(FileBytes(folder_ + "/args.txt"), "1\n@Pelarune.tmp\n");
     EXPECT_EQ(QString::fromLocal8Bit(FileBytes(folder_ + "/cwd.txt").value_or("<missing>")).trimmed(), QDir(folder_).canonicalPath());
@@ -136,9 +136,9 @@ TEST_F(RunEndToEnd, ButtonAndF5StartTheEmulatorWithTheCurrentSettings) {
     EXPECT_NE(FileBytes(folder_ + "/response.copy").value_or("<missing>").find("-cpuspeed 100\r\n"), std::string::npos);
 
     ForgetLastRun();
-    form.BarCpuSpeed->setPosition(321);
+    form.cpuSpeedSlider->setPosition(321);
     form.activateWindow();
-    QTest::keyClick(form.MemoOtherOption, Qt::Key_F5);
+    QTest::keyClick(form.otherOptionsMemo, Qt::Key_F5);
     ASSERT_TRUE(WaitForEmulator());
     EXPECT_NE(FileBytes(folder_ + "/response.copy").value_or("<missing>").find("-cpuspeed 321\r\n"), std::string::npos);
     platform::Application::instance().setServices(&Services());

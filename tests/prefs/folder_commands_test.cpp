@@ -2,7 +2,7 @@
 #include "platform/bytes.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
-#include "ui/UPelarune.h"
+#include "ui/main_window.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,22 +18,22 @@ using Strings = prefs::PreferenceStrings;
 
 using DialogDirs = std::array<QString, 7>;
 
-DialogDirs Dirs(const TForm1& form) {
-    return {form.ODCart1.initialDir, form.ODCart2.initialDir,     form.ODDiska.initialDir,    form.ODDiskb.initialDir,
-            form.ODCas.initialDir,   form.OpenDialog1.initialDir, form.SaveDialog1.initialDir};
+DialogDirs Dirs(const MainWindow& form) {
+    return {form.cartridge1Dialog.initialDir, form.cartridge2Dialog.initialDir,     form.driveADialog.initialDir,    form.driveBDialog.initialDir,
+            form.tapeDialog.initialDir,   form.loadSettingsDialog.initialDir, form.saveSettingsDialog.initialDir};
 }
 
 // Where ApplyInitialDirs puts each string.
 DialogDirs DirsFrom(const Strings& s) {
-    const QString rom = platform::FromBytes(s.RomFolder);
-    const QString disk = platform::FromBytes(s.DiskFolder);
-    const QString settings = platform::FromBytes(s.SettingsFolder);
-    return {rom, rom, disk, disk, platform::FromBytes(s.CasFolder), settings, settings};
+    const QString rom = platform::FromBytes(s.romFolder);
+    const QString disk = platform::FromBytes(s.diskFolder);
+    const QString settings = platform::FromBytes(s.settingsFolder);
+    return {rom, rom, disk, disk, platform::FromBytes(s.tapeFolder), settings, settings};
 }
 
 struct FolderCommand {
     const char* name;
-    QAction* Ui::TForm1::*item;
+    QAction* Ui::MainWindow::*item;
     const char* prompt;
     std::string Strings::*folder;
     bool reappliesDialogs;
@@ -52,7 +52,7 @@ protected:
 
 TEST_P(FolderCommands, PickedFolderIsKeptAndCancelChangesNothing) {
     const FolderCommand& c = GetParam();
-    TForm1 form(dir_.path() + "/Pelarune.dat");
+    MainWindow form(dir_.path() + "/Pelarune.dat");
     Strings& s = form.preferenceStrings();
     QAction* const item = form.*c.item;
     const DialogDirs fromFile = Dirs(form);
@@ -60,7 +60,7 @@ TEST_P(FolderCommands, PickedFolderIsKeptAndCancelChangesNothing) {
 
     // Every other folder moves behind the dialogs' backs; only the
     // settings-folder command hands the current strings to the dialogs.
-    for (std::string* other : {&s.RomFolder, &s.DiskFolder, &s.CasFolder, &s.SettingsFolder}) {
+    for (std::string* other : {&s.romFolder, &s.diskFolder, &s.tapeFolder, &s.settingsFolder}) {
         if (other != &(s.*c.folder)) *other = "/moved" + *other;
     }
     const QString picked = QString::fromUtf8("/選んだ/フォルダ");
@@ -76,10 +76,10 @@ TEST_P(FolderCommands, PickedFolderIsKeptAndCancelChangesNothing) {
 
     // Cancelled, or nothing answered at all: the folder and the dialogs stay.
     const DialogDirs beforeCancel = Dirs(form);
-    s.RomFolder = "/changed/again";
+    s.romFolder = "/changed/again";
     Services().folderAnswers.push_back(std::nullopt);
     item->trigger();
-    EXPECT_EQ(s.*c.folder, c.folder == &Strings::RomFolder ? "/changed/again" : "/");
+    EXPECT_EQ(s.*c.folder, c.folder == &Strings::romFolder ? "/changed/again" : "/");
     item->trigger();
     EXPECT_EQ(Dirs(form), beforeCancel);
 
@@ -93,14 +93,14 @@ TEST_P(FolderCommands, PickedFolderIsKeptAndCancelChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Menu, FolderCommands,
     ::testing::Values(
-        FolderCommand{"SettingsFolder", &Ui::TForm1::N4, "設定ファイルを置いておくフォルダを選択してください",
-                      &Strings::SettingsFolder, true},
-        FolderCommand{"RomFolder", &Ui::TForm1::ROM1, "ROMイメージのあるフォルダを選択してください",
-                      &Strings::RomFolder, false},
-        FolderCommand{"DiskFolder", &Ui::TForm1::DISK1, "Diskイメージのあるフォルダを選択してください",
-                      &Strings::DiskFolder, false},
-        FolderCommand{"CasFolder", &Ui::TForm1::CAS1, "Casイメージのあるフォルダを選択してください",
-                      &Strings::CasFolder, false}),
+        FolderCommand{"settingsFolder", &Ui::MainWindow::settingsFolderAction, "設定ファイルを置いておくフォルダを選択してください",
+                      &Strings::settingsFolder, true},
+        FolderCommand{"romFolder", &Ui::MainWindow::romFolderAction, "ROMイメージのあるフォルダを選択してください",
+                      &Strings::romFolder, false},
+        FolderCommand{"diskFolder", &Ui::MainWindow::diskFolderAction, "Diskイメージのあるフォルダを選択してください",
+                      &Strings::diskFolder, false},
+        FolderCommand{"tapeFolder", &Ui::MainWindow::tapeFolderAction, "Casイメージのあるフォルダを選択してください",
+                      &Strings::tapeFolder, false}),
     [](const ::testing::TestParamInfo<FolderCommand>& p) { return std::string(p.param.name); });
 
 TEST(FolderCommandsStart, EmptiedRomFolderBrowsesFromTheEmulatorsFolder) {
@@ -109,13 +109,13 @@ TEST(FolderCommandsStart, EmptiedRomFolderBrowsesFromTheEmulatorsFolder) {
     const QString emulatorDir = dir.path() + QString::fromUtf8("/エミュ");
     WriteFileBytes(dir.path() + "/Pelarune.dat",
              platform::ToBytes(emulatorDir) + "/fmsx-dos.exe\r\n\r\n/disks\r\n/cas\r\n/plr\r\n500\r\n");
-    TForm1 form(dir.path() + "/Pelarune.dat");
-    ASSERT_TRUE(form.preferenceStrings().RomFolder.empty());
+    MainWindow form(dir.path() + "/Pelarune.dat");
+    ASSERT_TRUE(form.preferenceStrings().romFolder.empty());
 
-    form.BtnCart1Browse->click();
+    form.browseCartridge1Button->click();
     ASSERT_EQ(Services().dialogs.size(), 1u);
     EXPECT_EQ(Services().dialogs.back().dialog.initialDir, emulatorDir + "/");
-    EXPECT_EQ(form.preferenceStrings().RomFolder, platform::ToBytes(emulatorDir + "/"));
+    EXPECT_EQ(form.preferenceStrings().romFolder, platform::ToBytes(emulatorDir + "/"));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "prefs/preferences_file.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
-#include "ui/UPelarune.h"
+#include "ui/main_window.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,77 +52,77 @@ TEST_F(PreferencesFile, MakeDefaultThenRestartBringsEverythingBack) {
     const std::string settings = Bytes(path(QString::fromUtf8("設定").repeated(60)));
     ASSERT_GT(settings.size(), 254u);
 
-    TForm1 form(path());
+    MainWindow form(path());
     prefs::PreferenceStrings& s = form.preferenceStrings();
-    s.EmulatorPath = emulator;
-    s.RomFolder = rom;
-    s.DiskFolder.clear();  // filled from the emulator's folder on the way
-    s.CasFolder = cas;
-    s.SettingsFolder = settings;
+    s.emulatorPath = emulator;
+    s.romFolder = rom;
+    s.diskFolder.clear();  // filled from the emulator's folder on the way
+    s.tapeFolder = cas;
+    s.settingsFolder = settings;
 
-    form.RadioMSX1->select();
-    form.RadioPAL->select();
-    form.BarCpuSpeed->setPosition(450);
-    form.RadioOngen5->select();
-    form.BarStereo->setPosition(35);
-    form.BarReverb->setPosition(60);
-    form.BarChorus->setPosition(12);
-    form.RadioVideo2->select();
-    form.RadioAdjust1->select();
-    form.CheckSync->setTicked(false);
-    form.CheckSwapButtons->setTicked(true);
-    form.Cart1Name->setText(QString::fromUtf8("/ゲーム/one.rom"));
-    form.CmbRom1->setItemIndex(2);
-    form.DriveAName->setText(QStringLiteral("/disks/a.dsk"));
-    form.CasName->setText(QString::fromUtf8("/テープ/t.cas"));
-    form.MemoOtherOption->setText(QStringLiteral("-joy1 1\r\n-home /msx"));
+    form.msx1Radio->select();
+    form.palRadio->select();
+    form.cpuSpeedSlider->setPosition(450);
+    form.soundSourceAwe32Radio->select();
+    form.stereoSlider->setPosition(35);
+    form.reverbSlider->setPosition(60);
+    form.chorusSlider->setPosition(12);
+    form.videoMode640x480Radio->select();
+    form.screenAdjustHorizontalRadio->select();
+    form.syncCheck->setTicked(false);
+    form.swapButtonsCheck->setTicked(true);
+    form.cartridge1Edit->setText(QString::fromUtf8("/ゲーム/one.rom"));
+    form.mapper1Combo->setItemIndex(2);
+    form.driveAEdit->setText(QStringLiteral("/disks/a.dsk"));
+    form.tapeEdit->setText(QString::fromUtf8("/テープ/t.cas"));
+    form.otherOptionsMemo->setText(QStringLiteral("-joy1 1\r\n-home /msx"));
     // Typed and never committed: the bar's maximum stays 500.
-    form.EditMaxSpeed->setText(QStringLiteral("800"));
-    ASSERT_EQ(form.BarCpuSpeed->max(), 500);
+    form.maxSpeedEdit->setText(QStringLiteral("800"));
+    ASSERT_EQ(form.cpuSpeedSlider->max(), 500);
 
-    form.MenuDefaultSet->trigger();
+    form.makeDefaultAction->trigger();
 
     EXPECT_EQ(Services().beeps, 1);
     EXPECT_EQ(Services().messages, std::vector<QString>{QString::fromUtf8(kDone)});
     EXPECT_TRUE(Services().errorBoxes.empty());
-    EXPECT_EQ(s.DiskFolder, emulatorFolder);
+    EXPECT_EQ(s.diskFolder, emulatorFolder);
 
     const std::string options = OptionBytes(form.controls());
-    TForm1 designForm(path(QStringLiteral("absent.dat")));
+    MainWindow designForm(path(QStringLiteral("absent.dat")));
     ASSERT_NE(options, OptionBytes(designForm.controls())) << "the settings must differ from the design";
     const std::string expected =
         Crlf(emulator + "\n" + rom + "\n" + emulatorFolder + "\n" + cas + "\n" + settings + "\n800\n") + options;
     EXPECT_EQ(FileBytes(path()), expected);
 
     const prefs::PreferenceStrings written = s;
-    TForm1 again(path());
+    MainWindow again(path());
     const prefs::PreferenceStrings& r = again.preferenceStrings();
-    EXPECT_EQ(r.EmulatorPath, written.EmulatorPath);
-    EXPECT_EQ(r.RomFolder, written.RomFolder);
-    EXPECT_EQ(r.DiskFolder, written.DiskFolder);
-    EXPECT_EQ(r.CasFolder, written.CasFolder);
-    EXPECT_EQ(r.SettingsFolder, written.SettingsFolder);
+    EXPECT_EQ(r.emulatorPath, written.emulatorPath);
+    EXPECT_EQ(r.romFolder, written.romFolder);
+    EXPECT_EQ(r.diskFolder, written.diskFolder);
+    EXPECT_EQ(r.tapeFolder, written.tapeFolder);
+    EXPECT_EQ(r.settingsFolder, written.settingsFolder);
 
-    EXPECT_EQ(again.BarCpuSpeed->max(), 800);
-    EXPECT_EQ(again.EditMaxSpeed->text(), "800");
-    EXPECT_EQ(again.BarCpuSpeed->position(), 450);
-    EXPECT_EQ(again.EditCpuSpeed->text(), "450");
+    EXPECT_EQ(again.cpuSpeedSlider->max(), 800);
+    EXPECT_EQ(again.maxSpeedEdit->text(), "800");
+    EXPECT_EQ(again.cpuSpeedSlider->position(), 450);
+    EXPECT_EQ(again.cpuSpeedEdit->text(), "450");
 
     const QString romDir = platform::FromBytes(rom);
     const QString diskDir = platform::FromBytes(emulatorFolder);
     const QString settingsDir = platform::FromBytes(settings);
-    EXPECT_EQ(again.ODCart1.initialDir, romDir);
-    EXPECT_EQ(again.ODCart2.initialDir, romDir);
-    EXPECT_EQ(again.ODDiska.initialDir, diskDir);
-    EXPECT_EQ(again.ODDiskb.initialDir, diskDir);
-    EXPECT_EQ(again.ODCas.initialDir, platform::FromBytes(cas));
-    EXPECT_EQ(again.OpenDialog1.initialDir, settingsDir);
-    EXPECT_EQ(again.SaveDialog1.initialDir, settingsDir);
-    EXPECT_TRUE(again.ODfmsxdos.initialDir.isEmpty());
+    EXPECT_EQ(again.cartridge1Dialog.initialDir, romDir);
+    EXPECT_EQ(again.cartridge2Dialog.initialDir, romDir);
+    EXPECT_EQ(again.driveADialog.initialDir, diskDir);
+    EXPECT_EQ(again.driveBDialog.initialDir, diskDir);
+    EXPECT_EQ(again.tapeDialog.initialDir, platform::FromBytes(cas));
+    EXPECT_EQ(again.loadSettingsDialog.initialDir, settingsDir);
+    EXPECT_EQ(again.saveSettingsDialog.initialDir, settingsDir);
+    EXPECT_TRUE(again.emulatorDialog.initialDir.isEmpty());
 
-    EXPECT_TRUE(again.RadioPAL->selected());
-    EXPECT_EQ(again.BarStereo->position(), 35);
-    EXPECT_EQ(again.MemoOtherOption->text(), "-joy1 1\r\n-home /msx");
+    EXPECT_TRUE(again.palRadio->selected());
+    EXPECT_EQ(again.stereoSlider->position(), 35);
+    EXPECT_EQ(again.otherOptionsMemo->text(), "-joy1 1\r\n-home /msx");
     EXPECT_EQ(OptionBytes(again.controls()), options);
     EXPECT_TRUE(Services().errorBoxes.empty());
 }
@@ -132,7 +132,7 @@ TEST_F(PreferencesFile, LivesBesideTheExecutableWhateverTheCurrentFolder) {
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     const QString fromElsewhere = prefs::PreferencesFilePath(QCoreApplication::applicationFilePath());
-    const QString formsFile = TForm1().preferencesFile();
+    const QString formsFile = MainWindow().preferencesFile();
     ASSERT_TRUE(QDir::setCurrent(previous));
 
     EXPECT_EQ(fromElsewhere, expected);
@@ -141,19 +141,19 @@ TEST_F(PreferencesFile, LivesBesideTheExecutableWhateverTheCurrentFolder) {
 }
 
 TEST_F(PreferencesFile, NoFileStartsSilentlyWithDesignValues) {
-    TForm1 form(path(QStringLiteral("missing/Pelarune.dat")));
+    MainWindow form(path(QStringLiteral("missing/Pelarune.dat")));
     EXPECT_TRUE(Services().messages.empty());
     EXPECT_TRUE(Services().errorBoxes.empty());
     EXPECT_EQ(Services().beeps, 0);
     const prefs::PreferenceStrings& s = form.preferenceStrings();
-    for (const std::string* value : {&s.EmulatorPath, &s.RomFolder, &s.DiskFolder, &s.CasFolder, &s.SettingsFolder}) {
+    for (const std::string* value : {&s.emulatorPath, &s.romFolder, &s.diskFolder, &s.tapeFolder, &s.settingsFolder}) {
         EXPECT_TRUE(value->empty()) << *value;
     }
-    EXPECT_EQ(form.BarCpuSpeed->max(), 500);
-    EXPECT_EQ(form.BarCpuSpeed->position(), 100);
-    EXPECT_EQ(form.EditMaxSpeed->text(), "500");
-    for (const platform::FileDialog* d : {&form.ODCart1, &form.ODCart2, &form.ODDiska, &form.ODDiskb, &form.ODCas,
-                                          &form.OpenDialog1, &form.SaveDialog1}) {
+    EXPECT_EQ(form.cpuSpeedSlider->max(), 500);
+    EXPECT_EQ(form.cpuSpeedSlider->position(), 100);
+    EXPECT_EQ(form.maxSpeedEdit->text(), "500");
+    for (const platform::FileDialog* d : {&form.cartridge1Dialog, &form.cartridge2Dialog, &form.driveADialog, &form.driveBDialog, &form.tapeDialog,
+                                          &form.loadSettingsDialog, &form.saveSettingsDialog}) {
         EXPECT_TRUE(d->initialDir.isEmpty()) << d->title.toStdString();
     }
     EXPECT_EQ(OptionBytes(form.controls()).rfind("-msx2\r\n-ifreq 60\r\n-cpuspeed 100\r\n", 0), 0u);
@@ -178,11 +178,11 @@ class SixthLine : public PreferencesFile, public ::testing::WithParamInterface<S
 TEST_P(SixthLine, SetsMaximumOnStart) {
     const SixthLineCase& c = GetParam();
     WriteFileBytes(path(), Crlf(c.file));
-    TForm1 form(path());
-    EXPECT_EQ(form.BarCpuSpeed->max(), c.max);
-    EXPECT_EQ(form.BarCpuSpeed->position(), c.speed);
-    EXPECT_EQ(form.EditMaxSpeed->text(), c.maxText);
-    EXPECT_EQ(form.EditCpuSpeed->text(), c.speedText);
+    MainWindow form(path());
+    EXPECT_EQ(form.cpuSpeedSlider->max(), c.max);
+    EXPECT_EQ(form.cpuSpeedSlider->position(), c.speed);
+    EXPECT_EQ(form.maxSpeedEdit->text(), c.maxText);
+    EXPECT_EQ(form.cpuSpeedEdit->text(), c.speedText);
     EXPECT_TRUE(Services().errorBoxes.empty());
     EXPECT_TRUE(Services().messages.empty());
 }
@@ -211,16 +211,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PreferencesFile, FileCutShortLeavesMissingStringsEmpty) {
     WriteFileBytes(path(), Crlf("/emu/fmsx-dos.exe\n/roms\n/disks\n"));
-    TForm1 form(path());
+    MainWindow form(path());
     const prefs::PreferenceStrings& s = form.preferenceStrings();
-    EXPECT_EQ(s.EmulatorPath, "/emu/fmsx-dos.exe");
-    EXPECT_EQ(s.RomFolder, "/roms");
-    EXPECT_EQ(s.DiskFolder, "/disks");
-    EXPECT_EQ(s.CasFolder, "");
-    EXPECT_EQ(s.SettingsFolder, "");
-    EXPECT_EQ(form.ODDiskb.initialDir, "/disks");
-    EXPECT_TRUE(form.ODCas.initialDir.isEmpty());
-    EXPECT_TRUE(form.SaveDialog1.initialDir.isEmpty());
+    EXPECT_EQ(s.emulatorPath, "/emu/fmsx-dos.exe");
+    EXPECT_EQ(s.romFolder, "/roms");
+    EXPECT_EQ(s.diskFolder, "/disks");
+    EXPECT_EQ(s.tapeFolder, "");
+    EXPECT_EQ(s.settingsFolder, "");
+    EXPECT_EQ(form.driveBDialog.initialDir, "/disks");
+    EXPECT_TRUE(form.tapeDialog.initialDir.isEmpty());
+    EXPECT_TRUE(form.saveSettingsDialog.initialDir.isEmpty());
 }
 
 // Long head lines come back whole, and LF-only line ends read like CR LF.
@@ -235,18 +235,18 @@ TEST_F(PreferencesFile, LongLinesAndBareLineEndsReadTheSame) {
     for (const bool crlf : {true, false}) {
         SCOPED_TRACE(crlf ? "CR LF" : "LF");
         WriteFileBytes(path(), crlf ? Crlf(text) : text);
-        TForm1 form(path());
+        MainWindow form(path());
         const prefs::PreferenceStrings& s = form.preferenceStrings();
-        EXPECT_EQ(s.EmulatorPath, emulator);
-        EXPECT_EQ(s.RomFolder, rom);
-        EXPECT_EQ(s.SettingsFolder, "/plr");
-        EXPECT_EQ(form.ODCart2.initialDir, platform::FromBytes(rom));
-        EXPECT_EQ(form.BarCpuSpeed->max(), 350);
-        EXPECT_EQ(form.BarCpuSpeed->position(), 320);
-        EXPECT_TRUE(form.RadioMSX1->selected());
-        EXPECT_EQ(form.Cart1Name->text(), "/carts/a.rom");
-        EXPECT_EQ(form.BarStereo->position(), 40);
-        EXPECT_EQ(form.MemoOtherOption->text(), "-joy1 1\r\n-home x");
+        EXPECT_EQ(s.emulatorPath, emulator);
+        EXPECT_EQ(s.romFolder, rom);
+        EXPECT_EQ(s.settingsFolder, "/plr");
+        EXPECT_EQ(form.cartridge2Dialog.initialDir, platform::FromBytes(rom));
+        EXPECT_EQ(form.cpuSpeedSlider->max(), 350);
+        EXPECT_EQ(form.cpuSpeedSlider->position(), 320);
+        EXPECT_TRUE(form.msx1Radio->selected());
+        EXPECT_EQ(form.cartridge1Edit->text(), "/carts/a.rom");
+        EXPECT_EQ(form.stereoSlider->position(), 40);
+        EXPECT_EQ(form.otherOptionsMemo->text(), "-joy1 1\r\n-home x");
         const std::string options = OptionBytes(form.controls());
         if (reference) {
             EXPECT_EQ(options, *reference);
@@ -258,18 +258,18 @@ TEST_F(PreferencesFile, LongLinesAndBareLineEndsReadTheSame) {
 TEST_F(PreferencesFile, WithoutEmulatorNothingIsWritten) {
     const std::string stored = Crlf("/emu/fmsx-dos.exe\n/roms\n\n/cas\n/plr\n500\n-msx2\n");
     WriteFileBytes(path(), stored);
-    TForm1 form(path());
-    form.preferenceStrings().EmulatorPath.clear();
-    form.MenuDefaultSet->trigger();
+    MainWindow form(path());
+    form.preferenceStrings().emulatorPath.clear();
+    form.makeDefaultAction->trigger();
 
     EXPECT_EQ(Services().beeps, 1);
     EXPECT_EQ(Services().messages, std::vector<QString>{QString::fromUtf8(kNoEmulator)});
     EXPECT_TRUE(Services().errorBoxes.empty());
     EXPECT_EQ(FileBytes(path()), stored);
-    EXPECT_TRUE(form.preferenceStrings().DiskFolder.empty());
+    EXPECT_TRUE(form.preferenceStrings().diskFolder.empty());
 
-    TForm1 fresh(path(QStringLiteral("never.dat")));
-    fresh.MenuDefaultSet->trigger();
+    MainWindow fresh(path(QStringLiteral("never.dat")));
+    fresh.makeDefaultAction->trigger();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("never.dat"))));
 }
 
@@ -281,10 +281,10 @@ TEST_F(PreferencesFile, MaximumWrittenIsTheFieldsNumber) {
     } cases[] = {{"800", "800"}, {" 42", "42"}, {"-3", "-3"}, {"99999", "99999"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        TForm1 form(path());
-        form.preferenceStrings().EmulatorPath = "/emu/fmsx-dos.exe";
-        form.EditMaxSpeed->setText(QString::fromUtf8(c.text));
-        form.MenuDefaultSet->trigger();
+        MainWindow form(path());
+        form.preferenceStrings().emulatorPath = "/emu/fmsx-dos.exe";
+        form.maxSpeedEdit->setText(QString::fromUtf8(c.text));
+        form.makeDefaultAction->trigger();
         const std::optional<std::string> file = FileBytes(path());
         ASSERT_TRUE(file);
         const std::string head = Crlf(std::string("/emu/fmsx-dos.exe\n/emu/\n/emu/\n/emu/\n/emu/\n") + c.line + "\n");
@@ -301,17 +301,17 @@ TEST_F(PreferencesFile, BadMaximumTextLeavesFileAndFoldersAlone) {
         Services().errorBoxes.clear();
         Services().messages.clear();
         Services().beeps = 0;
-        TForm1 form(path());
-        form.EditMaxSpeed->setText(QString::fromUtf8(text));
-        form.MenuDefaultSet->trigger();
+        MainWindow form(path());
+        form.maxSpeedEdit->setText(QString::fromUtf8(text));
+        form.makeDefaultAction->trigger();
 
         EXPECT_EQ(Services().errorBoxes,
                   std::vector<QString>{QString::fromUtf8("'%1' は整数ではありません.").arg(QString::fromUtf8(text))});
         EXPECT_TRUE(Services().messages.empty());
         EXPECT_EQ(Services().beeps, 0);
         EXPECT_EQ(FileBytes(path()), stored);
-        EXPECT_TRUE(form.preferenceStrings().RomFolder.empty());
-        EXPECT_TRUE(form.preferenceStrings().CasFolder.empty());
+        EXPECT_TRUE(form.preferenceStrings().romFolder.empty());
+        EXPECT_TRUE(form.preferenceStrings().tapeFolder.empty());
     }
 }
 
@@ -329,20 +329,20 @@ TEST_F(PreferencesFile, UnwritableFileIsReportedAndChangesNothing) {
         SCOPED_TRACE(target.toStdString());
         Services().messages.clear();
         Services().beeps = 0;
-        TForm1 form(target);
+        MainWindow form(target);
         prefs::PreferenceStrings& s = form.preferenceStrings();
-        s.EmulatorPath = "/emu/fmsx-dos.exe";
-        s.RomFolder = "/roms";
-        form.MenuDefaultSet->trigger();
+        s.emulatorPath = "/emu/fmsx-dos.exe";
+        s.romFolder = "/roms";
+        form.makeDefaultAction->trigger();
 
         EXPECT_EQ(Services().beeps, 1);
         ASSERT_EQ(Services().messages.size(), 1u);
         EXPECT_TRUE(Services().messages[0].contains(target)) << Services().messages[0].toStdString();
         EXPECT_NE(Services().messages[0], QString::fromUtf8(kDone));
         EXPECT_TRUE(Services().errorBoxes.empty());
-        EXPECT_EQ(s.RomFolder, "/roms");
-        EXPECT_TRUE(s.DiskFolder.empty());
-        EXPECT_TRUE(s.SettingsFolder.empty());
+        EXPECT_EQ(s.romFolder, "/roms");
+        EXPECT_TRUE(s.diskFolder.empty());
+        EXPECT_TRUE(s.settingsFolder.empty());
     }
     EXPECT_TRUE(QFileInfo(asFolder).isDir());
     EXPECT_EQ(FileBytes(asFolder + "/inside"), "kept");

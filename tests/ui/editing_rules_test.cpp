@@ -3,7 +3,7 @@
 // typing, Enter and Tab in the numeric fields. The window starts with its
 // design values (no preferences file) and scripted dialogs.
 #include "support/scripted_services.h"
-#include "ui/UPelarune.h"
+#include "ui/main_window.h"
 
 #include <QGuiApplication>
 #include <QInputMethodQueryEvent>
@@ -28,14 +28,14 @@ using ::testing::IsEmpty;
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
 template <typename T>
-using Member = T* Ui::TForm1::*;
+using Member = T* Ui::MainWindow::*;
 
 class EditingRulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         // A preferences file that does not exist: the design values stay.
-        form = std::make_unique<TForm1>(dir.filePath(QStringLiteral("Pelarune.dat")));
+        form = std::make_unique<MainWindow>(dir.filePath(QStringLiteral("Pelarune.dat")));
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -44,8 +44,8 @@ protected:
     // Brings the page holding the widget to the front, as the user would
     // before using it.
     void showPageOf(QWidget* widget) {
-        for (int i = 0; i < form->PageControl1->count(); ++i) {
-            if (form->PageControl1->widget(i)->isAncestorOf(widget)) form->PageControl1->setCurrentIndex(i);
+        for (int i = 0; i < form->settingsPages->count(); ++i) {
+            if (form->settingsPages->widget(i)->isAncestorOf(widget)) form->settingsPages->setCurrentIndex(i);
         }
         ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
     }
@@ -84,7 +84,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 // ---------------------------------------------------------------- media slots
@@ -94,7 +94,7 @@ struct Slot {
     Member<platform::Edit> field;
     Member<platform::Button> browse;
     Member<platform::Button> clear;
-    platform::FileDialog TForm1::*dialog;
+    platform::FileDialog MainWindow::*dialog;
     std::string prefs::PreferenceStrings::*folder;
     const char* title;
     const char* filter;
@@ -105,20 +105,20 @@ struct Slot {
 void PrintTo(const Slot& slot, std::ostream* out) { *out << slot.name; }
 
 const Slot kSlots[] = {
-    {"Cart1", &TForm1::Cart1Name, &TForm1::BtnCart1Browse, &TForm1::BtnCart1Clear, &TForm1::ODCart1,
-     &prefs::PreferenceStrings::RomFolder, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
+    {"Cartridge1", &MainWindow::cartridge1Edit, &MainWindow::browseCartridge1Button, &MainWindow::clearCartridge1Button, &MainWindow::cartridge1Dialog,
+     &prefs::PreferenceStrings::romFolder, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
      "rom", "rom"},
-    {"Cart2", &TForm1::Cart2Name, &TForm1::BtnCart2Browse, &TForm1::BtnCart2Clear, &TForm1::ODCart2,
-     &prefs::PreferenceStrings::RomFolder, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
+    {"Cartridge2", &MainWindow::cartridge2Edit, &MainWindow::browseCartridge2Button, &MainWindow::clearCartridge2Button, &MainWindow::cartridge2Dialog,
+     &prefs::PreferenceStrings::romFolder, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
      "rom", "rom"},
-    {"DriveA", &TForm1::DriveAName, &TForm1::BtnDiskABrowse, &TForm1::BtnDiskAClear, &TForm1::ODDiska,
-     &prefs::PreferenceStrings::DiskFolder, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk",
+    {"DriveA", &MainWindow::driveAEdit, &MainWindow::browseDriveAButton, &MainWindow::clearDriveAButton, &MainWindow::driveADialog,
+     &prefs::PreferenceStrings::diskFolder, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk",
      "dsk"},
-    {"DriveB", &TForm1::DriveBName, &TForm1::BtnDiskBBrowse, &TForm1::BtnDiskBClear, &TForm1::ODDiskb,
-     &prefs::PreferenceStrings::DiskFolder, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk",
+    {"DriveB", &MainWindow::driveBEdit, &MainWindow::browseDriveBButton, &MainWindow::clearDriveBButton, &MainWindow::driveBDialog,
+     &prefs::PreferenceStrings::diskFolder, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk",
      "dsk"},
-    {"Tape", &TForm1::CasName, &TForm1::BtnCasBrowse, &TForm1::BtnCasClear, &TForm1::ODCas,
-     &prefs::PreferenceStrings::CasFolder, "カセットテープのイメージファイルを選択してください",
+    {"Tape", &MainWindow::tapeEdit, &MainWindow::browseTapeButton, &MainWindow::clearTapeButton, &MainWindow::tapeDialog,
+     &prefs::PreferenceStrings::tapeFolder, "カセットテープのイメージファイルを選択してください",
      "CASETTE Image|*.cas", "cas", "cas"},
 };
 
@@ -141,10 +141,10 @@ protected:
 TEST_P(MediaSlotTest, BrowseAndDoubleClickOpenTheSlotsDialogAndReplaceTheField) {
     const Slot& slot = GetParam();
     prefs::PreferenceStrings& strings = form->preferenceStrings();
-    strings.EmulatorPath = "/emu/fmsx-dos.exe";
-    strings.RomFolder = "/roms/";
-    strings.DiskFolder = "/disks/";
-    strings.CasFolder = "/tapes/";
+    strings.emulatorPath = "/emu/fmsx-dos.exe";
+    strings.romFolder = "/roms/";
+    strings.diskFolder = "/disks/";
+    strings.tapeFolder = "/tapes/";
     const prefs::PreferenceStrings before = strings;
     const QString folder = QString::fromStdString(strings.*slot.folder);
     fillAllSlots();
@@ -179,19 +179,19 @@ TEST_P(MediaSlotTest, BrowseAndDoubleClickOpenTheSlotsDialogAndReplaceTheField) 
     EXPECT_EQ((form.get()->*slot.dialog).fileName, second);
     expectOtherSlotsUntouched(slot);
 
-    EXPECT_EQ(strings.RomFolder, before.RomFolder);
-    EXPECT_EQ(strings.DiskFolder, before.DiskFolder);
-    EXPECT_EQ(strings.CasFolder, before.CasFolder);
+    EXPECT_EQ(strings.romFolder, before.romFolder);
+    EXPECT_EQ(strings.diskFolder, before.diskFolder);
+    EXPECT_EQ(strings.tapeFolder, before.tapeFolder);
     EXPECT_THAT(Services().errorBoxes, IsEmpty());
 }
 
 TEST_P(MediaSlotTest, ClearEmptiesOnlyItsOwnField) {
     const Slot& slot = GetParam();
     fillAllSlots();
-    form->CmbRom1->setItemIndex(1);
-    form->CmbRom2->setItemIndex(2);
-    const QString rom1 = form->CmbRom1->currentText();
-    const QString rom2 = form->CmbRom2->currentText();
+    form->mapper1Combo->setItemIndex(1);
+    form->mapper2Combo->setItemIndex(2);
+    const QString rom1 = form->mapper1Combo->currentText();
+    const QString rom2 = form->mapper2Combo->currentText();
 
     click(form.get()->*slot.clear);
     EXPECT_EQ((form.get()->*slot.field)->text(), QString());
@@ -201,10 +201,10 @@ TEST_P(MediaSlotTest, ClearEmptiesOnlyItsOwnField) {
     EXPECT_EQ((form.get()->*slot.field)->text(), QString());
     expectOtherSlotsUntouched(slot);
 
-    EXPECT_EQ(form->CmbRom1->itemIndex(), 1);
-    EXPECT_EQ(form->CmbRom2->itemIndex(), 2);
-    EXPECT_EQ(form->CmbRom1->currentText(), rom1);
-    EXPECT_EQ(form->CmbRom2->currentText(), rom2);
+    EXPECT_EQ(form->mapper1Combo->itemIndex(), 1);
+    EXPECT_EQ(form->mapper2Combo->itemIndex(), 2);
+    EXPECT_EQ(form->mapper1Combo->currentText(), rom1);
+    EXPECT_EQ(form->mapper2Combo->currentText(), rom2);
     EXPECT_THAT(Services().dialogs, IsEmpty());
 }
 
@@ -212,94 +212,94 @@ INSTANTIATE_TEST_SUITE_P(Slots, MediaSlotTest, ::testing::ValuesIn(kSlots),
                          [](const ::testing::TestParamInfo<Slot>& param) { return std::string(param.param.name); });
 
 // Cartridge 2's browse fills slot 1 first, by button and by double click alike.
-class Cart2BrowseTest : public EditingRulesTest, public ::testing::WithParamInterface<bool> {
+class Cartridge2BrowseTest : public EditingRulesTest, public ::testing::WithParamInterface<bool> {
 protected:
-    void browseCart2() {
+    void browseCartridge2() {
         if (GetParam()) {
-            showPageOf(form->Cart2Name);
-            QTest::mouseDClick(form->Cart2Name, Qt::LeftButton);
+            showPageOf(form->cartridge2Edit);
+            QTest::mouseDClick(form->cartridge2Edit, Qt::LeftButton);
         } else {
-            click(form->BtnCart2Browse);
+            click(form->browseCartridge2Button);
         }
     }
 };
 
-TEST_P(Cart2BrowseTest, FillsSlotOneWhileItIsEmpty) {
+TEST_P(Cartridge2BrowseTest, FillsSlotOneWhileItIsEmpty) {
     Services().fileAnswers = {Q("/roms/one.rom"), Q("/roms/two.rom"), Q("/roms/three.rom")};
 
-    browseCart2();
-    EXPECT_EQ(form->Cart1Name->text(), Q("/roms/one.rom"));
-    EXPECT_EQ(form->Cart2Name->text(), QString());
+    browseCartridge2();
+    EXPECT_EQ(form->cartridge1Edit->text(), Q("/roms/one.rom"));
+    EXPECT_EQ(form->cartridge2Edit->text(), QString());
 
-    browseCart2();
-    EXPECT_EQ(form->Cart1Name->text(), Q("/roms/one.rom"));
-    EXPECT_EQ(form->Cart2Name->text(), Q("/roms/two.rom"));
+    browseCartridge2();
+    EXPECT_EQ(form->cartridge1Edit->text(), Q("/roms/one.rom"));
+    EXPECT_EQ(form->cartridge2Edit->text(), Q("/roms/two.rom"));
 
     // Only the empty text counts as empty: blanks fill the slot.
-    form->Cart1Name->setText(Q(" "));
-    browseCart2();
-    EXPECT_EQ(form->Cart1Name->text(), Q(" "));
-    EXPECT_EQ(form->Cart2Name->text(), Q("/roms/three.rom"));
+    form->cartridge1Edit->setText(Q(" "));
+    browseCartridge2();
+    EXPECT_EQ(form->cartridge1Edit->text(), Q(" "));
+    EXPECT_EQ(form->cartridge2Edit->text(), Q("/roms/three.rom"));
 
     // All three went through cartridge 2's dialog, which kept each name.
     ASSERT_EQ(Services().dialogs.size(), 3u);
     EXPECT_EQ(Services().dialogs[1].dialog.fileName, Q("/roms/one.rom"));
     EXPECT_EQ(Services().dialogs[2].dialog.fileName, Q("/roms/two.rom"));
-    EXPECT_EQ(form->ODCart2.fileName, Q("/roms/three.rom"));
-    EXPECT_EQ(form->ODCart1.fileName, QString());
+    EXPECT_EQ(form->cartridge2Dialog.fileName, Q("/roms/three.rom"));
+    EXPECT_EQ(form->cartridge1Dialog.fileName, QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(ButtonAndDoubleClick, Cart2BrowseTest, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(ButtonAndDoubleClick, Cartridge2BrowseTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param) {
                              return std::string(param.param ? "DoubleClick" : "Button");
                          });
 
 TEST_F(EditingRulesTest, CancelledBrowseKeepsTheFieldButTheFolderTakenFromTheEmulator) {
     prefs::PreferenceStrings& strings = form->preferenceStrings();
-    strings.EmulatorPath = "C:\\FMSX\\fmsx-dos.exe";
-    form->DriveAName->setText(Q("/old/a.dsk"));
-    form->DriveBName->setText(Q("/old/b.dsk"));
+    strings.emulatorPath = "C:\\FMSX\\fmsx-dos.exe";
+    form->driveAEdit->setText(Q("/old/a.dsk"));
+    form->driveBEdit->setText(Q("/old/b.dsk"));
     Services().fileAnswers = {std::nullopt};  // then nothing scripted: cancel again
 
-    click(form->BtnDiskABrowse);
+    click(form->browseDriveAButton);
 
     ASSERT_EQ(Services().dialogs.size(), 1u);
     EXPECT_EQ(Services().dialogs[0].dialog.initialDir, Q("C:\\FMSX\\"));
-    EXPECT_EQ(form->DriveAName->text(), Q("/old/a.dsk"));
-    EXPECT_EQ(strings.DiskFolder, "C:\\FMSX\\");
-    EXPECT_EQ(strings.RomFolder, "");
-    EXPECT_EQ(strings.CasFolder, "");
-    EXPECT_EQ(form->ODDiska.fileName, QString());
+    EXPECT_EQ(form->driveAEdit->text(), Q("/old/a.dsk"));
+    EXPECT_EQ(strings.diskFolder, "C:\\FMSX\\");
+    EXPECT_EQ(strings.romFolder, "");
+    EXPECT_EQ(strings.tapeFolder, "");
+    EXPECT_EQ(form->driveADialog.fileName, QString());
 
-    click(form->BtnDiskBBrowse);
+    click(form->browseDriveBButton);
 
     ASSERT_EQ(Services().dialogs.size(), 2u);
     EXPECT_EQ(Services().dialogs[1].dialog.initialDir, Q("C:\\FMSX\\"));
-    EXPECT_EQ(form->DriveBName->text(), Q("/old/b.dsk"));
-    EXPECT_EQ(strings.DiskFolder, "C:\\FMSX\\");
+    EXPECT_EQ(form->driveBEdit->text(), Q("/old/b.dsk"));
+    EXPECT_EQ(strings.diskFolder, "C:\\FMSX\\");
 }
 
 TEST_F(EditingRulesTest, BrowseWithNeitherFolderNorEmulatorOpensAtTheDefaultPlace) {
     Services().fileAnswers = {Q("/somewhere/game.rom")};
 
-    click(form->BtnCart1Browse);
+    click(form->browseCartridge1Button);
 
     ASSERT_EQ(Services().dialogs.size(), 1u);
     EXPECT_EQ(Services().dialogs[0].dialog.initialDir, QString());
-    EXPECT_EQ(form->preferenceStrings().RomFolder, "");
-    EXPECT_EQ(form->Cart1Name->text(), Q("/somewhere/game.rom"));
+    EXPECT_EQ(form->preferenceStrings().romFolder, "");
+    EXPECT_EQ(form->cartridge1Edit->text(), Q("/somewhere/game.rom"));
 }
 
 // ---------------------------------------------------------- dependent controls
 
 // The eight sound controls in a row, 1 for enabled: speaker channels, quality,
 // stereo bar and field, reverb bar and field, chorus bar and field.
-QString SoundControlsEnabled(const TForm1& form) {
+QString SoundControlsEnabled(const MainWindow& form) {
     QString states;
-    for (const QWidget* w : {static_cast<QWidget*>(form.EditSpeakerChannels), static_cast<QWidget*>(form.BarSoundQuality),
-                             static_cast<QWidget*>(form.BarStereo), static_cast<QWidget*>(form.EditStereo),
-                             static_cast<QWidget*>(form.BarReverb), static_cast<QWidget*>(form.EditReverb),
-                             static_cast<QWidget*>(form.BarChorus), static_cast<QWidget*>(form.EditChorus)}) {
+    for (const QWidget* w : {static_cast<QWidget*>(form.speakerChannelsEdit), static_cast<QWidget*>(form.soundQualitySlider),
+                             static_cast<QWidget*>(form.stereoSlider), static_cast<QWidget*>(form.stereoEdit),
+                             static_cast<QWidget*>(form.reverbSlider), static_cast<QWidget*>(form.reverbEdit),
+                             static_cast<QWidget*>(form.chorusSlider), static_cast<QWidget*>(form.chorusEdit)}) {
         states += w->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     }
     return states;
@@ -336,23 +336,23 @@ protected:
             }
             return QStringLiteral("%1 %2 [%3]").arg(QLatin1String(title), selected, enabled.join(QLatin1Char(' ')));
         };
-        return group("RAM", {{form->RadioRam4, "64"}, {form->RadioRam8, "128"}, {form->RadioRam16, "256"}}) +
+        return group("RAM", {{form->ram64KRadio, "64"}, {form->ram128KRadio, "128"}, {form->ram256KRadio, "256"}}) +
                QLatin1Char(' ') +
-               group("VRAM", {{form->RadioVram2, "32"}, {form->RadioVram4, "64"}, {form->RadioVram8, "128"}});
+               group("VRAM", {{form->vram32KRadio, "32"}, {form->vram64KRadio, "64"}, {form->vram128KRadio, "128"}});
     }
 };
 
 TEST_F(DependentControlsTest, SoundSourceEnablesItsOwnControls) {
     EXPECT_EQ(SoundControlsEnabled(*form), Q("00000000"));  // auto-detect at start
     const RadioStep steps[] = {
-        {By::User, &TForm1::RadioOngen3, "01000000"},    // Sound Blaster: quality only
-        {By::User, &TForm1::RadioOngen5, "00111111"},    // SB AWE32: the six levels
-        {By::User, &TForm1::RadioOngen0, "00000000"},    // silent
-        {By::User, &TForm1::RadioOngen1, "10000000"},    // built-in speaker: channels
-        {By::User, &TForm1::RadioOngen4, "00000000"},    // Gravis Ultrasound
-        {By::Code, &TForm1::RadioOngen5, "00111111"},    // a file selects SB AWE32
-        {By::Code, &TForm1::RadioOngen3, "01000000"},
-        {By::User, &TForm1::RadioOngen255, "00000000"},  // auto-detect
+        {By::User, &MainWindow::soundSourceSoundBlasterRadio, "01000000"},    // Sound Blaster: quality only
+        {By::User, &MainWindow::soundSourceAwe32Radio, "00111111"},    // SB AWE32: the six levels
+        {By::User, &MainWindow::soundSourceSilentRadio, "00000000"},    // silent
+        {By::User, &MainWindow::soundSourceSpeakerRadio, "10000000"},    // built-in speaker: channels
+        {By::User, &MainWindow::soundSourceGravisRadio, "00000000"},    // Gravis Ultrasound
+        {By::Code, &MainWindow::soundSourceAwe32Radio, "00111111"},    // a file selects SB AWE32
+        {By::Code, &MainWindow::soundSourceSoundBlasterRadio, "01000000"},
+        {By::User, &MainWindow::soundSourceAutoRadio, "00000000"},  // auto-detect
     };
     for (const RadioStep& step : steps) {
         SCOPED_TRACE((form.get()->*step.radio)->objectName().toStdString());
@@ -364,24 +364,24 @@ TEST_F(DependentControlsTest, SoundSourceEnablesItsOwnControls) {
 TEST_F(DependentControlsTest, VersionPresetsMemoryOnlyWhenItChanges) {
     EXPECT_EQ(memory(), Q("RAM 128KB [64 128 256] VRAM 128KB [32 64 128]"));  // start state
     const RadioStep steps[] = {
-        {By::User, &TForm1::RadioRam16, "RAM 256KB [64 128 256] VRAM 128KB [32 64 128]"},
-        {By::User, &TForm1::RadioVram4, "RAM 256KB [64 128 256] VRAM 64KB [32 64 128]"},
-        {By::User, &TForm1::RadioMSX1, "RAM 64KB [64 128 256] VRAM 32KB [32]"},
+        {By::User, &MainWindow::ram256KRadio, "RAM 256KB [64 128 256] VRAM 128KB [32 64 128]"},
+        {By::User, &MainWindow::vram64KRadio, "RAM 256KB [64 128 256] VRAM 64KB [32 64 128]"},
+        {By::User, &MainWindow::msx1Radio, "RAM 64KB [64 128 256] VRAM 32KB [32]"},
         // Back to MSX2: the preset, not the earlier choices.
-        {By::User, &TForm1::RadioMSX2, "RAM 128KB [64 128 256] VRAM 128KB [64 128]"},
-        {By::User, &TForm1::RadioRam16, "RAM 256KB [64 128 256] VRAM 128KB [64 128]"},
-        {By::User, &TForm1::RadioVram4, "RAM 256KB [64 128 256] VRAM 64KB [64 128]"},
+        {By::User, &MainWindow::msx2Radio, "RAM 128KB [64 128 256] VRAM 128KB [64 128]"},
+        {By::User, &MainWindow::ram256KRadio, "RAM 256KB [64 128 256] VRAM 128KB [64 128]"},
+        {By::User, &MainWindow::vram64KRadio, "RAM 256KB [64 128 256] VRAM 64KB [64 128]"},
         // Clicking the selected version changes nothing.
-        {By::User, &TForm1::RadioMSX2, "RAM 256KB [64 128 256] VRAM 64KB [64 128]"},
+        {By::User, &MainWindow::msx2Radio, "RAM 256KB [64 128 256] VRAM 64KB [64 128]"},
         // MSX2 to MSX2+ presets as well.
-        {By::User, &TForm1::RadioMSX2a, "RAM 128KB [64 128 256] VRAM 128KB [64 128]"},
-        {By::User, &TForm1::RadioVram4, "RAM 128KB [64 128 256] VRAM 64KB [64 128]"},
+        {By::User, &MainWindow::msx2PlusRadio, "RAM 128KB [64 128 256] VRAM 128KB [64 128]"},
+        {By::User, &MainWindow::vram64KRadio, "RAM 128KB [64 128 256] VRAM 64KB [64 128]"},
         // Code selecting a version runs the rule too, but not on reselecting.
-        {By::Code, &TForm1::RadioMSX2a, "RAM 128KB [64 128 256] VRAM 64KB [64 128]"},
-        {By::Code, &TForm1::RadioMSX1, "RAM 64KB [64 128 256] VRAM 32KB [32]"},
-        {By::User, &TForm1::RadioRam16, "RAM 256KB [64 128 256] VRAM 32KB [32]"},
-        {By::Code, &TForm1::RadioMSX1, "RAM 256KB [64 128 256] VRAM 32KB [32]"},
-        {By::Code, &TForm1::RadioMSX2, "RAM 128KB [64 128 256] VRAM 128KB [64 128]"},
+        {By::Code, &MainWindow::msx2PlusRadio, "RAM 128KB [64 128 256] VRAM 64KB [64 128]"},
+        {By::Code, &MainWindow::msx1Radio, "RAM 64KB [64 128 256] VRAM 32KB [32]"},
+        {By::User, &MainWindow::ram256KRadio, "RAM 256KB [64 128 256] VRAM 32KB [32]"},
+        {By::Code, &MainWindow::msx1Radio, "RAM 256KB [64 128 256] VRAM 32KB [32]"},
+        {By::Code, &MainWindow::msx2Radio, "RAM 128KB [64 128 256] VRAM 128KB [64 128]"},
     };
     for (const RadioStep& step : steps) {
         SCOPED_TRACE((form.get()->*step.radio)->objectName().toStdString() + (step.by == By::Code ? " by code" : ""));
@@ -402,7 +402,7 @@ struct Numbers {
     const char* periodText;
 };
 
-constexpr int kDesignSpeed = 100;  // BarCpuSpeed's position and maximum at start
+constexpr int kDesignSpeed = 100;  // cpuSpeedSlider's position and maximum at start
 constexpr int kDesignMax = 500;
 
 struct FieldCase {
@@ -422,21 +422,21 @@ void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.name; }
 class NumericFieldTest : public EditingRulesTest {
 protected:
     void arrange(const FieldCase& c) {
-        form->BarCpuSpeed->setMax(c.maximum);
-        form->BarCpuSpeed->setPosition(c.speed);
-        ASSERT_EQ(form->EditCpuSpeed->text(), QString::number(form->BarCpuSpeed->position()));
+        form->cpuSpeedSlider->setMax(c.maximum);
+        form->cpuSpeedSlider->setPosition(c.speed);
+        ASSERT_EQ(form->cpuSpeedEdit->text(), QString::number(form->cpuSpeedSlider->position()));
         platform::Edit* field = form.get()->*c.field;
         if (c.preset) field->setText(Q(c.preset));
         if (c.typed) retype(field, Q(c.typed));
     }
 
     void expectNumbers(const FieldCase& c) {
-        EXPECT_EQ(form->BarCpuSpeed->position(), c.expected.speed);
-        EXPECT_EQ(form->BarCpuSpeed->max(), c.expected.maximum);
-        EXPECT_EQ(form->BarCpuSpeed->minimum(), 0);
-        EXPECT_EQ(form->EditCpuSpeed->text(), Q(c.expected.speedText));
-        EXPECT_EQ(form->EditMaxSpeed->text(), Q(c.expected.maxText));
-        EXPECT_EQ(form->EditUperiod->text(), Q(c.expected.periodText));
+        EXPECT_EQ(form->cpuSpeedSlider->position(), c.expected.speed);
+        EXPECT_EQ(form->cpuSpeedSlider->max(), c.expected.maximum);
+        EXPECT_EQ(form->cpuSpeedSlider->minimum(), 0);
+        EXPECT_EQ(form->cpuSpeedEdit->text(), Q(c.expected.speedText));
+        EXPECT_EQ(form->maxSpeedEdit->text(), Q(c.expected.maxText));
+        EXPECT_EQ(form->updatePeriodEdit->text(), Q(c.expected.periodText));
         if (c.error) {
             EXPECT_THAT(Services().errorBoxes, ElementsAre(Q(c.error)));
         } else {
@@ -445,9 +445,9 @@ protected:
     }
 };
 
-constexpr Member<platform::Edit> kSpeed = &TForm1::EditCpuSpeed;
-constexpr Member<platform::Edit> kMax = &TForm1::EditMaxSpeed;
-constexpr Member<platform::Edit> kPeriod = &TForm1::EditUperiod;
+constexpr Member<platform::Edit> kSpeed = &MainWindow::cpuSpeedEdit;
+constexpr Member<platform::Edit> kMax = &MainWindow::maxSpeedEdit;
+constexpr Member<platform::Edit> kPeriod = &MainWindow::updatePeriodEdit;
 
 // Committed by Enter and by leaving the field; each case runs both ways.
 const FieldCase kCommits[] = {
@@ -515,36 +515,36 @@ INSTANTIATE_TEST_SUITE_P(
 // Buttons clicked while the focus is elsewhere, so no field commit comes first.
 const FieldCase kButtons[] = {
     // At the ends of the range a step only brings the field into step.
-    {"CpuDownAtZero", kSpeed, 0, 500, "7", nullptr, &TForm1::BtnCpuDown, {0, 500, "0", "500", "2"}, nullptr},
-    {"CpuDown", kSpeed, 100, 500, nullptr, nullptr, &TForm1::BtnCpuDown, {99, 500, "99", "500", "2"}, nullptr},
-    {"CpuDown2AtFive", kSpeed, 5, 500, nullptr, nullptr, &TForm1::BtnCpuDown2, {0, 500, "0", "500", "2"}, nullptr},
-    {"CpuUp2NearMax", kSpeed, 497, 500, nullptr, nullptr, &TForm1::BtnCpuUp2, {500, 500, "500", "500", "2"}, nullptr},
-    {"CpuUpAtMax", kSpeed, 500, 500, "499", nullptr, &TForm1::BtnCpuUp, {500, 500, "500", "500", "2"}, nullptr},
+    {"CpuDownAtZero", kSpeed, 0, 500, "7", nullptr, &MainWindow::cpuSpeedDown1Button, {0, 500, "0", "500", "2"}, nullptr},
+    {"CpuDown", kSpeed, 100, 500, nullptr, nullptr, &MainWindow::cpuSpeedDown1Button, {99, 500, "99", "500", "2"}, nullptr},
+    {"CpuDown2AtFive", kSpeed, 5, 500, nullptr, nullptr, &MainWindow::cpuSpeedDown10Button, {0, 500, "0", "500", "2"}, nullptr},
+    {"CpuUp2NearMax", kSpeed, 497, 500, nullptr, nullptr, &MainWindow::cpuSpeedUp10Button, {500, 500, "500", "500", "2"}, nullptr},
+    {"CpuUpAtMax", kSpeed, 500, 500, "499", nullptr, &MainWindow::cpuSpeedUp1Button, {500, 500, "500", "500", "2"}, nullptr},
 
-    {"SetMax", kMax, 400, 500, "300", nullptr, &TForm1::Button3, {300, 300, "300", "300", "2"}, nullptr},
-    {"SetMaxSixDigits", kMax, 100, 500, "123456", nullptr, &TForm1::Button3, {100, 99999, "100", "99999", "2"},
+    {"SetMax", kMax, 400, 500, "300", nullptr, &MainWindow::maxSpeedApplyButton, {300, 300, "300", "300", "2"}, nullptr},
+    {"SetMaxSixDigits", kMax, 100, 500, "123456", nullptr, &MainWindow::maxSpeedApplyButton, {100, 99999, "100", "99999", "2"},
      nullptr},
     // "設定" does not refill an empty field.
-    {"SetMaxEmpty", kMax, 100, 500, "", nullptr, &TForm1::Button3, {100, 500, "100", "", "2"},
+    {"SetMaxEmpty", kMax, 100, 500, "", nullptr, &MainWindow::maxSpeedApplyButton, {100, 500, "100", "", "2"},
      "'' は整数ではありません."},
 
-    {"PeriodDown", kPeriod, 100, 500, "5", nullptr, &TForm1::Button1, {100, 500, "100", "500", "4"}, nullptr},
-    {"PeriodDownLeadingZeros", kPeriod, 100, 500, "007", nullptr, &TForm1::Button1, {100, 500, "100", "500", "6"},
+    {"PeriodDown", kPeriod, 100, 500, "5", nullptr, &MainWindow::updatePeriodDownButton, {100, 500, "100", "500", "4"}, nullptr},
+    {"PeriodDownLeadingZeros", kPeriod, 100, 500, "007", nullptr, &MainWindow::updatePeriodDownButton, {100, 500, "100", "500", "6"},
      nullptr},
-    {"PeriodDownAtOne", kPeriod, 100, 500, "1", nullptr, &TForm1::Button1, {100, 500, "100", "500", "1"}, nullptr},
-    {"PeriodUpAtMax", kPeriod, 100, 500, "999", nullptr, &TForm1::Button2, {100, 500, "100", "500", "999"}, nullptr},
-    {"PeriodUpAtZero", kPeriod, 100, 500, "0", nullptr, &TForm1::Button2, {100, 500, "100", "500", "1"}, nullptr},
-    {"PeriodDownEmpty", kPeriod, 100, 500, "", nullptr, &TForm1::Button1, {100, 500, "100", "500", ""},
+    {"PeriodDownAtOne", kPeriod, 100, 500, "1", nullptr, &MainWindow::updatePeriodDownButton, {100, 500, "100", "500", "1"}, nullptr},
+    {"PeriodUpAtMax", kPeriod, 100, 500, "999", nullptr, &MainWindow::updatePeriodUpButton, {100, 500, "100", "500", "999"}, nullptr},
+    {"PeriodUpAtZero", kPeriod, 100, 500, "0", nullptr, &MainWindow::updatePeriodUpButton, {100, 500, "100", "500", "1"}, nullptr},
+    {"PeriodDownEmpty", kPeriod, 100, 500, "", nullptr, &MainWindow::updatePeriodDownButton, {100, 500, "100", "500", ""},
      "'' は整数ではありません."},
-    {"PeriodUpEmpty", kPeriod, 100, 500, "", nullptr, &TForm1::Button2, {100, 500, "100", "500", ""},
+    {"PeriodUpEmpty", kPeriod, 100, 500, "", nullptr, &MainWindow::updatePeriodUpButton, {100, 500, "100", "500", ""},
      "'' は整数ではありません."},
-    {"PeriodUpNotInteger", kPeriod, 100, 500, "abc", nullptr, &TForm1::Button2, {100, 500, "100", "500", "abc"},
+    {"PeriodUpNotInteger", kPeriod, 100, 500, "abc", nullptr, &MainWindow::updatePeriodUpButton, {100, 500, "100", "500", "abc"},
      "'abc' は整数ではありません."},
 
     // Clicking a button takes the focus, so the field typed in commits first:
     // an emptied field is refilled before the button reads it.
-    {"TypedEmptyMaxThenSet", kMax, 100, 500, nullptr, "", &TForm1::Button3, {100, 500, "100", "500", "2"}, nullptr},
-    {"TypedEmptyPeriodThenUp", kPeriod, 100, 500, nullptr, "", &TForm1::Button2, {100, 500, "100", "500", "3"},
+    {"TypedEmptyMaxThenSet", kMax, 100, 500, nullptr, "", &MainWindow::maxSpeedApplyButton, {100, 500, "100", "500", "2"}, nullptr},
+    {"TypedEmptyPeriodThenUp", kPeriod, 100, 500, nullptr, "", &MainWindow::updatePeriodUpButton, {100, 500, "100", "500", "3"},
      nullptr},
 };
 
@@ -565,12 +565,12 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest, ::testing::ValuesIn(kButtons),
                          [](const ::testing::TestParamInfo<FieldCase>& param) { return std::string(param.param.name); });
 
 TEST_F(NumericFieldTest, UntilCommittedTheCpuSpeedFieldLeavesTheBarAlone) {
-    retype(form->EditCpuSpeed, Q("250"));
-    EXPECT_EQ(form->BarCpuSpeed->position(), kDesignSpeed);
-    EXPECT_EQ(form->BarCpuSpeed->max(), kDesignMax);
-    QTest::keyClick(form->EditCpuSpeed, Qt::Key_Return);
-    EXPECT_EQ(form->BarCpuSpeed->position(), 250);
-    EXPECT_EQ(form->EditCpuSpeed->text(), Q("250"));
+    retype(form->cpuSpeedEdit, Q("250"));
+    EXPECT_EQ(form->cpuSpeedSlider->position(), kDesignSpeed);
+    EXPECT_EQ(form->cpuSpeedSlider->max(), kDesignMax);
+    QTest::keyClick(form->cpuSpeedEdit, Qt::Key_Return);
+    EXPECT_EQ(form->cpuSpeedSlider->position(), 250);
+    EXPECT_EQ(form->cpuSpeedEdit->text(), Q("250"));
     // Enter in a field presses no button (Run would beep without an emulator).
     EXPECT_EQ(Services().beeps, 0);
     EXPECT_THAT(Services().errorBoxes, IsEmpty());
@@ -587,9 +587,9 @@ struct Level {
 void PrintTo(const Level& level, std::ostream* out) { *out << level.name; }
 
 const Level kLevels[] = {
-    {"Stereo", &TForm1::BarStereo, &TForm1::EditStereo, 0},
-    {"Reverb", &TForm1::BarReverb, &TForm1::EditReverb, 7},
-    {"Chorus", &TForm1::BarChorus, &TForm1::EditChorus, 0},
+    {"Stereo", &MainWindow::stereoSlider, &MainWindow::stereoEdit, 0},
+    {"Reverb", &MainWindow::reverbSlider, &MainWindow::reverbEdit, 7},
+    {"Chorus", &MainWindow::chorusSlider, &MainWindow::chorusEdit, 0},
 };
 
 class LevelTest : public EditingRulesTest, public ::testing::WithParamInterface<Level> {
@@ -597,7 +597,7 @@ protected:
     void SetUp() override {
         EditingRulesTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        click(form->RadioOngen5);  // the levels are enabled for SB AWE32 only
+        click(form->soundSourceAwe32Radio);  // the levels are enabled for SB AWE32 only
         bar = form.get()->*GetParam().bar;
         field = form.get()->*GetParam().field;
         ASSERT_TRUE(field->isEnabled());
@@ -652,8 +652,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelTest, ::testing::ValuesIn(kLevels),
 // Typed digits must be ASCII for the conversion, so the field asks the input
 // method for Latin digits while it has the focus.
 TEST_F(EditingRulesTest, MaxSpeedFieldAsksTheInputMethodForLatinDigits) {
-    focus(form->EditMaxSpeed);
-    ASSERT_EQ(QGuiApplication::focusObject(), form->EditMaxSpeed);
+    focus(form->maxSpeedEdit);
+    ASSERT_EQ(QGuiApplication::focusObject(), form->maxSpeedEdit);
     QInputMethodQueryEvent query(Qt::ImHints);
     QCoreApplication::sendEvent(QGuiApplication::focusObject(), &query);
     const auto hints = static_cast<Qt::InputMethodHints>(query.value(Qt::ImHints).toInt());

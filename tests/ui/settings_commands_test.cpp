@@ -5,8 +5,8 @@
 #include "platform/bytes.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
-#include "ui/UPelarune.h"
-#include "ui/UPelaruneHelp.h"
+#include "ui/main_window.h"
+#include "ui/about_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,7 +36,7 @@ using testing_support::WriteFileBytes;
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Every setting control's visible state, to show that a command changed none.
-std::vector<std::string> Snapshot(const TForm1& form) {
+std::vector<std::string> Snapshot(const MainWindow& form) {
     std::vector<std::string> state;
     for (const QWidget* w : form.findChildren<QWidget*>()) {
         std::string value;
@@ -63,30 +63,30 @@ std::vector<std::string> Snapshot(const TForm1& form) {
 
 // A state far from the creation state, media fields and memo included.
 void SetBusyState(const LaunchControls& c) {
-    c.Cart1Name->setText(Q("/roms/ゲーム 1.rom"));
-    c.Cart2Name->setText(Q("/roms/b.rom"));
-    c.DriveAName->setText(Q("C:\\MSX\\GAME 1.DSK"));
-    c.DriveBName->setText(Q("/disks/b.dsk"));
-    c.CasName->setText(Q("/tapes/t.cas"));
-    c.CmbRom1->setItemIndex(3);
-    c.CmbRom2->setItemIndex(5);
-    c.RadioMSX1->select();
-    c.RadioPAL->select();
-    c.BarCpuSpeed->setPosition(250);
-    c.RadioFM2->select();
-    c.RadioSCC0->select();
-    c.RadioOngen5->select();
-    c.BarStereo->setPosition(30);
-    c.BarReverb->setPosition(40);
-    c.BarChorus->setPosition(50);
-    c.RadioVideo2->select();
-    c.CheckVGA->setTicked(true);
-    c.CheckSprite->setTicked(true);
-    c.EditUperiod->setText(Q("7"));
-    c.RadioAdjust3->select();
-    c.RadioRam16->select();
-    c.CheckSwapButtons->setTicked(true);
-    c.MemoOtherOption->setText(Q("-joy 1\r\n-msx1\r\nメモ"));
+    c.cartridge1Edit->setText(Q("/roms/ゲーム 1.rom"));
+    c.cartridge2Edit->setText(Q("/roms/b.rom"));
+    c.driveAEdit->setText(Q("C:\\MSX\\GAME 1.DSK"));
+    c.driveBEdit->setText(Q("/disks/b.dsk"));
+    c.tapeEdit->setText(Q("/tapes/t.cas"));
+    c.mapper1Combo->setItemIndex(3);
+    c.mapper2Combo->setItemIndex(5);
+    c.msx1Radio->select();
+    c.palRadio->select();
+    c.cpuSpeedSlider->setPosition(250);
+    c.fmMpu401Radio->select();
+    c.sccOffRadio->select();
+    c.soundSourceAwe32Radio->select();
+    c.stereoSlider->setPosition(30);
+    c.reverbSlider->setPosition(40);
+    c.chorusSlider->setPosition(50);
+    c.videoMode640x480Radio->select();
+    c.vgaModeCheck->setTicked(true);
+    c.spriteLimitCheck->setTicked(true);
+    c.updatePeriodEdit->setText(Q("7"));
+    c.screenAdjustBothRadio->select();
+    c.ram256KRadio->select();
+    c.swapButtonsCheck->setTicked(true);
+    c.otherOptionsMemo->setText(Q("-joy 1\r\n-msx1\r\nメモ"));
 }
 
 class SettingsCommands : public ::testing::Test {
@@ -94,7 +94,7 @@ public:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         // No preferences file: the window opens in its creation state.
-        form = std::make_unique<TForm1>(dir.filePath(Q("absent/Pelarune.dat")));
+        form = std::make_unique<MainWindow>(dir.filePath(Q("absent/Pelarune.dat")));
     }
 
     QString path(const char* name) const { return dir.filePath(Q(name)); }
@@ -109,8 +109,8 @@ public:
     // Presses the key while the given edit box has the focus.
     void pressIn(QWidget* edit, Qt::Key key) {
         showActive();
-        for (int page = 0; page < form->PageControl1->count(); ++page) {
-            if (form->PageControl1->widget(page)->isAncestorOf(edit)) form->PageControl1->setCurrentIndex(page);
+        for (int page = 0; page < form->settingsPages->count(); ++page) {
+            if (form->settingsPages->widget(page)->isAncestorOf(edit)) form->settingsPages->setCurrentIndex(page);
         }
         edit->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), edit);
@@ -118,12 +118,12 @@ public:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 struct Way {
     const char* name;
-    std::function<void(SettingsCommands&, TForm1&)> invoke;
+    std::function<void(SettingsCommands&, MainWindow&)> invoke;
 };
 
 void PrintTo(const Way& w, std::ostream* os) { *os << w.name; }
@@ -133,19 +133,19 @@ class LoadWays : public SettingsCommands, public testing::WithParamInterface<Way
 
 // The Save command, from the button, the menu item and its shortcut.
 const Way kSaveWays[] = {
-    {"Button", [](SettingsCommands&, TForm1& f) { f.BtnSave->click(); }},
-    {"MenuItem", [](SettingsCommands&, TForm1& f) { f.MenuSave->trigger(); }},
-    {"CtrlSInAnEdit", [](SettingsCommands& t, TForm1& f) { t.pressIn(f.Cart1Name, Qt::Key_S); }},
+    {"Button", [](SettingsCommands&, MainWindow& f) { f.saveButton->click(); }},
+    {"MenuItem", [](SettingsCommands&, MainWindow& f) { f.saveAction->trigger(); }},
+    {"CtrlSInAnEdit", [](SettingsCommands& t, MainWindow& f) { t.pressIn(f.cartridge1Edit, Qt::Key_S); }},
 };
 const Way kLoadWays[] = {
-    {"Button", [](SettingsCommands&, TForm1& f) { f.BtnLoad->click(); }},
-    {"MenuItem", [](SettingsCommands&, TForm1& f) { f.MenuLoad->trigger(); }},
-    {"CtrlLInAnEdit", [](SettingsCommands& t, TForm1& f) { t.pressIn(f.EditUperiod, Qt::Key_L); }},
+    {"Button", [](SettingsCommands&, MainWindow& f) { f.loadButton->click(); }},
+    {"MenuItem", [](SettingsCommands&, MainWindow& f) { f.loadAction->trigger(); }},
+    {"CtrlLInAnEdit", [](SettingsCommands& t, MainWindow& f) { t.pressIn(f.updatePeriodEdit, Qt::Key_L); }},
 };
 
 TEST_P(SaveWays, WritesWhatRunWouldWriteWithoutTheEmulatorsLocation) {
     SetBusyState(c());
-    ASSERT_TRUE(form->preferenceStrings().EmulatorPath.empty());
+    ASSERT_TRUE(form->preferenceStrings().emulatorPath.empty());
     const QString target = path("ゲーム設定.plr");
     Services().fileAnswers.push_back(target);
 
@@ -158,7 +158,7 @@ TEST_P(SaveWays, WritesWhatRunWouldWriteWithoutTheEmulatorsLocation) {
     EXPECT_EQ(shown.filter, Q("Pelaruneデータ(*.plr)|*.plr"));
     EXPECT_EQ(shown.defaultExt, Q("plr"));
     EXPECT_TRUE(shown.overwritePrompt);
-    EXPECT_EQ(shown.initialDir, platform::FromBytes(form->preferenceStrings().SettingsFolder));
+    EXPECT_EQ(shown.initialDir, platform::FromBytes(form->preferenceStrings().settingsFolder));
     EXPECT_TRUE(Services().messages.empty());
     EXPECT_EQ(Services().beeps, 0);
     EXPECT_TRUE(Services().starts.empty());
@@ -169,8 +169,8 @@ TEST_P(SaveWays, WritesWhatRunWouldWriteWithoutTheEmulatorsLocation) {
 
     // Run at the same moment hands the emulator the same bytes.
     ASSERT_TRUE(QDir(dir.path()).mkdir(Q("emu")));
-    form->preferenceStrings().EmulatorPath = platform::ToBytes(path("emu/fmsx-dos.exe"));
-    form->BunStart->click();
+    form->preferenceStrings().emulatorPath = platform::ToBytes(path("emu/fmsx-dos.exe"));
+    form->runButton->click();
     EXPECT_EQ(FileBytes(path("emu/Pelarune.tmp")), saved);
 }
 
@@ -179,12 +179,12 @@ INSTANTIATE_TEST_SUITE_P(Ways, SaveWays, testing::ValuesIn(kSaveWays),
 
 TEST_P(LoadWays, SetsTheControlsFromTheChosenFile) {
     // The file: another window's busy state.
-    TForm1 source(path("absent/Pelarune.dat"));
+    MainWindow source(path("absent/Pelarune.dat"));
     SetBusyState(source.controls());
     const std::string file = OptionBytes(source.controls());
     WriteFileBytes(path("busy.plr"), file);
     // Fields the file does not name are emptied; the rest follow the file.
-    c().DriveBName->setText(Q("stale.dsk"));
+    c().driveBEdit->setText(Q("stale.dsk"));
     Services().fileAnswers.push_back(path("busy.plr"));
 
     GetParam().invoke(*this, *form);
@@ -196,13 +196,13 @@ TEST_P(LoadWays, SetsTheControlsFromTheChosenFile) {
     EXPECT_EQ(shown.filter, Q("Pelaruneデータ(*.plr)|*.plr"));
     EXPECT_EQ(shown.defaultExt, Q("plr"));
     EXPECT_TRUE(shown.fileMustExist);
-    EXPECT_EQ(shown.initialDir, platform::FromBytes(form->preferenceStrings().SettingsFolder));
+    EXPECT_EQ(shown.initialDir, platform::FromBytes(form->preferenceStrings().settingsFolder));
     EXPECT_TRUE(Services().messages.empty());
     EXPECT_EQ(Services().beeps, 0);
 
     EXPECT_EQ(Snapshot(*form), Snapshot(source));
-    EXPECT_EQ(c().Cart1Name->text(), Q("/roms/ゲーム 1.rom"));
-    EXPECT_EQ(c().MemoOtherOption->text(), Q("-joy 1\r\n-msx1\r\nメモ"));
+    EXPECT_EQ(c().cartridge1Edit->text(), Q("/roms/ゲーム 1.rom"));
+    EXPECT_EQ(c().otherOptionsMemo->text(), Q("-joy 1\r\n-msx1\r\nメモ"));
     EXPECT_EQ(OptionBytes(c()), file);
 }
 
@@ -211,14 +211,14 @@ INSTANTIATE_TEST_SUITE_P(Ways, LoadWays, testing::ValuesIn(kLoadWays),
 
 TEST_F(SettingsCommands, DialogsStartInTheSettingsFolderAndOfferTheLastName) {
     Services().folderAnswers.push_back(dir.path());
-    form->N4->trigger();
-    ASSERT_EQ(form->preferenceStrings().SettingsFolder, platform::ToBytes(dir.path()));
+    form->settingsFolderAction->trigger();
+    ASSERT_EQ(form->preferenceStrings().settingsFolder, platform::ToBytes(dir.path()));
 
     Services().fileAnswers = {path("a.plr"), std::nullopt, path("a.plr"), std::nullopt};
-    form->BtnSave->click();
-    form->BtnSave->click();
-    form->BtnLoad->click();
-    form->BtnLoad->click();
+    form->saveButton->click();
+    form->saveButton->click();
+    form->loadButton->click();
+    form->loadButton->click();
 
     ASSERT_EQ(Services().dialogs.size(), 4u);
     for (const auto& call : Services().dialogs) EXPECT_EQ(call.dialog.initialDir, dir.path());
@@ -235,8 +235,8 @@ TEST_F(SettingsCommands, CancelledSaveWritesNothing) {
     const auto controls = Snapshot(*form);
 
     Services().fileAnswers.push_back(std::nullopt);
-    form->BtnSave->click();
-    form->MenuSave->trigger();  // nothing scripted: the dialog is cancelled too
+    form->saveButton->click();
+    form->saveAction->trigger();  // nothing scripted: the dialog is cancelled too
 
     EXPECT_EQ(Services().dialogs.size(), 2u);
     EXPECT_EQ(FileBytes(path("old.plr")), old);
@@ -248,12 +248,12 @@ TEST_F(SettingsCommands, CancelledSaveWritesNothing) {
 
 TEST_F(SettingsCommands, CancelledLoadLeavesEveryControl) {
     SetBusyState(c());
-    c().EditSpeakerChannels->setText(Q("1,2"));
+    c().speakerChannelsEdit->setText(Q("1,2"));
     const auto controls = Snapshot(*form);
 
     Services().fileAnswers.push_back(std::nullopt);
-    form->BtnLoad->click();
-    form->MenuLoad->trigger();
+    form->loadButton->click();
+    form->loadAction->trigger();
 
     EXPECT_EQ(Services().dialogs.size(), 2u);
     EXPECT_EQ(Snapshot(*form), controls);
@@ -265,15 +265,15 @@ TEST_F(SettingsCommands, SavingTwiceToOneNameKeepsOnlyTheSecondState) {
     const QString target = path("twice.plr");
     SetBusyState(c());
     Services().fileAnswers.push_back(target);
-    form->BtnSave->click();
+    form->saveButton->click();
     const std::string first = FileBytes(target).value_or("<unreadable>");
 
     // A shorter state: no media, no memo, another sound source.
-    for (auto* e : {c().Cart1Name, c().Cart2Name, c().DriveAName, c().DriveBName, c().CasName}) e->setText(QString());
-    c().MemoOtherOption->setText(QString());
-    c().RadioOngen3->select();
+    for (auto* e : {c().cartridge1Edit, c().cartridge2Edit, c().driveAEdit, c().driveBEdit, c().tapeEdit}) e->setText(QString());
+    c().otherOptionsMemo->setText(QString());
+    c().soundSourceSoundBlasterRadio->select();
     Services().fileAnswers.push_back(target);
-    form->MenuSave->trigger();
+    form->saveAction->trigger();
 
     const std::string second = FileBytes(target).value_or("<unreadable>");
     EXPECT_EQ(second, OptionBytes(c()));
@@ -326,7 +326,7 @@ TEST_P(SaveFailures, BeepAndOneMessageNamingTheFileAndNothingChanges) {
     const auto controls = Snapshot(*form);
 
     Services().fileAnswers.push_back(target);
-    form->BtnSave->click();
+    form->saveButton->click();
 
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
@@ -353,7 +353,7 @@ TEST_F(SettingsCommands, LoadOfAFileThatCannotBeReadChangesNothing) {
         SCOPED_TRACE(target.toStdString());
         Services() = testing_support::ScriptedServices();
         Services().fileAnswers.push_back(target);
-        form->BtnLoad->click();
+        form->loadButton->click();
         EXPECT_EQ(Services().beeps, 1);
         ASSERT_EQ(Services().messages.size(), 1u);
         EXPECT_TRUE(Services().messages[0].contains(target)) << Services().messages[0].toStdString();
@@ -364,13 +364,13 @@ TEST_F(SettingsCommands, LoadOfAFileThatCannotBeReadChangesNothing) {
 TEST_F(SettingsCommands, QuitClosesAtOnceWithoutAQuestion) {
     SetBusyState(c());
     showActive();
-    form->BtnQuit->click();
+    form->quitButton->click();
     EXPECT_FALSE(form->isVisible());
 
     showActive();
-    c().EditUperiod->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), c().EditUperiod);
-    QTest::keyClick(c().EditUperiod, Qt::Key_Q, Qt::ControlModifier);
+    c().updatePeriodEdit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), c().updatePeriodEdit);
+    QTest::keyClick(c().updatePeriodEdit, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(form->isVisible());
 
     EXPECT_TRUE(Services().messages.empty());
@@ -384,12 +384,10 @@ class HelpAndAbout : public SettingsCommands {
 protected:
     void SetUp() override {
         SettingsCommands::SetUp();
-        platform::Application::instance().setHelpFile(TForm1::HelpFilePath());
-        about = std::make_unique<TForm2>(form.get());
-        Form2 = about.get();
+        platform::Application::instance().setHelpFile(MainWindow::helpFilePath());
+        about = &form->aboutWindow();
     }
     void TearDown() override {
-        Form2 = nullptr;
         platform::Application::instance().setHelpFile(QString());
     }
 
@@ -398,49 +396,49 @@ protected:
     QStringList openAboutAndPress(Qt::Key key) {
         QStringList shown;
         QTimer::singleShot(0, [&] {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(about.get()));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == about->Button1; }));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(about));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == about->closeButton; }));
             EXPECT_TRUE(about->isModal());
             for (const QLabel* label : about->findChildren<QLabel*>()) shown << label->objectName() + "=" + label->text();
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about.get(), key);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about, key);
         });
         QTimer watchdog;  // never leave the test hanging in the modal loop
         watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, about.get(), &QDialog::reject);
+        QObject::connect(&watchdog, &QTimer::timeout, about, &QDialog::reject);
         watchdog.start(5000);
-        form->About1->trigger();
+        form->aboutAction->trigger();
         EXPECT_TRUE(watchdog.isActive()) << "closed only by the watchdog";
         EXPECT_FALSE(about->isVisible());
         return shown;
     }
 
-    std::unique_ptr<TForm2> about;
+    AboutWindow* about = nullptr;
 };
 
 TEST_F(HelpAndAbout, HelpContentsOpensTheApplicationsHelpFile) {
-    form->List1->trigger();
-    EXPECT_EQ(Services().helpOpened, std::vector<QString>{TForm1::HelpFilePath()});
+    form->helpContentsAction->trigger();
+    EXPECT_EQ(Services().helpOpened, std::vector<QString>{MainWindow::helpFilePath()});
     EXPECT_TRUE(Services().messages.empty());
     EXPECT_EQ(Services().beeps, 0);
 }
 
 TEST_F(HelpAndAbout, HelpThatCannotOpenBeepsAndNamesTheFile) {
     Services().failHelp = true;
-    form->List1->trigger();
+    form->helpContentsAction->trigger();
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
-    EXPECT_TRUE(Services().messages[0].contains(TForm1::HelpFilePath())) << Services().messages[0].toStdString();
+    EXPECT_TRUE(Services().messages[0].contains(MainWindow::helpFilePath())) << Services().messages[0].toStdString();
     EXPECT_TRUE(Services().errorBoxes.empty());
 }
 
 TEST_F(HelpAndAbout, AboutShowsTheSameWindowEachTimeAndTheCreditMessage) {
     showActive();
     const QStringList first = openAboutAndPress(Qt::Key_Return);
-    EXPECT_TRUE(first.contains(Q("Label3=バージョン\u3000\uff1a\u30001.01"))) << first.join(' ').toStdString();
+    EXPECT_TRUE(first.contains(Q("versionLabel=バージョン\u3000\uff1a\u30001.01"))) << first.join(' ').toStdString();
     const QStringList second = openAboutAndPress(Qt::Key_Space);
     EXPECT_EQ(second, first);
 
-    QTest::mouseClick(about->Label5, Qt::LeftButton);
+    QTest::mouseClick(about->creditLabel, Qt::LeftButton);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_EQ(Services().messages[0].split('\n').size(), 3);
     EXPECT_TRUE(Services().messages[0].contains(Q("https://pelarune.example.org/")));
@@ -475,36 +473,36 @@ void RandomState(std::mt19937& rng, const LaunchControls& c) {
         "/ゲーム/ソフト表示.rom", "ﾃｽﾄ.cas", "-msx1", " lead and trail ",
     };
     static const char* const kSpeaker[] = {"1", "1,2", "\"3\"", " 4 "};
-    static const char* const kUperiod[] = {"", "1", "2", "5000", "x", "\"9\""};
+    static const char* const kUpdatePeriods[] = {"", "1", "2", "5000", "x", "\"9\""};
     static const char* const kMemoLines[] = {"-joy 1", "-msx1", "", " ", "-ram 4", "メモ \"q\"", "\"a.rom\""};
 
-    SelectOneOf(rng, {c.RadioMSX1, c.RadioMSX2, c.RadioMSX2a});  // first: it presets RAM and VRAM
-    SelectOneOf(rng, {c.RadioNTSC, c.RadioPAL});
-    SelectOneOf(rng, {c.RadioFM0, c.RadioFM1, c.RadioFM2, c.RadioFM3});
-    SelectOneOf(rng, {c.RadioSCC0, c.RadioSCC1});
-    SelectOneOf(rng, {c.RadioOngen0, c.RadioOngen1, c.RadioOngen2, c.RadioOngen3, c.RadioOngen4, c.RadioOngen5,
-                      c.RadioOngen255});
-    SelectOneOf(rng, {c.RadioVideo0, c.RadioVideo1, c.RadioVideo2, c.RadioVideo3});
-    SelectOneOf(rng, {c.RadioAdjust0, c.RadioAdjust1, c.RadioAdjust2, c.RadioAdjust3});
-    SelectOneOf(rng, {c.RadioRam4, c.RadioRam8, c.RadioRam16});
-    SelectOneOf(rng, {c.RadioVram2, c.RadioVram4, c.RadioVram8});
-    for (platform::CheckBox* box : {c.CheckVGA, c.CheckSync, c.CheckSprite, c.CheckSwapButtons}) {
+    SelectOneOf(rng, {c.msx1Radio, c.msx2Radio, c.msx2PlusRadio});  // first: it presets RAM and VRAM
+    SelectOneOf(rng, {c.ntscRadio, c.palRadio});
+    SelectOneOf(rng, {c.fmOffRadio, c.fmOpl2Radio, c.fmMpu401Radio, c.fmOpl2Mpu401Radio});
+    SelectOneOf(rng, {c.sccOffRadio, c.sccOnRadio});
+    SelectOneOf(rng, {c.soundSourceSilentRadio, c.soundSourceSpeakerRadio, c.soundSourceAdlibRadio, c.soundSourceSoundBlasterRadio, c.soundSourceGravisRadio, c.soundSourceAwe32Radio,
+                      c.soundSourceAutoRadio});
+    SelectOneOf(rng, {c.videoMode320x200Radio, c.videoMode320x240Radio, c.videoMode640x480Radio, c.videoMode256x212Radio});
+    SelectOneOf(rng, {c.screenAdjustNoneRadio, c.screenAdjustHorizontalRadio, c.screenAdjustVerticalRadio, c.screenAdjustBothRadio});
+    SelectOneOf(rng, {c.ram64KRadio, c.ram128KRadio, c.ram256KRadio});
+    SelectOneOf(rng, {c.vram32KRadio, c.vram64KRadio, c.vram128KRadio});
+    for (platform::CheckBox* box : {c.vgaModeCheck, c.syncCheck, c.spriteLimitCheck, c.swapButtonsCheck}) {
         box->setTicked(Between(rng, 0, 1) == 1);
     }
-    for (platform::TrackBar* bar : {c.BarCpuSpeed, c.BarSoundQuality, c.BarStereo, c.BarReverb, c.BarChorus}) {
+    for (platform::TrackBar* bar : {c.cpuSpeedSlider, c.soundQualitySlider, c.stereoSlider, c.reverbSlider, c.chorusSlider}) {
         bar->setPosition(Between(rng, bar->minimum(), bar->max()));
     }
-    c.CmbRom1->setItemIndex(Between(rng, -1, 5));
-    c.CmbRom2->setItemIndex(Between(rng, -1, 5));
+    c.mapper1Combo->setItemIndex(Between(rng, -1, 5));
+    c.mapper2Combo->setItemIndex(Between(rng, -1, 5));
 
-    c.Cart1Name->setText(Q(Pick(rng, kMedia)));
-    c.Cart2Name->setText(c.Cart1Name->text().isEmpty() ? QString() : Q(Pick(rng, kMedia)));
-    for (platform::Edit* e : {c.DriveAName, c.DriveBName, c.CasName}) e->setText(Q(Pick(rng, kMedia)));
-    c.EditSpeakerChannels->setText(Q(Pick(rng, kSpeaker)));
-    c.EditUperiod->setText(Q(Pick(rng, kUperiod)));
+    c.cartridge1Edit->setText(Q(Pick(rng, kMedia)));
+    c.cartridge2Edit->setText(c.cartridge1Edit->text().isEmpty() ? QString() : Q(Pick(rng, kMedia)));
+    for (platform::Edit* e : {c.driveAEdit, c.driveBEdit, c.tapeEdit}) e->setText(Q(Pick(rng, kMedia)));
+    c.speakerChannelsEdit->setText(Q(Pick(rng, kSpeaker)));
+    c.updatePeriodEdit->setText(Q(Pick(rng, kUpdatePeriods)));
     QStringList memo;
     for (int n = Between(rng, 0, 3); n > 0; --n) memo << Q(Pick(rng, kMemoLines));
-    c.MemoOtherOption->setText(memo.join(Q("\r\n")));
+    c.otherOptionsMemo->setText(memo.join(Q("\r\n")));
 }
 
 TEST(SettingsRoundTrip, EveryGeneratedStateSavedAndLoadedGivesTheSameFile) {
@@ -516,25 +514,25 @@ TEST(SettingsRoundTrip, EveryGeneratedStateSavedAndLoadedGivesTheSameFile) {
     std::mt19937 rng(20000207);
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        TForm1 written(noPreferences);
+        MainWindow written(noPreferences);
         RandomState(rng, written.controls());
         Services().fileAnswers.push_back(first);
-        written.BtnSave->click();
+        written.saveButton->click();
         const std::optional<std::string> file = FileBytes(first);
         ASSERT_EQ(file, OptionBytes(written.controls()));
 
-        TForm1 read(noPreferences);
+        MainWindow read(noPreferences);
         Services().fileAnswers = {first, second};
-        read.BtnLoad->click();
-        read.BtnSave->click();
+        read.loadButton->click();
+        read.saveButton->click();
         ASSERT_EQ(FileBytes(second), file);
         // The fields the file carries come back as they were.
-        for (auto [a, b] : {std::pair{written.Cart1Name, read.Cart1Name}, {written.Cart2Name, read.Cart2Name},
-                            {written.DriveAName, read.DriveAName}, {written.DriveBName, read.DriveBName},
-                            {written.CasName, read.CasName}}) {
+        for (auto [a, b] : {std::pair{written.cartridge1Edit, read.cartridge1Edit}, {written.cartridge2Edit, read.cartridge2Edit},
+                            {written.driveAEdit, read.driveAEdit}, {written.driveBEdit, read.driveBEdit},
+                            {written.tapeEdit, read.tapeEdit}}) {
             ASSERT_EQ(b->text(), a->text());
         }
-        ASSERT_EQ(read.MemoOtherOption->text(), written.MemoOtherOption->text());
+        ASSERT_EQ(read.otherOptionsMemo->text(), written.otherOptionsMemo->text());
     }
     EXPECT_TRUE(Services().messages.empty());
 }

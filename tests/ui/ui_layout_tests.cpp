@@ -1,8 +1,8 @@
 // The two windows as built from their designs, compared with the layout
 // tables: places, captions, hints, default states, tab order, menu, shortcuts.
 #include "support/scripted_services.h"
-#include "ui/UPelarune.h"
-#include "ui/UPelaruneHelp.h"
+#include "ui/main_window.h"
+#include "ui/about_window.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -49,14 +49,8 @@ protected:
     }
 
     void SetUp() override {
-        window = std::make_unique<TForm1>();
-        about = std::make_unique<TForm2>(window.get());
-        Form1 = window.get();
-        Form2 = about.get();
-    }
-    void TearDown() override {
-        Form2 = nullptr;
-        Form1 = nullptr;
+        window = std::make_unique<MainWindow>();
+        about = &window->aboutWindow();
     }
 
     void showActive() {
@@ -72,8 +66,8 @@ protected:
         return found;
     }
 
-    std::unique_ptr<TForm1> window;
-    std::unique_ptr<TForm2> about;
+    std::unique_ptr<MainWindow> window;
+    AboutWindow* about = nullptr;
 };
 
 // The state a control is created in, in a few words.
@@ -153,125 +147,125 @@ const char* const kAweHint = "SB AWE32を使うときのみ、調節できます
 const char* const kMaxHint = "入力するCPUスピードの、最大値を設定します";
 
 const std::vector<Row> kMainWindow = {
-    {"BunStart", kButton, "ClientArea", {38, 379, 114, 40}, "実行(&R)", "fMSXを起動します", "", "click"},
-    {"BtnSave", kButton, "ClientArea", {298, 379, 114, 40}, "保存(&S)", "設定を保存します", "", "click"},
-    {"BtnLoad", kButton, "ClientArea", {432, 379, 114, 40}, "読み込み(&L)", "設定を読み込みます", "", "click"},
-    {"BtnQuit", kButton, "ClientArea", {556, 379, 114, 40}, "終了(&Q)", "Pelaruneを終了します", "", "click"},
-    {"PageControl1", kTabs, "ClientArea", {7, 12, 682, 357}},
+    {"runButton", kButton, "clientArea", {38, 379, 114, 40}, "実行(&R)", "fMSXを起動します", "", "click"},
+    {"saveButton", kButton, "clientArea", {298, 379, 114, 40}, "保存(&S)", "設定を保存します", "", "click"},
+    {"loadButton", kButton, "clientArea", {432, 379, 114, 40}, "読み込み(&L)", "設定を読み込みます", "", "click"},
+    {"quitButton", kButton, "clientArea", {556, 379, 114, 40}, "終了(&Q)", "Pelaruneを終了します", "", "click"},
+    {"settingsPages", kTabs, "clientArea", {7, 12, 682, 357}},
     // Page "一般"
-    {"GroupCart", kGroup, "TabSheet1", {7, 10, 602, 107}, "カートリッジ"},
-    {"Label3", kLabel, "GroupCart", {13, 28, 10, 20}, "1", "", "", "", 20},
-    {"Label4", kLabel, "GroupCart", {13, 65, 10, 20}, "2", "", "", "", 20},
-    {"Cart1Name", kEdit, "GroupCart", {28, 28, 317, 20}, "", "カートリッジスロット１", "''", "dblclick"},
-    {"Cart2Name", kEdit, "GroupCart", {28, 65, 317, 20}, "", "カートリッジスロット２", "''", "dblclick"},
-    {"CmbRom1", kCombo, "GroupCart", {449, 28, 142, 20}, "", "スロット１のMEGAロムのタイプを選択してください", "-1 'MEGAROM TYPE'"},
-    {"CmbRom2", kCombo, "GroupCart", {449, 65, 142, 20}, "", "スロット２のMEGAロムのタイプを選択してください", "-1 'MEGAROM TYPE'"},
-    {"BtnCart1Clear", kButton, "GroupCart", {400, 26, 34, 25}, "クリア", "スロット１をクリアします", "notab", "click"},
-    {"BtnCart2Clear", kButton, "GroupCart", {400, 63, 34, 25}, "クリア", "スロット２をクリアします", "notab", "click"},
-    {"BtnCart1Browse", kButton, "GroupCart", {352, 26, 41, 25}, "参照", kOpenRom, "notab", "click"},
-    {"BtnCart2Browse", kButton, "GroupCart", {352, 65, 41, 25}, "参照", kOpenRom, "notab", "click"},
-    {"GroupDisk", kGroup, "TabSheet1", {6, 138, 459, 107}, "ディスク"},
-    {"Label1", kLabel, "GroupDisk", {9, 31, 13, 20}, "A", "", "", "", 20},
-    {"Label2", kLabel, "GroupDisk", {9, 71, 13, 20}, "B", "", "", "", 20},
-    {"DriveAName", kEdit, "GroupDisk", {28, 31, 317, 20}, "", "ディスクドライブA", "''", "dblclick"},
-    {"DriveBName", kEdit, "GroupDisk", {28, 71, 317, 20}, "", "ディスクドライブB", "''", "dblclick"},
-    {"BtnDiskAClear", kButton, "GroupDisk", {400, 29, 34, 25}, "クリア", "ドライブAをクリアします", "notab", "click"},
-    {"BtnDiskBClear", kButton, "GroupDisk", {400, 69, 34, 25}, "クリア", "ドライブBをクリアします", "notab", "click"},
-    {"BtnDiskABrowse", kButton, "GroupDisk", {352, 29, 41, 25}, "参照", kOpenDisk, "notab", "click"},
-    {"BtnDiskBBrowse", kButton, "GroupDisk", {352, 69, 41, 25}, "参照", kOpenDisk, "notab", "click"},
-    {"GroupTape", kGroup, "TabSheet1", {5, 259, 412, 53}, "CasetteTape"},
-    {"CasName", kEdit, "GroupTape", {8, 21, 305, 20}, "", "データレコーダー", "''", "dblclick"},
-    {"BtnCasClear", kButton, "GroupTape", {368, 19, 34, 25}, "クリア", "データレコーダをクリアします", "notab", "click"},
-    {"BtnCasBrowse", kButton, "GroupTape", {312, 19, 41, 25}, "参照", "使用するテープイメージを選択できます", "notab", "click"},
-    {"GroupVersion", kGroup, "TabSheet1", {483, 136, 82, 100}, "バージョン", "MSXのバージョンを選択します"},
-    {"RadioMSX1", kRadio, "GroupVersion", {12, 21, 53, 17}, "MSX1", "MSX1モードで起動します", "off", "click"},
-    {"RadioMSX2", kRadio, "GroupVersion", {12, 45, 56, 17}, "MSX2", "MSX2モードで起動します", "on", "click"},
-    {"RadioMSX2a", kRadio, "GroupVersion", {12, 68, 60, 17}, "MSX2+", "MSX2+モードで起動します", "off", "click"},
-    {"GroupNTSC", kGroup, "TabSheet1", {575, 157, 77, 64}, "NTSC/PAL", "画面の割り込み周波数を選択します"},
-    {"RadioNTSC", kRadio, "GroupNTSC", {13, 17, 51, 17}, "NTSC", "ほとんどの場合はNTSCでOKです", "on"},
-    {"RadioPAL", kRadio, "GroupNTSC", {12, 36, 49, 17}, "PAL", "PAL方式を選択します", "off"},
-    {"GroupCPU", kGroup, "TabSheet1", {427, 250, 237, 76}, "CPUスピード"},
-    {"BarCpuSpeed", kBar, "GroupCPU", {11, 14, 219, 41}, "", kCpuHint, "100 0..500 2/10 ends", "change"},
-    {"BtnCpuDown2", kButton, "GroupCPU", {43, 40, 21, 23}, "<<", "10%減らします", "notab", "click"},
-    {"BtnCpuDown", kButton, "GroupCPU", {73, 40, 22, 24}, "<", "1%減らします", "notab", "click"},
-    {"EditCpuSpeed", kEdit, "GroupCPU", {106, 40, 47, 20}, "", kCpuHint, "'100' max5", "key exit"},
-    {"BtnCpuUp", kButton, "GroupCPU", {158, 40, 19, 24}, ">", "1%増やします", "notab", "click"},
-    {"BtnCpuUp2", kButton, "GroupCPU", {185, 40, 21, 23}, ">>", "10%増やします", "notab", "click"},
+    {"cartridgeGroup", kGroup, "generalPage", {7, 10, 602, 107}, "カートリッジ"},
+    {"cartridge1Label", kLabel, "cartridgeGroup", {13, 28, 10, 20}, "1", "", "", "", 20},
+    {"cartridge2Label", kLabel, "cartridgeGroup", {13, 65, 10, 20}, "2", "", "", "", 20},
+    {"cartridge1Edit", kEdit, "cartridgeGroup", {28, 28, 317, 20}, "", "カートリッジスロット１", "''", "dblclick"},
+    {"cartridge2Edit", kEdit, "cartridgeGroup", {28, 65, 317, 20}, "", "カートリッジスロット２", "''", "dblclick"},
+    {"mapper1Combo", kCombo, "cartridgeGroup", {449, 28, 142, 20}, "", "スロット１のMEGAロムのタイプを選択してください", "-1 'MEGAROM TYPE'"},
+    {"mapper2Combo", kCombo, "cartridgeGroup", {449, 65, 142, 20}, "", "スロット２のMEGAロムのタイプを選択してください", "-1 'MEGAROM TYPE'"},
+    {"clearCartridge1Button", kButton, "cartridgeGroup", {400, 26, 34, 25}, "クリア", "スロット１をクリアします", "notab", "click"},
+    {"clearCartridge2Button", kButton, "cartridgeGroup", {400, 63, 34, 25}, "クリア", "スロット２をクリアします", "notab", "click"},
+    {"browseCartridge1Button", kButton, "cartridgeGroup", {352, 26, 41, 25}, "参照", kOpenRom, "notab", "click"},
+    {"browseCartridge2Button", kButton, "cartridgeGroup", {352, 65, 41, 25}, "参照", kOpenRom, "notab", "click"},
+    {"diskGroup", kGroup, "generalPage", {6, 138, 459, 107}, "ディスク"},
+    {"driveALabel", kLabel, "diskGroup", {9, 31, 13, 20}, "A", "", "", "", 20},
+    {"driveBLabel", kLabel, "diskGroup", {9, 71, 13, 20}, "B", "", "", "", 20},
+    {"driveAEdit", kEdit, "diskGroup", {28, 31, 317, 20}, "", "ディスクドライブA", "''", "dblclick"},
+    {"driveBEdit", kEdit, "diskGroup", {28, 71, 317, 20}, "", "ディスクドライブB", "''", "dblclick"},
+    {"clearDriveAButton", kButton, "diskGroup", {400, 29, 34, 25}, "クリア", "ドライブAをクリアします", "notab", "click"},
+    {"clearDriveBButton", kButton, "diskGroup", {400, 69, 34, 25}, "クリア", "ドライブBをクリアします", "notab", "click"},
+    {"browseDriveAButton", kButton, "diskGroup", {352, 29, 41, 25}, "参照", kOpenDisk, "notab", "click"},
+    {"browseDriveBButton", kButton, "diskGroup", {352, 69, 41, 25}, "参照", kOpenDisk, "notab", "click"},
+    {"tapeGroup", kGroup, "generalPage", {5, 259, 412, 53}, "CasetteTape"},
+    {"tapeEdit", kEdit, "tapeGroup", {8, 21, 305, 20}, "", "データレコーダー", "''", "dblclick"},
+    {"clearTapeButton", kButton, "tapeGroup", {368, 19, 34, 25}, "クリア", "データレコーダをクリアします", "notab", "click"},
+    {"browseTapeButton", kButton, "tapeGroup", {312, 19, 41, 25}, "参照", "使用するテープイメージを選択できます", "notab", "click"},
+    {"versionGroup", kGroup, "generalPage", {483, 136, 82, 100}, "バージョン", "MSXのバージョンを選択します"},
+    {"msx1Radio", kRadio, "versionGroup", {12, 21, 53, 17}, "MSX1", "MSX1モードで起動します", "off", "click"},
+    {"msx2Radio", kRadio, "versionGroup", {12, 45, 56, 17}, "MSX2", "MSX2モードで起動します", "on", "click"},
+    {"msx2PlusRadio", kRadio, "versionGroup", {12, 68, 60, 17}, "MSX2+", "MSX2+モードで起動します", "off", "click"},
+    {"videoSystemGroup", kGroup, "generalPage", {575, 157, 77, 64}, "NTSC/PAL", "画面の割り込み周波数を選択します"},
+    {"ntscRadio", kRadio, "videoSystemGroup", {13, 17, 51, 17}, "NTSC", "ほとんどの場合はNTSCでOKです", "on"},
+    {"palRadio", kRadio, "videoSystemGroup", {12, 36, 49, 17}, "PAL", "PAL方式を選択します", "off"},
+    {"cpuSpeedGroup", kGroup, "generalPage", {427, 250, 237, 76}, "CPUスピード"},
+    {"cpuSpeedSlider", kBar, "cpuSpeedGroup", {11, 14, 219, 41}, "", kCpuHint, "100 0..500 2/10 ends", "change"},
+    {"cpuSpeedDown10Button", kButton, "cpuSpeedGroup", {43, 40, 21, 23}, "<<", "10%減らします", "notab", "click"},
+    {"cpuSpeedDown1Button", kButton, "cpuSpeedGroup", {73, 40, 22, 24}, "<", "1%減らします", "notab", "click"},
+    {"cpuSpeedEdit", kEdit, "cpuSpeedGroup", {106, 40, 47, 20}, "", kCpuHint, "'100' max5", "key exit"},
+    {"cpuSpeedUp1Button", kButton, "cpuSpeedGroup", {158, 40, 19, 24}, ">", "1%増やします", "notab", "click"},
+    {"cpuSpeedUp10Button", kButton, "cpuSpeedGroup", {185, 40, 21, 23}, ">>", "10%増やします", "notab", "click"},
     // Page "サウンド"
-    {"GroupFM", kGroup, "TabSheet3", {23, 21, 142, 124}, "ＦＭ音源", "FM音源の状態を選択します"},
-    {"RadioFM0", kRadio, "GroupFM", {14, 20, 113, 17}, "OFF", "FM音源を使用しません", "on"},
-    {"RadioFM1", kRadio, "GroupFM", {14, 44, 113, 17}, "ON : OPL2", "OPL2を用いて使用します", "off"},
-    {"RadioFM2", kRadio, "GroupFM", {14, 68, 113, 17}, "ON : MPU401", "MPU401(GM音源)を用いて使用します", "off"},
-    {"RadioFM3", kRadio, "GroupFM", {14, 92, 124, 17}, "ON : OPL2+MPU401", "OPL2とMPU401を用いて使用します", "off"},
-    {"GroupSCC", kGroup, "TabSheet3", {25, 163, 139, 78}, "ＳＣＣ音源", "SCC音源を使用するか選択します"},
-    {"RadioSCC0", kRadio, "GroupSCC", {14, 24, 63, 17}, "OFF", "SCC音源を使用しません", "off"},
-    {"RadioSCC1", kRadio, "GroupSCC", {14, 50, 57, 17}, "ON", "SCC音源を使用します", "on"},
-    {"GroupOngen", kGroup, "TabSheet3", {186, 22, 145, 214}, "音源", "あなたのパソコンの音源を選択します"},
-    {"RadioOngen0", kRadio, "GroupOngen", {18, 17, 113, 21}, "無音", "音を鳴らしません", "off", "click"},
-    {"RadioOngen1", kRadio, "GroupOngen", {18, 45, 113, 17}, "内蔵スピーカー", "内蔵スピーカーを使用します", "off", "click"},
-    {"RadioOngen2", kRadio, "GroupOngen", {18, 72, 113, 17}, "Adlib", "Adlibを使用します", "off", "click"},
-    {"RadioOngen3", kRadio, "GroupOngen", {18, 100, 113, 17}, "Sound Blaster", "Sound Blasterを使用します", "off", "click"},
-    {"RadioOngen4", kRadio, "GroupOngen", {18, 127, 113, 17}, "Gravis Ultrasound", "Gravis Ultrasoundを使用します", "off", "click"},
-    {"RadioOngen5", kRadio, "GroupOngen", {18, 155, 113, 17}, "SB SWE32", "SB AWE32を使用します", "off", "click"},
-    {"RadioOngen255", kRadio, "GroupOngen", {18, 182, 113, 17}, "自動判別", "音源を自動的に判別して使います", "on", "click"},
-    {"GroupQuality", kGroup, "TabSheet3", {137, 256, 195, 68}, "サウンド音質(SoundBlasterのみ)", "SoundBlasterを使うときのみ、調節できます"},
-    {"Label6", kLabel, "GroupQuality", {27, 49, 24, 12}, "最低"},
-    {"Label7", kLabel, "GroupQuality", {143, 46, 24, 12}, "最高"},
-    {"BarSoundQuality", kBar, "GroupQuality", {14, 16, 162, 30}, "", "音質を調節します", "3 1..5 1/1 each disabled"},
-    {"GroupStereo", kGroup, "TabSheet3", {343, 24, 261, 71}, "ステレオレベル(SB AWE32のみ)", kAweHint},
-    {"Label8", kLabel, "GroupStereo", {11, 46, 41, 12}, "モノラル"},
-    {"Label9", kLabel, "GroupStereo", {217, 48, 24, 12}, "最高"},
-    {"BarStereo", kBar, "GroupStereo", {17, 18, 226, 23}, "", "ステレオレベルを調節します", "0 0..100 1/2 each disabled", "change"},
-    {"EditStereo", kEdit, "GroupStereo", {105, 44, 33, 20}, "", "ステレオレベルを入力します", "'0' max3 disabled", "change"},
-    {"GroupReverb", kGroup, "TabSheet3", {344, 109, 261, 71}, "リバーブレベル(SB AWE32のみ)", kAweHint},
-    {"Label10", kLabel, "GroupReverb", {11, 46, 20, 12}, "なし"},
-    {"Label11", kLabel, "GroupReverb", {217, 48, 24, 12}, "最大"},
-    {"BarReverb", kBar, "GroupReverb", {16, 19, 226, 23}, "", "リバーブレベルを調節します", "7 0..100 1/2 each disabled", "change"},
-    {"EditReverb", kEdit, "GroupReverb", {105, 44, 33, 20}, "", "リバーブレベルを入力します", "'7' max3 disabled", "change"},
-    {"GroupChorus", kGroup, "TabSheet3", {346, 201, 261, 71}, "コーラスレベル(SB AWE32のみ)", kAweHint},
-    {"Label12", kLabel, "GroupChorus", {11, 46, 20, 12}, "なし"},
-    {"Label13", kLabel, "GroupChorus", {217, 48, 24, 12}, "最大"},
-    {"BarChorus", kBar, "GroupChorus", {17, 18, 226, 23}, "", "コーラスレベルを調節します", "0 0..100 1/2 each disabled", "change"},
-    {"EditChorus", kEdit, "GroupChorus", {105, 44, 33, 20}, "", "コーラスレベルを入力します", "'0' max3 disabled", "change"},
-    {"GroupChannels", kGroup, "TabSheet3", {343, 280, 312, 44}, "音源チャンネルの優先順位(内蔵スピーカーのみ)",
+    {"fmGroup", kGroup, "soundPage", {23, 21, 142, 124}, "ＦＭ音源", "FM音源の状態を選択します"},
+    {"fmOffRadio", kRadio, "fmGroup", {14, 20, 113, 17}, "OFF", "FM音源を使用しません", "on"},
+    {"fmOpl2Radio", kRadio, "fmGroup", {14, 44, 113, 17}, "ON : OPL2", "OPL2を用いて使用します", "off"},
+    {"fmMpu401Radio", kRadio, "fmGroup", {14, 68, 113, 17}, "ON : MPU401", "MPU401(GM音源)を用いて使用します", "off"},
+    {"fmOpl2Mpu401Radio", kRadio, "fmGroup", {14, 92, 124, 17}, "ON : OPL2+MPU401", "OPL2とMPU401を用いて使用します", "off"},
+    {"sccGroup", kGroup, "soundPage", {25, 163, 139, 78}, "ＳＣＣ音源", "SCC音源を使用するか選択します"},
+    {"sccOffRadio", kRadio, "sccGroup", {14, 24, 63, 17}, "OFF", "SCC音源を使用しません", "off"},
+    {"sccOnRadio", kRadio, "sccGroup", {14, 50, 57, 17}, "ON", "SCC音源を使用します", "on"},
+    {"soundSourceGroup", kGroup, "soundPage", {186, 22, 145, 214}, "音源", "あなたのパソコンの音源を選択します"},
+    {"soundSourceSilentRadio", kRadio, "soundSourceGroup", {18, 17, 113, 21}, "無音", "音を鳴らしません", "off", "click"},
+    {"soundSourceSpeakerRadio", kRadio, "soundSourceGroup", {18, 45, 113, 17}, "内蔵スピーカー", "内蔵スピーカーを使用します", "off", "click"},
+    {"soundSourceAdlibRadio", kRadio, "soundSourceGroup", {18, 72, 113, 17}, "Adlib", "Adlibを使用します", "off", "click"},
+    {"soundSourceSoundBlasterRadio", kRadio, "soundSourceGroup", {18, 100, 113, 17}, "Sound Blaster", "Sound Blasterを使用します", "off", "click"},
+    {"soundSourceGravisRadio", kRadio, "soundSourceGroup", {18, 127, 113, 17}, "Gravis Ultrasound", "Gravis Ultrasoundを使用します", "off", "click"},
+    {"soundSourceAwe32Radio", kRadio, "soundSourceGroup", {18, 155, 113, 17}, "SB SWE32", "SB AWE32を使用します", "off", "click"},
+    {"soundSourceAutoRadio", kRadio, "soundSourceGroup", {18, 182, 113, 17}, "自動判別", "音源を自動的に判別して使います", "on", "click"},
+    {"soundQualityGroup", kGroup, "soundPage", {137, 256, 195, 68}, "サウンド音質(SoundBlasterのみ)", "SoundBlasterを使うときのみ、調節できます"},
+    {"soundQualityLowLabel", kLabel, "soundQualityGroup", {27, 49, 24, 12}, "最低"},
+    {"soundQualityHighLabel", kLabel, "soundQualityGroup", {143, 46, 24, 12}, "最高"},
+    {"soundQualitySlider", kBar, "soundQualityGroup", {14, 16, 162, 30}, "", "音質を調節します", "3 1..5 1/1 each disabled"},
+    {"stereoGroup", kGroup, "soundPage", {343, 24, 261, 71}, "ステレオレベル(SB AWE32のみ)", kAweHint},
+    {"stereoMonoLabel", kLabel, "stereoGroup", {11, 46, 41, 12}, "モノラル"},
+    {"stereoHighLabel", kLabel, "stereoGroup", {217, 48, 24, 12}, "最高"},
+    {"stereoSlider", kBar, "stereoGroup", {17, 18, 226, 23}, "", "ステレオレベルを調節します", "0 0..100 1/2 each disabled", "change"},
+    {"stereoEdit", kEdit, "stereoGroup", {105, 44, 33, 20}, "", "ステレオレベルを入力します", "'0' max3 disabled", "change"},
+    {"reverbGroup", kGroup, "soundPage", {344, 109, 261, 71}, "リバーブレベル(SB AWE32のみ)", kAweHint},
+    {"reverbNoneLabel", kLabel, "reverbGroup", {11, 46, 20, 12}, "なし"},
+    {"reverbMaxLabel", kLabel, "reverbGroup", {217, 48, 24, 12}, "最大"},
+    {"reverbSlider", kBar, "reverbGroup", {16, 19, 226, 23}, "", "リバーブレベルを調節します", "7 0..100 1/2 each disabled", "change"},
+    {"reverbEdit", kEdit, "reverbGroup", {105, 44, 33, 20}, "", "リバーブレベルを入力します", "'7' max3 disabled", "change"},
+    {"chorusGroup", kGroup, "soundPage", {346, 201, 261, 71}, "コーラスレベル(SB AWE32のみ)", kAweHint},
+    {"chorusNoneLabel", kLabel, "chorusGroup", {11, 46, 20, 12}, "なし"},
+    {"chorusMaxLabel", kLabel, "chorusGroup", {217, 48, 24, 12}, "最大"},
+    {"chorusSlider", kBar, "chorusGroup", {17, 18, 226, 23}, "", "コーラスレベルを調節します", "0 0..100 1/2 each disabled", "change"},
+    {"chorusEdit", kEdit, "chorusGroup", {105, 44, 33, 20}, "", "コーラスレベルを入力します", "'0' max3 disabled", "change"},
+    {"speakerChannelsGroup", kGroup, "soundPage", {343, 280, 312, 44}, "音源チャンネルの優先順位(内蔵スピーカーのみ)",
      "内蔵スピーカーを使うときのみ、入力できます"},
-    {"EditSpeakerChannels", kEdit, "GroupChannels", {24, 19, 273, 20}, "",
+    {"speakerChannelsEdit", kEdit, "speakerChannelsGroup", {24, 19, 273, 20}, "",
      "音源チャンネルの優先順位をコンマで区切って入力します", "'3,2,1' disabled"},
     // Page "ビデオなど"
-    {"GroupVideo", kGroup, "TabSheet2", {28, 26, 111, 155}, "Videoモード", "ビデオモードを選択します"},
-    {"RadioVideo0", kRadio, "GroupVideo", {23, 27, 71, 26}, "320x200", "320x200", "on"},
-    {"RadioVideo1", kRadio, "GroupVideo", {23, 56, 71, 26}, "320x240", "320x240", "off"},
-    {"RadioVideo2", kRadio, "GroupVideo", {23, 86, 71, 26}, "640x480", "640x480", "off"},
-    {"RadioVideo3", kRadio, "GroupVideo", {23, 115, 71, 26}, "256x212", "256x212", "off"},
-    {"CheckVGA", kCheck, "TabSheet2", {153, 36, 117, 25}, "VGAモード ON", "VGAモードの許可・不許可を選択します", "off"},
-    {"CheckSync", kCheck, "TabSheet2", {153, 80, 117, 25}, "同期エミュレートON", "同期をエミュレートするかどうかを選択します", "on"},
-    {"CheckSprite", kCheck, "TabSheet2", {153, 124, 136, 25}, "スプライト横表示制限",
+    {"videoModeGroup", kGroup, "videoPage", {28, 26, 111, 155}, "Videoモード", "ビデオモードを選択します"},
+    {"videoMode320x200Radio", kRadio, "videoModeGroup", {23, 27, 71, 26}, "320x200", "320x200", "on"},
+    {"videoMode320x240Radio", kRadio, "videoModeGroup", {23, 56, 71, 26}, "320x240", "320x240", "off"},
+    {"videoMode640x480Radio", kRadio, "videoModeGroup", {23, 86, 71, 26}, "640x480", "640x480", "off"},
+    {"videoMode256x212Radio", kRadio, "videoModeGroup", {23, 115, 71, 26}, "256x212", "256x212", "off"},
+    {"vgaModeCheck", kCheck, "videoPage", {153, 36, 117, 25}, "VGAモード ON", "VGAモードの許可・不許可を選択します", "off"},
+    {"syncCheck", kCheck, "videoPage", {153, 80, 117, 25}, "同期エミュレートON", "同期をエミュレートするかどうかを選択します", "on"},
+    {"spriteLimitCheck", kCheck, "videoPage", {153, 124, 136, 25}, "スプライト横表示制限",
      "本当は横に表示できるスプライト数に制限がありますが、制限するかどうかを選択できます", "off"},
-    {"CheckSwapButtons", kCheck, "TabSheet2", {152, 160, 145, 17}, "パッドのA・Bボタンを交換",
+    {"swapButtonsCheck", kCheck, "videoPage", {152, 160, 145, 17}, "パッドのA・Bボタンを交換",
      "ジョイパッドのボタン位置を交換したいときは選択します", "off"},
-    {"GroupUperiod", kGroup, "TabSheet2", {14, 227, 155, 66}, "画面更新までの割り込み数"},
-    {"EditUperiod", kEdit, "GroupUperiod", {51, 28, 33, 21}, "", "", "'2' max3", "key exit", 13},
-    {"Button1", kButton, "GroupUperiod", {16, 28, 21, 20}, "<", "", "notab", "click"},
-    {"Button2", kButton, "GroupUperiod", {99, 28, 21, 20}, ">", "", "notab", "click"},
-    {"GroupAdjust", kGroup, "TabSheet2", {325, 30, 137, 150}, "画面位置のエミュレート",
+    {"updatePeriodGroup", kGroup, "videoPage", {14, 227, 155, 66}, "画面更新までの割り込み数"},
+    {"updatePeriodEdit", kEdit, "updatePeriodGroup", {51, 28, 33, 21}, "", "", "'2' max3", "key exit", 13},
+    {"updatePeriodDownButton", kButton, "updatePeriodGroup", {16, 28, 21, 20}, "<", "", "notab", "click"},
+    {"updatePeriodUpButton", kButton, "updatePeriodGroup", {99, 28, 21, 20}, ">", "", "notab", "click"},
+    {"screenAdjustGroup", kGroup, "videoPage", {325, 30, 137, 150}, "画面位置のエミュレート",
      "このエミュレートを行うと、画面表示が正しくできない場合もあります"},
-    {"RadioAdjust0", kRadio, "GroupAdjust", {14, 27, 113, 17}, "しない", "画面位置のエミュレートをしません", "on"},
-    {"RadioAdjust1", kRadio, "GroupAdjust", {14, 57, 113, 17}, "水平方向のみ行う", "水平方向のみエミュレートします", "off"},
-    {"RadioAdjust2", kRadio, "GroupAdjust", {14, 86, 119, 17}, "垂直方向のみ行う", "垂直方向のみエミュレートします", "off"},
-    {"RadioAdjust3", kRadio, "GroupAdjust", {14, 116, 113, 17}, "全方向行う", "全方向エミュレートします", "off"},
-    {"GroupRam", kGroup, "TabSheet2", {192, 200, 137, 97}, "RAM容量", "MSXのRAM容量を選択します"},
-    {"RadioRam4", kRadio, "GroupRam", {16, 24, 113, 17}, "64KB", "64キロバイトを選択します", "off"},
-    {"RadioRam8", kRadio, "GroupRam", {16, 48, 113, 17}, "128KB", "128キロバイトを選択します。通常はこれでＯＫです。", "on"},
-    {"RadioRam16", kRadio, "GroupRam", {16, 72, 113, 17}, "256KB", "256キロバイトを選択します", "off"},
-    {"GroupVram", kGroup, "TabSheet2", {344, 200, 137, 97}, "VRAM容量", "MSXのVRAM容量を選択します"},
-    {"RadioVram2", kRadio, "GroupVram", {16, 24, 113, 17}, "32KB(MSX1)", "MSX1のVRAMは32着ろバイト固定です", "off"},
-    {"RadioVram4", kRadio, "GroupVram", {16, 48, 113, 17}, "64KB(MSX2,2+)", "これを選択するとほとんどのソフトは動きません", "off"},
-    {"RadioVram8", kRadio, "GroupVram", {16, 72, 113, 17}, "128KB(MSX2,2+)", "MSX2,2+は通常こちらを選択してください", "on"},
-    {"GroupCPUMax", kGroup, "TabSheet2", {497, 31, 149, 66}, "CPUスピードの最大値", kMaxHint},
-    {"EditMaxSpeed", kEdit, "GroupCPUMax", {19, 25, 61, 20}, "", kMaxHint, "'500' max5", "key exit"},
-    {"Button3", kButton, "GroupCPUMax", {96, 22, 36, 26}, "設定", "最大値を左の値に設定します", "", "click"},
-    {"GroupBox1", kGroup, "TabSheet2", {488, 112, 177, 209}, "ほかのオプション"},
-    {"MemoOtherOption", kMemo, "GroupBox1", {8, 16, 161, 185}, "", "", "''"},
+    {"screenAdjustNoneRadio", kRadio, "screenAdjustGroup", {14, 27, 113, 17}, "しない", "画面位置のエミュレートをしません", "on"},
+    {"screenAdjustHorizontalRadio", kRadio, "screenAdjustGroup", {14, 57, 113, 17}, "水平方向のみ行う", "水平方向のみエミュレートします", "off"},
+    {"screenAdjustVerticalRadio", kRadio, "screenAdjustGroup", {14, 86, 119, 17}, "垂直方向のみ行う", "垂直方向のみエミュレートします", "off"},
+    {"screenAdjustBothRadio", kRadio, "screenAdjustGroup", {14, 116, 113, 17}, "全方向行う", "全方向エミュレートします", "off"},
+    {"ramGroup", kGroup, "videoPage", {192, 200, 137, 97}, "RAM容量", "MSXのRAM容量を選択します"},
+    {"ram64KRadio", kRadio, "ramGroup", {16, 24, 113, 17}, "64KB", "64キロバイトを選択します", "off"},
+    {"ram128KRadio", kRadio, "ramGroup", {16, 48, 113, 17}, "128KB", "128キロバイトを選択します。通常はこれでＯＫです。", "on"},
+    {"ram256KRadio", kRadio, "ramGroup", {16, 72, 113, 17}, "256KB", "256キロバイトを選択します", "off"},
+    {"vramGroup", kGroup, "videoPage", {344, 200, 137, 97}, "VRAM容量", "MSXのVRAM容量を選択します"},
+    {"vram32KRadio", kRadio, "vramGroup", {16, 24, 113, 17}, "32KB(MSX1)", "MSX1のVRAMは32着ろバイト固定です", "off"},
+    {"vram64KRadio", kRadio, "vramGroup", {16, 48, 113, 17}, "64KB(MSX2,2+)", "これを選択するとほとんどのソフトは動きません", "off"},
+    {"vram128KRadio", kRadio, "vramGroup", {16, 72, 113, 17}, "128KB(MSX2,2+)", "MSX2,2+は通常こちらを選択してください", "on"},
+    {"maxSpeedGroup", kGroup, "videoPage", {497, 31, 149, 66}, "CPUスピードの最大値", kMaxHint},
+    {"maxSpeedEdit", kEdit, "maxSpeedGroup", {19, 25, 61, 20}, "", kMaxHint, "'500' max5", "key exit"},
+    {"maxSpeedApplyButton", kButton, "maxSpeedGroup", {96, 22, 36, 26}, "設定", "最大値を左の値に設定します", "", "click"},
+    {"otherOptionsGroup", kGroup, "videoPage", {488, 112, 177, 209}, "ほかのオプション"},
+    {"otherOptionsMemo", kMemo, "otherOptionsGroup", {8, 16, 161, 185}, "", "", "''"},
 };
 
 TEST_F(UiTest, MainWindowControlsMatchTheLayoutTable) {
@@ -292,7 +286,7 @@ TEST_F(UiTest, MainWindowControlsMatchTheLayoutTable) {
     }
 
     // Nothing on the pages that the table does not know.
-    for (QWidget* w : child("PageControl1")->findChildren<QWidget*>()) {
+    for (QWidget* w : child("settingsPages")->findChildren<QWidget*>()) {
         if (qobject_cast<QGroupBox*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) ||
             qobject_cast<QLineEdit*>(w) || qobject_cast<QSlider*>(w) || qobject_cast<QPlainTextEdit*>(w)) {
             if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget())) continue;
@@ -303,7 +297,7 @@ TEST_F(UiTest, MainWindowControlsMatchTheLayoutTable) {
 
     const QStringList megaRomTypes = {"0:Konami 8KB", "1:Konami 16KB", "2:Konami5 8KB",
                                       "3:Konami4 16KB", "4:ASCII 8KB", "5:ASCII 16KB"};
-    for (const char* name : {"CmbRom1", "CmbRom2"}) {
+    for (const char* name : {"mapper1Combo", "mapper2Combo"}) {
         auto* combo = child<QComboBox>(name);
         QStringList items;
         for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
@@ -312,36 +306,36 @@ TEST_F(UiTest, MainWindowControlsMatchTheLayoutTable) {
 
     // The list the launch code works on points at these very widgets.
     const launch::LaunchControls& c = window->controls();
-    EXPECT_EQ(c.Cart1Name, child("Cart1Name"));
-    EXPECT_EQ(c.CmbRom2, child("CmbRom2"));
-    EXPECT_EQ(c.BarCpuSpeed, child("BarCpuSpeed"));
-    EXPECT_EQ(c.RadioOngen255, child("RadioOngen255"));
-    EXPECT_EQ(c.EditSpeakerChannels, child("EditSpeakerChannels"));
-    EXPECT_EQ(c.RadioVram8, child("RadioVram8"));
-    EXPECT_EQ(c.MemoOtherOption, child("MemoOtherOption"));
+    EXPECT_EQ(c.cartridge1Edit, child("cartridge1Edit"));
+    EXPECT_EQ(c.mapper2Combo, child("mapper2Combo"));
+    EXPECT_EQ(c.cpuSpeedSlider, child("cpuSpeedSlider"));
+    EXPECT_EQ(c.soundSourceAutoRadio, child("soundSourceAutoRadio"));
+    EXPECT_EQ(c.speakerChannelsEdit, child("speakerChannelsEdit"));
+    EXPECT_EQ(c.vram128KRadio, child("vram128KRadio"));
+    EXPECT_EQ(c.otherOptionsMemo, child("otherOptionsMemo"));
 }
 
 TEST_F(UiTest, TabVisitsTheControlsOfTheShowingPageInOrder) {
     const std::vector<std::vector<const char*>> pages = {
-        {"Cart1Name", "Cart2Name", "CmbRom1", "CmbRom2", "DriveAName", "DriveBName", "CasName", "GroupVersion",
-         "GroupNTSC", "BarCpuSpeed", "EditCpuSpeed"},
+        {"cartridge1Edit", "cartridge2Edit", "mapper1Combo", "mapper2Combo", "driveAEdit", "driveBEdit", "tapeEdit", "versionGroup",
+         "videoSystemGroup", "cpuSpeedSlider", "cpuSpeedEdit"},
         // The sound-dependent controls are disabled at creation, so Tab passes them by.
-        {"GroupFM", "GroupSCC", "GroupOngen"},
-        {"GroupVideo", "CheckVGA", "CheckSync", "CheckSprite", "CheckSwapButtons", "EditUperiod", "GroupAdjust",
-         "GroupRam", "GroupVram", "EditMaxSpeed", "Button3", "MemoOtherOption"},
+        {"fmGroup", "sccGroup", "soundSourceGroup"},
+        {"videoModeGroup", "vgaModeCheck", "syncCheck", "spriteLimitCheck", "swapButtonsCheck", "updatePeriodEdit", "screenAdjustGroup",
+         "ramGroup", "vramGroup", "maxSpeedEdit", "maxSpeedApplyButton", "otherOptionsMemo"},
     };
     showActive();
-    EXPECT_EQ(QApplication::focusWidget(), child("BunStart"));
-    auto* tabs = child<QTabWidget>("PageControl1");
+    EXPECT_EQ(QApplication::focusWidget(), child("runButton"));
+    auto* tabs = child<QTabWidget>("settingsPages");
     for (int page = 0; page < 3; ++page) {
         SCOPED_TRACE(page);
         tabs->setCurrentIndex(page);
-        QStringList expected = {"BunStart", "BtnSave", "BtnLoad", "BtnQuit", "PageControl1"};
+        QStringList expected = {"runButton", "saveButton", "loadButton", "quitButton", "settingsPages"};
         for (const char* name : pages[page]) expected << name;
-        expected << "BunStart";
+        expected << "runButton";
 
-        child("BunStart")->setFocus();
-        QStringList visited = {"BunStart"};
+        child("runButton")->setFocus();
+        QStringList visited = {"runButton"};
         for (int step = 0; step < expected.size() - 1; ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* w = QApplication::focusWidget();
@@ -355,17 +349,17 @@ TEST_F(UiTest, TabVisitsTheControlsOfTheShowingPageInOrder) {
 
     // The whole chain, radio buttons one by one, disabled controls included.
     const QStringList chain = {
-        "BunStart", "BtnSave", "BtnLoad", "BtnQuit", "PageControl1", "Cart1Name", "Cart2Name", "CmbRom1", "CmbRom2",
-        "DriveAName", "DriveBName", "CasName", "RadioMSX1", "RadioMSX2", "RadioMSX2a", "RadioNTSC", "RadioPAL",
-        "BarCpuSpeed", "EditCpuSpeed", "RadioFM0", "RadioFM1", "RadioFM2", "RadioFM3", "RadioSCC0", "RadioSCC1",
-        "RadioOngen0", "RadioOngen1", "RadioOngen2", "RadioOngen3", "RadioOngen4", "RadioOngen5", "RadioOngen255",
-        "BarSoundQuality", "BarStereo", "EditStereo", "BarReverb", "EditReverb", "BarChorus", "EditChorus",
-        "EditSpeakerChannels", "RadioVideo0", "RadioVideo1", "RadioVideo2", "RadioVideo3", "CheckVGA", "CheckSync",
-        "CheckSprite", "CheckSwapButtons", "EditUperiod", "RadioAdjust0", "RadioAdjust1", "RadioAdjust2",
-        "RadioAdjust3", "RadioRam4", "RadioRam8", "RadioRam16", "RadioVram2", "RadioVram4", "RadioVram8",
-        "EditMaxSpeed", "Button3", "MemoOtherOption"};
+        "runButton", "saveButton", "loadButton", "quitButton", "settingsPages", "cartridge1Edit", "cartridge2Edit", "mapper1Combo", "mapper2Combo",
+        "driveAEdit", "driveBEdit", "tapeEdit", "msx1Radio", "msx2Radio", "msx2PlusRadio", "ntscRadio", "palRadio",
+        "cpuSpeedSlider", "cpuSpeedEdit", "fmOffRadio", "fmOpl2Radio", "fmMpu401Radio", "fmOpl2Mpu401Radio", "sccOffRadio", "sccOnRadio",
+        "soundSourceSilentRadio", "soundSourceSpeakerRadio", "soundSourceAdlibRadio", "soundSourceSoundBlasterRadio", "soundSourceGravisRadio", "soundSourceAwe32Radio", "soundSourceAutoRadio",
+        "soundQualitySlider", "stereoSlider", "stereoEdit", "reverbSlider", "reverbEdit", "chorusSlider", "chorusEdit",
+        "speakerChannelsEdit", "videoMode320x200Radio", "videoMode320x240Radio", "videoMode640x480Radio", "videoMode256x212Radio", "vgaModeCheck", "syncCheck",
+        "spriteLimitCheck", "swapButtonsCheck", "updatePeriodEdit", "screenAdjustNoneRadio", "screenAdjustHorizontalRadio", "screenAdjustVerticalRadio",
+        "screenAdjustBothRadio", "ram64KRadio", "ram128KRadio", "ram256KRadio", "vram32KRadio", "vram64KRadio", "vram128KRadio",
+        "maxSpeedEdit", "maxSpeedApplyButton", "otherOptionsMemo"};
     QStringList walked;
-    QWidget* w = child("BunStart");
+    QWidget* w = child("runButton");
     do {
         // Qt keeps the tab stop of a radio group on its last focused button only.
         const bool stop = (w->focusPolicy() & Qt::TabFocus) || qobject_cast<QRadioButton*>(w);
@@ -373,7 +367,7 @@ TEST_F(UiTest, TabVisitsTheControlsOfTheShowingPageInOrder) {
                               qobject_cast<QTabBar*>(w->parentWidget()) || w == window.get();
         if (stop && !internal) walked << w->objectName();
         w = w->nextInFocusChain();
-    } while (w != child("BunStart"));
+    } while (w != child("runButton"));
     EXPECT_EQ(walked, chain) << walked.join(" ").toStdString();
 }
 
@@ -389,16 +383,16 @@ TEST_F(UiTest, MenuBarAndPages) {
         std::vector<Item> items;
     };
     const std::vector<Menu> menus = {
-        {"File1", "ファイル(&F)",
-         {{"MenuLoad", "読み込み(&L)", "Ctrl+L"}, {"MenuSave", "保存(&S)", "Ctrl+S"}, {"-", "", ""},
-          {"R1", "実行(&R)", "F5"}, {"-", "", ""}, {"MenuExit", "終了(&Q)", "Ctrl+Q"}}},
-        {"E1", "設定(&E)",
-         {{"N4", "設定ファイルのフォルダを設定", ""}, {"-", "", ""}, {"MenuPathSet", "fMSX-DOSの位置を設定", ""},
-          {"ROM1", "ROMイメージのフォルダを設定", ""}, {"DISK1", "DISKイメージのフォルダを設定", ""},
-          {"CAS1", "CASイメージのフォルダを設定", ""}, {"-", "", ""}, {"MenuDefaultSet", "現在の設定を標準にする", ""}}},
-        {"Help1", "ヘルプ(&H)", {{"List1", "目次", ""}, {"-", "", ""}, {"About1", "バージョン情報(&A)", ""}}},
+        {"fileMenu", "ファイル(&F)",
+         {{"loadAction", "読み込み(&L)", "Ctrl+L"}, {"saveAction", "保存(&S)", "Ctrl+S"}, {"-", "", ""},
+          {"runAction", "実行(&R)", "F5"}, {"-", "", ""}, {"quitAction", "終了(&Q)", "Ctrl+Q"}}},
+        {"settingsMenu", "設定(&E)",
+         {{"settingsFolderAction", "設定ファイルのフォルダを設定", ""}, {"-", "", ""}, {"emulatorLocationAction", "fMSX-DOSの位置を設定", ""},
+          {"romFolderAction", "ROMイメージのフォルダを設定", ""}, {"diskFolderAction", "DISKイメージのフォルダを設定", ""},
+          {"tapeFolderAction", "CASイメージのフォルダを設定", ""}, {"-", "", ""}, {"makeDefaultAction", "現在の設定を標準にする", ""}}},
+        {"helpMenu", "ヘルプ(&H)", {{"helpContentsAction", "目次", ""}, {"-", "", ""}, {"aboutAction", "バージョン情報(&A)", ""}}},
     };
-    ASSERT_EQ(window->menuBar(), child("MainMenu1"));
+    ASSERT_EQ(window->menuBar(), child("mainMenuBar"));
     const QList<QAction*> bar = window->menuBar()->actions();
     ASSERT_EQ(bar.size(), qsizetype(menus.size()));
     for (size_t m = 0; m < menus.size(); ++m) {
@@ -422,9 +416,9 @@ TEST_F(UiTest, MenuBarAndPages) {
         }
     }
 
-    auto* tabs = child<QTabWidget>("PageControl1");
+    auto* tabs = child<QTabWidget>("settingsPages");
     ASSERT_EQ(tabs->count(), 3);
-    const char* const pages[][2] = {{"TabSheet1", "一般"}, {"TabSheet3", "サウンド"}, {"TabSheet2", "ビデオなど"}};
+    const char* const pages[][2] = {{"generalPage", "一般"}, {"soundPage", "サウンド"}, {"videoPage", "ビデオなど"}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(tabs->widget(i)->objectName(), Q(pages[i][0]));
         EXPECT_EQ(tabs->tabText(i), Q(pages[i][1]));
@@ -441,20 +435,20 @@ TEST_F(UiTest, ShortcutsActWhileAnEditOrTheMemoHasTheFocus) {
         const char* action;
     };
     const Case cases[] = {
-        {0, "Cart1Name", Qt::Key_S, Qt::ControlModifier, "MenuSave"},
-        {0, "Cart1Name", Qt::Key_L, Qt::ControlModifier, "MenuLoad"},
-        {0, "EditCpuSpeed", Qt::Key_F5, Qt::NoModifier, "R1"},
-        {1, "RadioOngen255", Qt::Key_S, Qt::ControlModifier, "MenuSave"},
-        {2, "MemoOtherOption", Qt::Key_S, Qt::ControlModifier, "MenuSave"},
-        {2, "MemoOtherOption", Qt::Key_L, Qt::ControlModifier, "MenuLoad"},
-        {2, "MemoOtherOption", Qt::Key_F5, Qt::NoModifier, "R1"},
-        {2, "EditMaxSpeed", Qt::Key_Q, Qt::ControlModifier, "MenuExit"},
+        {0, "cartridge1Edit", Qt::Key_S, Qt::ControlModifier, "saveAction"},
+        {0, "cartridge1Edit", Qt::Key_L, Qt::ControlModifier, "loadAction"},
+        {0, "cpuSpeedEdit", Qt::Key_F5, Qt::NoModifier, "runAction"},
+        {1, "soundSourceAutoRadio", Qt::Key_S, Qt::ControlModifier, "saveAction"},
+        {2, "otherOptionsMemo", Qt::Key_S, Qt::ControlModifier, "saveAction"},
+        {2, "otherOptionsMemo", Qt::Key_L, Qt::ControlModifier, "loadAction"},
+        {2, "otherOptionsMemo", Qt::Key_F5, Qt::NoModifier, "runAction"},
+        {2, "maxSpeedEdit", Qt::Key_Q, Qt::ControlModifier, "quitAction"},
     };
     showActive();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.focus) + " " + c.action);
         if (!window->isVisible()) showActive();
-        child<QTabWidget>("PageControl1")->setCurrentIndex(c.page);
+        child<QTabWidget>("settingsPages")->setCurrentIndex(c.page);
         child(c.focus)->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), child(c.focus));
         QSignalSpy triggered(child<QAction>(c.action), &QAction::triggered);
@@ -467,12 +461,12 @@ TEST_F(UiTest, ShortcutsActWhileAnEditOrTheMemoHasTheFocus) {
 
 TEST_F(UiTest, EnterAtStartPressesRunAndQuitCloses) {
     showActive();
-    ASSERT_EQ(QApplication::focusWidget(), child("BunStart"));
-    QSignalSpy run(child<QPushButton>("BunStart"), &QPushButton::clicked);
+    ASSERT_EQ(QApplication::focusWidget(), child("runButton"));
+    QSignalSpy run(child<QPushButton>("runButton"), &QPushButton::clicked);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(run.count(), 1);
 
-    QTest::mouseClick(child("BtnQuit"), Qt::LeftButton);
+    QTest::mouseClick(child("quitButton"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -480,7 +474,7 @@ TEST_F(UiTest, WindowFrameIconAndScrolling) {
     EXPECT_EQ(window->windowTitle(), Q("Pelarune"));
     EXPECT_EQ(window->pos(), QPoint(321, 167));
     showActive();
-    auto* area = child<QScrollArea>("ClientScroll");
+    auto* area = child<QScrollArea>("clientScroll");
     EXPECT_EQ(window->centralWidget(), area);
     EXPECT_EQ(area->frameShape(), QFrame::NoFrame);
     EXPECT_EQ(area->viewport()->size(), QSize(700, 430));
@@ -488,14 +482,14 @@ TEST_F(UiTest, WindowFrameIconAndScrolling) {
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
 
     // Resizing moves nothing; a window smaller than the layout scrolls.
-    const QRect run = child("BunStart")->geometry();
+    const QRect run = child("runButton")->geometry();
     window->resize(1000, 700);
     QApplication::processEvents();
-    EXPECT_EQ(child("ClientArea")->size(), QSize(700, 430));
-    EXPECT_EQ(child("BunStart")->geometry(), run);
+    EXPECT_EQ(child("clientArea")->size(), QSize(700, 430));
+    EXPECT_EQ(child("runButton")->geometry(), run);
     window->resize(400, 300);
     QApplication::processEvents();
-    EXPECT_EQ(child("ClientArea")->size(), QSize(700, 430));
+    EXPECT_EQ(child("clientArea")->size(), QSize(700, 430));
     EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(area->verticalScrollBar()->isVisible());
 
@@ -531,14 +525,14 @@ TEST_F(UiTest, AboutWindowMatchesItsTable) {
         const char* caption;
     };
     const AboutRow rows[] = {
-        {"Panel1", "QFrame", "TForm2", {16, 16, 321, 249}, ""},
-        {"Label1", kLabel, "Panel1", {24, 24, 182, 12}, "fMSX MS-DOSを簡単に使えるソフト"},
-        {"Label2", kLabel, "Panel1", {48, 48, 246, 35}, "Pelarune"},
-        {"Label6", kLabel, "Panel1", {168, 96, 138, 12}, "fMSX MS-DOS 1.6b2\u3000対応"},
-        {"Label3", kLabel, "Panel1", {88, 144, 95, 12}, "バージョン\u3000\uff1a\u30001.01"},
-        {"Label4", kLabel, "Panel1", {88, 160, 134, 12}, "作成日\u3000\u3000\u3000\uff1a\u30002000/02/07"},
-        {"Label5", "platform::ClickLabel", "Panel1", {88, 176, 116, 12}, "作者: Pelarune開発チーム"},
-        {"Button1", kButton, "Panel1", {112, 200, 89, 33}, "閉じる"},
+        {"aboutPanel", "QFrame", "AboutWindow", {16, 16, 321, 249}, ""},
+        {"taglineLabel", kLabel, "aboutPanel", {24, 24, 182, 12}, "fMSX MS-DOSを簡単に使えるソフト"},
+        {"titleLabel", kLabel, "aboutPanel", {48, 48, 246, 35}, "Pelarune"},
+        {"emulatorVersionLabel", kLabel, "aboutPanel", {168, 96, 138, 12}, "fMSX MS-DOS 1.6b2\u3000対応"},
+        {"versionLabel", kLabel, "aboutPanel", {88, 144, 95, 12}, "バージョン\u3000\uff1a\u30001.01"},
+        {"dateLabel", kLabel, "aboutPanel", {88, 160, 134, 12}, "作成日\u3000\u3000\u3000\uff1a\u30002000/02/07"},
+        {"creditLabel", "platform::ClickLabel", "aboutPanel", {88, 176, 116, 12}, "作者: Pelarune開発チーム"},
+        {"closeButton", kButton, "aboutPanel", {112, 200, 89, 33}, "閉じる"},
     };
     for (const AboutRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -549,19 +543,19 @@ TEST_F(UiTest, AboutWindowMatchesItsTable) {
         EXPECT_TRUE(HasDesignedRect(w, row.rect)) << w->geometry() << " designed " << row.rect;
         EXPECT_EQ(Caption(w), Q(row.caption));
     }
-    auto* panel = about->findChild<QFrame*>("Panel1");
+    auto* panel = about->findChild<QFrame*>("aboutPanel");
     EXPECT_EQ(panel->frameShape(), QFrame::Panel);
     EXPECT_EQ(panel->frameShadow(), QFrame::Raised);
-    EXPECT_EQ(about->Label2->font().pixelSize(), 35);
-    EXPECT_EQ(about->Label2->palette().color(QPalette::WindowText), QColor(0, 255, 255));
-    EXPECT_EQ(about->Label1->font().pixelSize(), 12);
+    EXPECT_EQ(about->titleLabel->font().pixelSize(), 35);
+    EXPECT_EQ(about->titleLabel->palette().color(QPalette::WindowText), QColor(0, 255, 255));
+    EXPECT_EQ(about->taglineLabel->font().pixelSize(), 12);
     for (QWidget* w : about->findChildren<QWidget*>()) {
         if (w->focusPolicy() != Qt::NoFocus) {
-            EXPECT_EQ(w, about->Button1) << w->objectName().toStdString();
+            EXPECT_EQ(w, about->closeButton) << w->objectName().toStdString();
         }
     }
 
-    QTest::mouseClick(about->Label5, Qt::LeftButton);
+    QTest::mouseClick(about->creditLabel, Qt::LeftButton);
     EXPECT_EQ(testing_support::Services().messages,
               std::vector<QString>{Q("Pelarune開発チーム\nホームページ:\nhttps://pelarune.example.org/")});
 }
@@ -572,32 +566,32 @@ TEST_F(UiTest, AboutOpensModallyAndEnterOrSpaceClosesItEachTime) {
         bool shown = false;
         QString focused;
         QTimer::singleShot(0, [&] {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(about.get()));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(about));
             const bool focused_in = QTest::qWaitFor(
-                [&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == about.get(); });
+                [&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == about; });
             EXPECT_TRUE(focused_in);
             shown = about->isVisible() && about->isModal();
             if (QWidget* w = QApplication::focusWidget()) focused = w->objectName();
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about.get(), key);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about, key);
         });
         QTimer watchdog;  // never leave a test hanging in the modal loop
         watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, about.get(), &QDialog::reject);
+        QObject::connect(&watchdog, &QTimer::timeout, about, &QDialog::reject);
         watchdog.start(5000);
-        child<QAction>("About1")->trigger();
+        child<QAction>("aboutAction")->trigger();
         EXPECT_TRUE(watchdog.isActive()) << "closed only by the watchdog";
         EXPECT_TRUE(shown);
-        EXPECT_EQ(focused, Q("Button1"));
+        EXPECT_EQ(focused, Q("closeButton"));
         EXPECT_FALSE(about->isVisible());
-        EXPECT_EQ(about->Label3->text(), Q("バージョン\u3000\uff1a\u30001.01"));
+        EXPECT_EQ(about->versionLabel->text(), Q("バージョン\u3000\uff1a\u30001.01"));
     }
 }
 
 TEST_F(UiTest, RendersThePagesAndTheAboutWindow) {
     // Japanese captions must come out in a real Japanese face, not in boxes.
-    EXPECT_EQ(QFontInfo(child("GroupCart")->font()).family(), Q("IPAPGothic"));
+    EXPECT_EQ(QFontInfo(child("cartridgeGroup")->font()).family(), Q("IPAPGothic"));
     showActive();
-    auto* tabs = child<QTabWidget>("PageControl1");
+    auto* tabs = child<QTabWidget>("settingsPages");
     const QString dir = Q(PELARUNE_TEST_OUTPUT_DIR);
     for (int page = 0; page < 3; ++page) {
         tabs->setCurrentIndex(page);

@@ -1,0 +1,252 @@
+#include "ui/main_window.h"
+
+#include "platform/application.h"
+#include "ui/about_window.h"
+#include "ui/text_fit.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+
+namespace {
+
+// Controls drawn larger or smaller than the window font. A .ui file holds
+// point sizes only, and the layout is in pixels.
+struct PixelFont {
+    const char* name;
+    int pixels;
+};
+constexpr PixelFont kPixelFonts[] = {
+    {"driveALabel", 20},     {"driveBLabel", 20},      {"cartridge1Label", 20},
+    {"cartridge2Label", 20}, {"updatePeriodEdit", 13},
+};
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : MainWindow(prefs::PreferencesFilePath(QCoreApplication::applicationFilePath()), parent) {}
+
+MainWindow::MainWindow(const QString& preferencesFile, QWidget* parent)
+    : QMainWindow(parent), preferencesFile_(preferencesFile) {
+    Q_INIT_RESOURCE(ui);
+    setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/pelarune.xpm")));
+    applyFonts();
+    ui::FitCaptions(clientArea);
+    // No mapper type is chosen at start; the fields keep their caption.
+    mapper1Combo->setItemIndex(-1);
+    mapper2Combo->setItemIndex(-1);
+
+    // The client area below the menu bar is the laid-out 700x430; the frame
+    // around it makes the outer 708x476 of the design.
+    resize(clientArea->width(), clientArea->height() + mainMenuBar->sizeHint().height());
+    move(321, 167);
+
+    fillControls();
+    initDialogs();
+    wireEvents();
+    runButton->setFocus();
+    // An error while reading the preferences is shown, and the window still opens.
+    platform::Dispatch([this] { readPreferences(); });
+}
+
+MainWindow::~MainWindow() = default;
+
+AboutWindow& MainWindow::aboutWindow() {
+    if (!aboutWindow_) aboutWindow_ = std::make_unique<AboutWindow>(this);
+    return *aboutWindow_;
+}
+
+void MainWindow::readPreferences() { prefs::ReadPreferences(preferencesFile_, prefs_, controls_, fileDialogs()); }
+
+void MainWindow::initDialogs() {
+    using Kind = platform::FileDialog::Kind;
+    struct Design {
+        platform::FileDialog* dialog;
+        Kind kind;
+        const char* title;
+        const char* filter;
+        const char* defaultExt;
+        bool overwritePrompt;
+        bool fileMustExist;
+    };
+    const Design designs[] = {
+        {&cartridge1Dialog, Kind::Open, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
+         "rom", false, false},
+        {&cartridge2Dialog, Kind::Open, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
+         "rom", false, false},
+        {&driveADialog, Kind::Open, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk", false,
+         false},
+        {&driveBDialog, Kind::Open, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk", false,
+         false},
+        {&tapeDialog, Kind::Open, "カセットテープのイメージファイルを選択してください", "CASETTE Image|*.cas", "cas",
+         false, false},
+        {&emulatorDialog, Kind::Open, "fMSX MS-DOSを選択してください", "fmsx-dos.exe|fmsx-dos.exe", "exe", false,
+         false},
+        {&saveSettingsDialog, Kind::Save, "設定ファイルを保存する場所を選んでください", "Pelaruneデータ(*.plr)|*.plr",
+         "plr", true, false},
+        {&loadSettingsDialog, Kind::Open, "読み込む設定ファイルを選択してください", "Pelaruneデータ(*.plr)|*.plr",
+         "plr", false, true},
+    };
+    for (const Design& d : designs) {
+        d.dialog->kind = d.kind;
+        d.dialog->title = QString::fromUtf8(d.title);
+        d.dialog->filter = QString::fromUtf8(d.filter);
+        d.dialog->defaultExt = QString::fromUtf8(d.defaultExt);
+        d.dialog->overwritePrompt = d.overwritePrompt;
+        d.dialog->fileMustExist = d.fileMustExist;
+    }
+}
+
+prefs::FileDialogs MainWindow::fileDialogs() {
+    return {&cartridge1Dialog, &cartridge2Dialog,   &driveADialog,      &driveBDialog,
+            &tapeDialog,       &loadSettingsDialog, &saveSettingsDialog};
+}
+
+QString MainWindow::helpFilePath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Pelarune.html"); }
+
+void MainWindow::applyFonts() {
+    for (const PixelFont& entry : kPixelFonts) {
+        auto* widget = findChild<QWidget*>(QLatin1String(entry.name));
+        if (!widget) continue;
+        QFont font;  // only the size is set; the family comes from the window
+        font.setPixelSize(entry.pixels);
+        widget->setFont(font);
+    }
+}
+
+void MainWindow::fillControls() {
+    launch::LaunchControls& c = controls_;
+    c.cartridge1Edit = cartridge1Edit;
+    c.cartridge2Edit = cartridge2Edit;
+    c.driveAEdit = driveAEdit;
+    c.driveBEdit = driveBEdit;
+    c.tapeEdit = tapeEdit;
+    c.mapper1Combo = mapper1Combo;
+    c.mapper2Combo = mapper2Combo;
+    c.ntscRadio = ntscRadio;
+    c.palRadio = palRadio;
+    c.msx1Radio = msx1Radio;
+    c.msx2Radio = msx2Radio;
+    c.msx2PlusRadio = msx2PlusRadio;
+    c.cpuSpeedSlider = cpuSpeedSlider;
+    c.cpuSpeedEdit = cpuSpeedEdit;
+
+    c.fmOffRadio = fmOffRadio;
+    c.fmOpl2Radio = fmOpl2Radio;
+    c.fmMpu401Radio = fmMpu401Radio;
+    c.fmOpl2Mpu401Radio = fmOpl2Mpu401Radio;
+    c.sccOffRadio = sccOffRadio;
+    c.sccOnRadio = sccOnRadio;
+    c.soundSourceSilentRadio = soundSourceSilentRadio;
+    c.soundSourceSpeakerRadio = soundSourceSpeakerRadio;
+    c.soundSourceAdlibRadio = soundSourceAdlibRadio;
+    c.soundSourceSoundBlasterRadio = soundSourceSoundBlasterRadio;
+    c.soundSourceGravisRadio = soundSourceGravisRadio;
+    c.soundSourceAwe32Radio = soundSourceAwe32Radio;
+    c.soundSourceAutoRadio = soundSourceAutoRadio;
+    c.soundQualitySlider = soundQualitySlider;
+    c.stereoSlider = stereoSlider;
+    c.stereoEdit = stereoEdit;
+    c.reverbSlider = reverbSlider;
+    c.reverbEdit = reverbEdit;
+    c.chorusSlider = chorusSlider;
+    c.chorusEdit = chorusEdit;
+    c.speakerChannelsEdit = speakerChannelsEdit;
+
+    c.videoMode320x200Radio = videoMode320x200Radio;
+    c.videoMode320x240Radio = videoMode320x240Radio;
+    c.videoMode640x480Radio = videoMode640x480Radio;
+    c.videoMode256x212Radio = videoMode256x212Radio;
+    c.screenAdjustNoneRadio = screenAdjustNoneRadio;
+    c.screenAdjustHorizontalRadio = screenAdjustHorizontalRadio;
+    c.screenAdjustVerticalRadio = screenAdjustVerticalRadio;
+    c.screenAdjustBothRadio = screenAdjustBothRadio;
+    c.ram64KRadio = ram64KRadio;
+    c.ram128KRadio = ram128KRadio;
+    c.ram256KRadio = ram256KRadio;
+    c.vram32KRadio = vram32KRadio;
+    c.vram64KRadio = vram64KRadio;
+    c.vram128KRadio = vram128KRadio;
+    c.vgaModeCheck = vgaModeCheck;
+    c.syncCheck = syncCheck;
+    c.spriteLimitCheck = spriteLimitCheck;
+    c.swapButtonsCheck = swapButtonsCheck;
+    c.updatePeriodEdit = updatePeriodEdit;
+    c.maxSpeedEdit = maxSpeedEdit;
+    c.otherOptionsMemo = otherOptionsMemo;
+    c.updateSoundControls = [this] { updateSoundControls(); };
+}
+
+void MainWindow::wireEvents() {
+    runButton->onClick = [this] { run(); };
+    saveButton->onClick = [this] { saveSettings(); };
+    loadButton->onClick = [this] { loadSettings(); };
+    quitButton->onClick = [this] { close(); };
+
+    struct MediaSlot {
+        platform::Edit* field;
+        platform::Button* browseButton;
+        platform::Button* clearButton;
+        void (MainWindow::*browse)();
+    };
+    for (const MediaSlot& slot : {
+             MediaSlot{cartridge1Edit, browseCartridge1Button, clearCartridge1Button, &MainWindow::browseCartridge1},
+             MediaSlot{cartridge2Edit, browseCartridge2Button, clearCartridge2Button, &MainWindow::browseCartridge2},
+             MediaSlot{driveAEdit, browseDriveAButton, clearDriveAButton, &MainWindow::browseDriveA},
+             MediaSlot{driveBEdit, browseDriveBButton, clearDriveBButton, &MainWindow::browseDriveB},
+             MediaSlot{tapeEdit, browseTapeButton, clearTapeButton, &MainWindow::browseTape},
+         }) {
+        const auto browse = [this, handler = slot.browse] { (this->*handler)(); };
+        slot.field->onDblClick = browse;
+        slot.browseButton->onClick = browse;
+        slot.clearButton->onClick = [field = slot.field] { field->setText(QString()); };
+    }
+
+    // Enter in a numeric field, or leaving it, commits it.
+    const auto commitOnEnter = [](const platform::Handler& commit) {
+        return [commit](char key) {
+            if (key == '\r') commit();
+        };
+    };
+    cpuSpeedSlider->onChange = [this] { showCpuSpeed(); };
+    cpuSpeedDown10Button->onClick = [this] { stepCpuSpeed(-10); };
+    cpuSpeedDown1Button->onClick = [this] { stepCpuSpeed(-1); };
+    cpuSpeedUp1Button->onClick = [this] { stepCpuSpeed(1); };
+    cpuSpeedUp10Button->onClick = [this] { stepCpuSpeed(10); };
+    cpuSpeedEdit->onKeyPress = commitOnEnter([this] { commitCpuSpeed(); });
+    cpuSpeedEdit->onExit = [this] { commitCpuSpeed(); };
+    maxSpeedEdit->onKeyPress = commitOnEnter([this] { commitMaxSpeed(); });
+    maxSpeedEdit->onExit = [this] { commitMaxSpeed(); };
+    maxSpeedApplyButton->onClick = [this] { applyMaxSpeed(); };
+    updatePeriodEdit->onKeyPress = commitOnEnter([this] { commitUpdatePeriod(); });
+    updatePeriodEdit->onExit = [this] { commitUpdatePeriod(); };
+    updatePeriodDownButton->onClick = [this] { decreaseUpdatePeriod(); };
+    updatePeriodUpButton->onClick = [this] { increaseUpdatePeriod(); };
+    wireLevelPairs();
+
+    for (platform::RadioButton* source :
+         {soundSourceSilentRadio, soundSourceSpeakerRadio, soundSourceAdlibRadio, soundSourceSoundBlasterRadio,
+          soundSourceGravisRadio, soundSourceAwe32Radio, soundSourceAutoRadio}) {
+        source->onClick = [this] { updateSoundControls(); };
+    }
+    for (platform::RadioButton* version : {msx1Radio, msx2Radio, msx2PlusRadio}) {
+        version->onClick = [this] { applyVersionDefaults(); };
+    }
+
+    const auto menu = [this](QAction* item, void (MainWindow::*handler)()) {
+        connect(item, &QAction::triggered, this,
+                [this, handler] { platform::Dispatch([this, handler] { (this->*handler)(); }); });
+    };
+    menu(loadAction, &MainWindow::loadSettings);
+    menu(saveAction, &MainWindow::saveSettings);
+    menu(runAction, &MainWindow::run);
+    connect(quitAction, &QAction::triggered, this, &QWidget::close);
+    menu(settingsFolderAction, &MainWindow::chooseSettingsFolder);
+    menu(emulatorLocationAction, &MainWindow::chooseEmulator);
+    menu(romFolderAction, &MainWindow::chooseRomFolder);
+    menu(diskFolderAction, &MainWindow::chooseDiskFolder);
+    menu(tapeFolderAction, &MainWindow::chooseTapeFolder);
+    menu(makeDefaultAction, &MainWindow::makeCurrentSettingsDefault);
+    menu(helpContentsAction, &MainWindow::showHelpContents);
+    menu(aboutAction, &MainWindow::showAbout);
+}

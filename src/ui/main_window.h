@@ -1,0 +1,96 @@
+#pragma once
+// The main window: every launch setting on three pages, four command buttons
+// and the menu bar. The design lives in main_window.ui; this class adds the
+// event wiring and the commands.
+#include "launch/launch_controls.h"
+#include "platform/services.h"
+#include "prefs/preferences_file.h"
+#include "ui_main_window.h"
+
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+
+class AboutWindow;
+
+class MainWindow : public QMainWindow, public Ui::MainWindow {
+    Q_OBJECT
+public:
+    // Reads the preferences file beside the executable.
+    explicit MainWindow(QWidget* parent = nullptr);
+    // Reads the given preferences file instead (tests keep theirs apart).
+    explicit MainWindow(const QString& preferencesFile, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Runs once all controls exist, before the window is first shown.
+    void readPreferences();
+
+    const launch::LaunchControls& controls() const { return controls_; }
+    prefs::PreferenceStrings& preferenceStrings() { return prefs_; }
+    const QString& preferencesFile() const { return preferencesFile_; }
+
+    // The about window, made on first use and kept while this window lives.
+    AboutWindow& aboutWindow();
+
+    // The file dialogs; each keeps its last chosen name while the window lives.
+    platform::FileDialog cartridge1Dialog;
+    platform::FileDialog cartridge2Dialog;
+    platform::FileDialog driveADialog;
+    platform::FileDialog driveBDialog;
+    platform::FileDialog tapeDialog;
+    platform::FileDialog emulatorDialog;
+    platform::FileDialog saveSettingsDialog;
+    platform::FileDialog loadSettingsDialog;
+
+    // The program's manual, an HTML file beside the executable.
+    static QString helpFilePath();
+
+private:
+    void initDialogs();
+    void applyFonts();
+    void fillControls();
+    void wireEvents();
+    prefs::FileDialogs fileDialogs();
+
+    // Commands: Run, settings files, the Settings and Help menus.
+    void run();
+    void saveSettings();
+    void loadSettings();
+    void chooseEmulator();
+    void chooseSettingsFolder();
+    void chooseRomFolder();
+    void chooseDiskFolder();
+    void chooseTapeFolder();
+    void makeCurrentSettingsDefault();
+    void showHelpContents();
+    void showAbout();
+
+    // Media slots.
+    bool browseMediaSlot(platform::FileDialog& dialog, std::string& folder);
+    void browseCartridge1();
+    void browseCartridge2();
+    void browseDriveA();
+    void browseDriveB();
+    void browseTape();
+
+    // Numeric fields.
+    void showCpuSpeed();
+    void stepCpuSpeed(int step);
+    void commitCpuSpeed();
+    void commitMaxSpeed();
+    void applyMaxSpeed();
+    void commitUpdatePeriod();
+    void decreaseUpdatePeriod();
+    void increaseUpdatePeriod();
+    void wireLevelPairs();
+
+    // Controls that depend on others.
+    void updateSoundControls();
+    void applyVersionDefaults();
+
+    launch::LaunchControls controls_;
+    prefs::PreferenceStrings prefs_;
+    QString preferencesFile_;
+    std::unique_ptr<AboutWindow> aboutWindow_;
+};

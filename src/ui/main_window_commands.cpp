@@ -1,0 +1,66 @@
+// The main window's commands: Run, Save, Load, Quit, the Settings menu, help
+// and about.
+#include "launch/option_reader.h"
+#include "launch/option_writer.h"
+#include "launch/run.h"
+#include "platform/application.h"
+#include "platform/bytes.h"
+#include "platform/file_io.h"
+#include "prefs/folder_commands.h"
+#include "ui/about_window.h"
+#include "ui/main_window.h"
+
+namespace {
+
+platform::Services& Services() { return platform::Application::instance().services(); }
+
+}  // namespace
+
+void MainWindow::run() { launch::Run(prefs_.emulatorPath, controls_, Services(), this); }
+
+// The file is replaced whole, so a failed save leaves the previous one intact.
+void MainWindow::saveSettings() {
+    if (!Services().execute(saveSettingsDialog, this)) return;
+    QString reason;
+    if (!launch::WriteOptionsFile(controls_, saveSettingsDialog.fileName, {}, platform::WriteMode::Replace, &reason)) {
+        platform::BeepMessage(Services(), this, platform::CannotWriteMessage(saveSettingsDialog.fileName, reason));
+    }
+}
+
+// Nothing changes when the chosen file cannot be read.
+void MainWindow::loadSettings() {
+    if (!Services().execute(loadSettingsDialog, this)) return;
+    std::string bytes;
+    QString reason;
+    if (!platform::ReadFile(loadSettingsDialog.fileName, &bytes, &reason)) {
+        platform::BeepMessage(Services(), this, platform::CannotReadMessage(loadSettingsDialog.fileName, reason));
+        return;
+    }
+    platform::TextReader in(bytes);
+    launch::LoadOptions(controls_, in);
+}
+
+void MainWindow::chooseEmulator() {
+    if (Services().execute(emulatorDialog, this)) prefs_.emulatorPath = platform::ToBytes(emulatorDialog.fileName);
+}
+
+void MainWindow::chooseSettingsFolder() {
+    prefs::RunFolderCommand(prefs::kSettingsFolderCommand, prefs_, fileDialogs(), Services(), this);
+}
+void MainWindow::chooseRomFolder() {
+    prefs::RunFolderCommand(prefs::kRomFolderCommand, prefs_, fileDialogs(), Services(), this);
+}
+void MainWindow::chooseDiskFolder() {
+    prefs::RunFolderCommand(prefs::kDiskFolderCommand, prefs_, fileDialogs(), Services(), this);
+}
+void MainWindow::chooseTapeFolder() {
+    prefs::RunFolderCommand(prefs::kTapeFolderCommand, prefs_, fileDialogs(), Services(), this);
+}
+
+void MainWindow::makeCurrentSettingsDefault() {
+    prefs::WritePreferences(preferencesFile_, prefs_, controls_, Services(), this);
+}
+
+void MainWindow::showHelpContents() { platform::Application::instance().helpContents(this); }
+
+void MainWindow::showAbout() { aboutWindow().exec(); }
