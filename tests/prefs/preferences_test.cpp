@@ -2,6 +2,7 @@
 #include "platform/bytes.h"
 #include "platform/text_stream.h"
 #include "prefs/preferences_file.h"
+#include "prefs/program_settings.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -349,6 +351,19 @@ TEST_F(PreferencesFile, UnwritableFileIsReportedAndChangesNothing) {
     EXPECT_EQ(FileBytes(blocker), "kept too");
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{"Pelarune.dat", "plain"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgramSettings, LiveBesideThePreferencesFileAndKeepValues) {
+    QTemporaryDir dir;
+    const QString preferences = dir.filePath(QStringLiteral("Pelarune.dat"));
+    EXPECT_EQ(prefs::ProgramSettingsPath(preferences), dir.filePath(QStringLiteral("Pelarune.ini")));
+    prefs::OpenProgramSettings(preferences)->setValue(QStringLiteral("group/key"), QStringLiteral("値"));
+    EXPECT_EQ(prefs::OpenProgramSettings(preferences)->value(QStringLiteral("group/key")).toString(),
+              QStringLiteral("値"));
 }
 
 }  // namespace
