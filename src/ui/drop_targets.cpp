@@ -13,35 +13,23 @@ using prefs::ImageKind;
 struct KnownExtension {
     const char* extension;
     DroppedFileKind kind;
-    const char* description;  // for the message, in the order of this table
 };
 constexpr KnownExtension kKnownExtensions[] = {
-    {"rom", {Destination::MediaSlot, ImageKind::Cartridge}, "カートリッジ"},
-    {"mx1", {Destination::MediaSlot, ImageKind::Cartridge}, "カートリッジ"},
-    {"mx2", {Destination::MediaSlot, ImageKind::Cartridge}, "カートリッジ"},
-    {"dsk", {Destination::MediaSlot, ImageKind::Disk}, "ディスク"},
-    {"cas", {Destination::MediaSlot, ImageKind::Tape}, "テープ"},
-    {"plr", {Destination::SettingsFile, ImageKind::Cartridge}, "設定ファイル"},
+    {"rom", {Destination::MediaSlot, ImageKind::Cartridge}},
+    {"mx1", {Destination::MediaSlot, ImageKind::Cartridge}},
+    {"mx2", {Destination::MediaSlot, ImageKind::Cartridge}},
+    {"dsk", {Destination::MediaSlot, ImageKind::Disk}},
+    {"cas", {Destination::MediaSlot, ImageKind::Tape}},
+    {"plr", {Destination::SettingsFile, {}}},
 };
 
-// "カートリッジ (*.rom *.mx1 *.mx2)、ディスク (*.dsk)、...": extensions of one
-// description are listed together.
-QString KnownKindsText() {
-    QStringList parts;
-    QString description;
+// "*.rom *.mx1 ...", for the message.
+QString KnownPatterns() {
     QStringList patterns;
-    const auto flush = [&] {
-        if (!patterns.isEmpty()) parts.append(QStringLiteral("%1 (%2)").arg(description, patterns.join(u' ')));
-        patterns.clear();
-    };
     for (const KnownExtension& known : kKnownExtensions) {
-        const QString next = QString::fromUtf8(known.description);
-        if (next != description) flush();
-        description = next;
         patterns.append(QStringLiteral("*.") + QLatin1String(known.extension));
     }
-    flush();
-    return parts.join(QStringLiteral("、"));
+    return patterns.join(u' ');
 }
 
 }  // namespace
@@ -56,7 +44,7 @@ std::optional<DroppedFileKind> DroppedFileKindOf(const QString& path) {
 
 QString UnknownDroppedFilesMessage(const QStringList& paths) {
     return QStringLiteral("%1\nは使えない種類のファイルです。\n使えるのは %2 のファイルです。")
-        .arg(paths.join(u'\n'), KnownKindsText());
+        .arg(paths.join(u'\n'), KnownPatterns());
 }
 
 }  // namespace ui

@@ -121,8 +121,7 @@ TEST_F(DragAndDrop, SeveralFilesGoInTurnAndUnknownKindsGetOneMessage) {
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_EQ(Services().messages[0],
               dropped[1] + u'\n' + dropped[6] + u'\n' + folder +
-                  Q("\nは使えない種類のファイルです。\n使えるのは カートリッジ (*.rom *.mx1 *.mx2)、ディスク "
-                    "(*.dsk)、テープ (*.cas)、設定ファイル (*.plr) のファイルです。"));
+                  Q("\nは使えない種類のファイルです。\n使えるのは *.rom *.mx1 *.mx2 *.dsk *.cas *.plr のファイルです。"));
 }
 
 TEST_F(DragAndDrop, OneFileOnAMediaFieldGoesIntoThatField) {
