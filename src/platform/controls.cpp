@@ -112,6 +112,7 @@ bool Edit::event(QEvent* event) {
 void Edit::contextMenuEvent(QContextMenuEvent* event) {
     // Modal, so that a paste from the menu counts as the user's edit.
     QMenu* menu = createStandardContextMenu();
+    if (onContextMenu) fire([&] { onContextMenu(*menu); });
     menu->exec(event->globalPos());
     delete menu;
 }

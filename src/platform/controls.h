@@ -13,6 +13,8 @@
 #include <QSlider>
 #include <functional>
 
+class QMenu;
+
 namespace platform {
 
 using Handler = std::function<void()>;
@@ -73,6 +75,8 @@ public:
     std::function<void(char key)> onKeyPress;
     Handler onExit;
     Handler onDblClick;
+    // May add items to the standard context menu before it shows.
+    std::function<void(QMenu& menu)> onContextMenu;
 
 protected:
     bool event(QEvent* event) override;

@@ -44,6 +44,7 @@ MainWindow::MainWindow(const QString& preferencesFile, QWidget* parent)
     fillControls();
     initDialogs();
     wireEvents();
+    acceptFileDrops();
     runButton->setFocus();
     // An error while reading the preferences is shown, and the window still opens.
     platform::Dispatch([this] { readPreferences(); });
@@ -200,6 +201,7 @@ void MainWindow::wireEvents() {
         slot.field->onDblClick = browse;
         slot.browseButton->onClick = browse;
         slot.clearButton->onClick = [field = slot.field] { field->setText(QString()); };
+        slot.field->onContextMenu = [this, field = slot.field](QMenu& menu) { addRecentImages(menu, field); };
     }
 
     // Enter in a numeric field, or leaving it, commits it.

@@ -5,14 +5,18 @@
 #include "launch/launch_controls.h"
 #include "platform/services.h"
 #include "prefs/preferences_file.h"
+#include "prefs/recent_images.h"
 #include "ui_main_window.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QMainWindow>
 
 class AboutWindow;
+class QDropEvent;
+class QMenu;
 
 class MainWindow : public QMainWindow, public Ui::MainWindow {
     Q_OBJECT
@@ -46,6 +50,9 @@ public:
     // The program's manual, an HTML file beside the executable.
     static QString helpFilePath();
 
+    // Files dragged over the window or any of its controls.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void initDialogs();
     void applyFonts();
@@ -57,6 +64,7 @@ private:
     void run();
     void saveSettings();
     void loadSettings();
+    void loadSettingsFile(const QString& path);
     void chooseEmulator();
     void chooseSettingsFolder();
     void chooseRomFolder();
@@ -73,6 +81,16 @@ private:
     void browseDriveA();
     void browseDriveB();
     void browseTape();
+
+    // Recent images and dropped files.
+    std::optional<prefs::ImageKind> imageKindOf(const QWidget* field) const;
+    platform::Edit* freeMediaField(prefs::ImageKind kind) const;
+    void putImage(platform::Edit* field, const QString& path);
+    void addRecentImages(QMenu& menu, platform::Edit* field);
+    void rememberMediaInUse();
+    void acceptFileDrops();
+    bool takeFileDrag(QWidget* target, QDropEvent* event);
+    void dropFiles(const QStringList& paths, platform::Edit* field);
 
     // Numeric fields.
     void showCpuSpeed();

@@ -1,0 +1,32 @@
+#pragma once
+// The image files last used in each kind of media slot, most recent first,
+// kept in our own settings file beside the preferences file.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace prefs {
+
+enum class ImageKind { Cartridge, Disk, Tape };
+
+inline constexpr int kRecentImageLimit = 10;
+
+// The list with `path` moved or added to its front and cut to the limit.
+// An empty path leaves the list as it is.
+QStringList WithRecentImage(QStringList list, const QString& path);
+
+// The list kept beside the given preferences file; empty when there is none.
+QStringList RecentImages(const QString& preferencesFile, ImageKind kind);
+
+struct UsedImage {
+    ImageKind kind;
+    QString path;
+};
+
+// Puts each path at the front of its kind's kept list, a later one before an
+// earlier one; empty paths are skipped. The file is read again first, so
+// another copy of the program running at the same time loses nothing. A file
+// that cannot be written costs only the lists, so it is not reported.
+void RememberRecentImages(const QString& preferencesFile, const std::vector<UsedImage>& used);
+
+}  // namespace prefs
