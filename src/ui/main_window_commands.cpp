@@ -16,7 +16,7 @@ platform::Services& Services() { return platform::Application::instance().servic
 
 }  // namespace
 
-void MainWindow::run() { launch::Run(prefs_.emulatorPath, controls_, Services(), this); }
+bool MainWindow::run() { return launch::Run(prefs_.emulatorPath, controls_, Services(), this); }
 
 // The file is replaced whole, so a failed save leaves the previous one intact.
 void MainWindow::saveSettings() {
@@ -27,17 +27,21 @@ void MainWindow::saveSettings() {
     }
 }
 
-// Nothing changes when the chosen file cannot be read.
 void MainWindow::loadSettings() {
-    if (!Services().execute(loadSettingsDialog, this)) return;
+    if (Services().execute(loadSettingsDialog, this)) loadSettingsFile(loadSettingsDialog.fileName);
+}
+
+// Nothing changes when the file cannot be read.
+bool MainWindow::loadSettingsFile(const QString& fileName) {
     std::string bytes;
     QString reason;
-    if (!platform::ReadFile(loadSettingsDialog.fileName, &bytes, &reason)) {
-        platform::BeepMessage(Services(), this, platform::CannotReadMessage(loadSettingsDialog.fileName, reason));
-        return;
+    if (!platform::ReadFile(fileName, &bytes, &reason)) {
+        platform::BeepMessage(Services(), this, platform::CannotReadMessage(fileName, reason));
+        return false;
     }
     platform::TextReader in(bytes);
     launch::LoadOptions(controls_, in);
+    return true;
 }
 
 void MainWindow::chooseEmulator() {
