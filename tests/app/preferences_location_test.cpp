@@ -24,6 +24,8 @@ struct Location {
     bool besideTheProgram;
 };
 
+void PrintTo(const Location& location, std::ostream* os) { *os << location.name; }
+
 class PreferencesLocation : public testing::TestWithParam<Location> {};
 
 TEST_P(PreferencesLocation, WrittenAndReadBackInOnePlace) {
