@@ -44,11 +44,11 @@ int RunSettingsFile(MainWindow& window, const QString& settingsFile) {
 }
 
 int RunWindow(QApplication& application, MainWindow& window, const StartRequest& request) {
+    window.show();
     if (!request.settingsFile.isEmpty()) {
-        // A file that cannot be read gets its message; the window opens all the same.
+        // A file that cannot be read gets its message over the open window.
         platform::Dispatch([&] { window.loadSettingsFile(request.settingsFile); });
     }
-    window.show();
     if (request.quitOnceShown) QTimer::singleShot(0, &application, &QApplication::quit);
     application.exec();
     return 0;
