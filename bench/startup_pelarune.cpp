@@ -5,5 +5,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    return app::Run(application, true);
+    app::StartRequest measure;
+    measure.quitOnceShown = true;
+    return app::Run(application, measure);
 }

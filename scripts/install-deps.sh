@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building, testing and running need on Debian 12, if missing.
+# Installs what building, testing, running and packaging need on Debian 12,
+# if missing. The desktop tools check the installed desktop files; dpkg-dev
+# and file let CPack work out the package's dependencies.
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,8 @@ packages=(
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
+  desktop-file-utils appstream shared-mime-info
+  dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

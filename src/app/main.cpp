@@ -1,8 +1,3 @@
 #include "app/startup.h"
 
-#include <QApplication>
-
-int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    return app::Run(application);
-}
+int main(int argc, char* argv[]) { return app::Main(argc, argv); }

@@ -1,14 +1,36 @@
 #pragma once
-// The start-up sequence, shared by main() and the probe that measures it.
+// The start-up sequence, shared by main(), the tests and the probe that
+// measures it.
+#include <QString>
+
 class QApplication;
+
+namespace platform {
+class Services;
+}
 
 namespace app {
 
+// What the start-up is asked to do.
+struct StartRequest {
+    QString settingsFile;        // loaded as by Load once the window is built; empty: none
+    bool runAndExit = false;     // --run: start the emulator with those settings, show no window, end
+    bool quitOnceShown = false;  // start-up measurements: end as soon as the window is shown
+};
+
+// The program's name and version, for the user's configuration folder and --version.
+void SetApplicationIdentity();
+
 // Sets up the application object, creates the main window (which reads the
-// preferences while it is built) and the hidden about window, and runs the
-// message loop until the main window closes. An error escaping start-up is
-// shown in the error box. With `quitOnceShown` the loop ends as soon as the
-// window has been shown, for start-up measurements. Returns the exit code, 0.
-int Run(QApplication& application, bool quitOnceShown = false);
+// preferences while it is built) and loads the requested settings file.
+// Then either runs the message loop until the main window closes, returning 0,
+// or (runAndExit) starts the emulator as the Run command does and returns 0
+// once it started, kExitStartFailed when it did not. An error escaping
+// start-up is shown in the error box. `services` default to the desktop's.
+int Run(QApplication& application, const StartRequest& request = {}, platform::Services* services = nullptr);
+
+// The whole program: reads the command line, answers --help, --version and
+// errors without a window, else starts as asked. Returns the exit code.
+int Main(int& argc, char** argv);
 
 }  // namespace app

@@ -7,11 +7,11 @@
 
 namespace launch {
 
-void Run(const std::string& emulatorPath, const LaunchControls& controls, platform::Services& services,
+bool Run(const std::string& emulatorPath, const LaunchControls& controls, platform::Services& services,
          QWidget* owner) {
     if (emulatorPath.empty()) {
         platform::BeepMessage(services, owner, QString::fromUtf8(kNoEmulatorMessage));
-        return;
+        return false;
     }
 
     const std::string folder = platform::FolderPart(emulatorPath);
@@ -19,7 +19,7 @@ void Run(const std::string& emulatorPath, const LaunchControls& controls, platfo
     QString reason;
     if (!WriteOptionsFile(controls, responseFile, {}, platform::WriteMode::InPlace, &reason)) {
         platform::BeepMessage(services, owner, platform::CannotWriteMessage(responseFile, reason));
-        return;
+        return false;
     }
 
     // The argument names the response file relative to the emulator's folder.
@@ -29,7 +29,9 @@ void Run(const std::string& emulatorPath, const LaunchControls& controls, platfo
     if (!services.startDetached(program, {QStringLiteral("@") + QLatin1String(kResponseFileName)}, workingDirectory,
                                 &reason)) {
         platform::BeepMessage(services, owner, QStringLiteral("%1 を起動できませんでした。\n%2").arg(program, reason));
+        return false;
     }
+    return true;
 }
 
 }  // namespace launch

@@ -14,7 +14,8 @@ inline constexpr char kNoEmulatorMessage[] = "fMSXの位置を設定しないと
 // Writes the response file beside the emulator and starts the emulator with
 // "@Pelarune.tmp" in its own folder, without waiting for it. Every refusal or
 // failure is a beep and a plain message; a failed write starts nothing.
-void Run(const std::string& emulatorPath, const LaunchControls& controls, platform::Services& services,
+// Returns true once the emulator has been started.
+bool Run(const std::string& emulatorPath, const LaunchControls& controls, platform::Services& services,
          QWidget* owner);
 
 }  // namespace launch

@@ -9,10 +9,19 @@
 #include "platform/paths.h"
 #include "platform/text_stream.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace prefs {
 
 QString PreferencesFilePath(const QString& executablePath) {
-    return platform::FromBytes(platform::FolderPart(platform::ToBytes(executablePath)) + kPreferencesFileName);
+    const std::string programFolder = platform::FolderPart(platform::ToBytes(executablePath));
+    if (QFileInfo(platform::FromBytes(programFolder)).isWritable()) {
+        return platform::FromBytes(programFolder + kPreferencesFileName);
+    }
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        .filePath(QString::fromLatin1(kPreferencesFileName));
 }
 
 void ApplyInitialDirs(const PreferenceStrings& s, const FileDialogs& d) {
@@ -70,6 +79,8 @@ void WritePreferences(const QString& path, PreferenceStrings& strings, const lau
     head += std::to_string(maximum) + "\n";
 
     QString reason;
+    // The user's configuration folder does not exist before the first write.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     if (!launch::WriteOptionsFile(controls, path, head, platform::WriteMode::Replace, &reason)) {
         platform::BeepMessage(services, owner, platform::CannotWriteMessage(path, reason));
         return;

@@ -1,6 +1,6 @@
 #pragma once
-// "Pelarune.dat" beside the executable: the emulator's path, four folders,
-// the CPU-speed maximum, then the default settings as option lines.
+// "Pelarune.dat": the emulator's path, four folders, the CPU-speed maximum,
+// then the default settings as option lines.
 #include "launch/launch_controls.h"
 #include "platform/services.h"
 #include "prefs/preference_strings.h"
@@ -25,8 +25,10 @@ struct FileDialogs {
     platform::FileDialog* saveSettingsDialog = nullptr;
 };
 
-// Full path of the preferences file beside the given executable (never the
-// current directory, which Run changes).
+// Full path of the preferences file, for reading and writing alike: beside
+// the given executable when its folder is writable, so a copied folder stays
+// portable; else in the user's configuration folder (an installed program).
+// Never the current directory, which Run changes.
 QString PreferencesFilePath(const QString& executablePath);
 
 void ApplyInitialDirs(const PreferenceStrings& strings, const FileDialogs& dialogs);
@@ -39,7 +41,7 @@ void ReadPreferences(const QString& path, PreferenceStrings& strings, const laun
 
 // Makes the current settings the default. Refuses without an emulator; a bad
 // maximum text raises the conversion error before the file is touched; the
-// file is replaced whole or not at all. Empty folders are written as the
+// file is replaced whole or not at all, its folder made if missing. Empty folders are written as the
 // emulator's folder and keep that value once the file is written.
 void WritePreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchControls& controls,
                       platform::Services& services, QWidget* owner);

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "platform/application.h"
+#include "platform/program_files.h"
 #include "ui/about_window.h"
 #include "ui/text_fit.h"
 
@@ -103,7 +104,9 @@ prefs::FileDialogs MainWindow::fileDialogs() {
             &tapeDialog,       &loadSettingsDialog, &saveSettingsDialog};
 }
 
-QString MainWindow::helpFilePath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Pelarune.html"); }
+QString MainWindow::helpFilePath() {
+    return platform::ProgramDataFile(QCoreApplication::applicationDirPath(), QStringLiteral("Pelarune.html"));
+}
 
 void MainWindow::applyFonts() {
     for (const PixelFont& entry : kPixelFonts) {
@@ -235,7 +238,7 @@ void MainWindow::wireEvents() {
         version->onClick = [this] { applyVersionDefaults(); };
     }
 
-    const auto menu = [this](QAction* item, void (MainWindow::*handler)()) {
+    const auto menu = [this](QAction* item, auto handler) {
         connect(item, &QAction::triggered, this,
                 [this, handler] { platform::Dispatch([this, handler] { (this->*handler)(); }); });
     };

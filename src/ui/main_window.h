@@ -47,11 +47,18 @@ public:
     platform::FileDialog saveSettingsDialog;
     platform::FileDialog loadSettingsDialog;
 
-    // The program's manual, an HTML file beside the executable.
+    // The program's manual: beside the executable, else where the install put it.
     static QString helpFilePath();
 
     // Files dragged over the window or any of its controls.
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Run: starts the emulator with the current settings. False after a
+    // refusal or failure, which the user has already been shown.
+    bool run();
+    // Loads a settings file into the controls as the Load command does. False
+    // when the file cannot be read; the user has been shown why, nothing changed.
+    bool loadSettingsFile(const QString& fileName);
 
 private:
     void initDialogs();
@@ -60,11 +67,9 @@ private:
     void wireEvents();
     prefs::FileDialogs fileDialogs();
 
-    // Commands: Run, settings files, the Settings and Help menus.
-    void run();
+    // Commands: settings files, the Settings and Help menus.
     void saveSettings();
     void loadSettings();
-    void loadSettingsFile(const QString& path);
     void chooseEmulator();
     void chooseSettingsFolder();
     void chooseRomFolder();

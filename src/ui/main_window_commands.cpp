@@ -14,42 +14,13 @@ namespace {
 
 platform::Services& Services() { return platform::Application::instance().services(); }
 
-// The services in use, noting whether a program was started.
-class StartWatch : public platform::Services {
-public:
-    explicit StartWatch(platform::Services& services) : services_(services) {}
-    bool started() const { return started_; }
-
-    bool execute(platform::FileDialog& dialog, QWidget* owner) override { return services_.execute(dialog, owner); }
-    QString browseForFolder(QWidget* owner, const QString& prompt) override {
-        return services_.browseForFolder(owner, prompt);
-    }
-    void message(QWidget* owner, const QString& text) override { services_.message(owner, text); }
-    void errorBox(const QString& text) override { services_.errorBox(text); }
-    void beep() override { services_.beep(); }
-    bool setCurrentDirectory(const QString& folder, QString* error) override {
-        return services_.setCurrentDirectory(folder, error);
-    }
-    bool startDetached(const QString& program, const QStringList& arguments, const QString& workingDirectory,
-                       QString* error) override {
-        const bool started = services_.startDetached(program, arguments, workingDirectory, error);
-        started_ = started_ || started;
-        return started;
-    }
-    bool openHelp(const QString& helpFile, QString* error) override { return services_.openHelp(helpFile, error); }
-
-private:
-    platform::Services& services_;
-    bool started_ = false;
-};
-
 }  // namespace
 
 // The images of a Run that started count as used.
-void MainWindow::run() {
-    StartWatch services(Services());
-    launch::Run(prefs_.emulatorPath, controls_, services, this);
-    if (services.started()) rememberMediaInUse();
+bool MainWindow::run() {
+    if (!launch::Run(prefs_.emulatorPath, controls_, Services(), this)) return false;
+    rememberMediaInUse();
+    return true;
 }
 
 // The file is replaced whole, so a failed save leaves the previous one intact.
@@ -66,15 +37,16 @@ void MainWindow::loadSettings() {
 }
 
 // Nothing changes when the file cannot be read.
-void MainWindow::loadSettingsFile(const QString& path) {
+bool MainWindow::loadSettingsFile(const QString& fileName) {
     std::string bytes;
     QString reason;
-    if (!platform::ReadFile(path, &bytes, &reason)) {
-        platform::BeepMessage(Services(), this, platform::CannotReadMessage(path, reason));
-        return;
+    if (!platform::ReadFile(fileName, &bytes, &reason)) {
+        platform::BeepMessage(Services(), this, platform::CannotReadMessage(fileName, reason));
+        return false;
     }
     platform::TextReader in(bytes);
     launch::LoadOptions(controls_, in);
+    return true;
 }
 
 void MainWindow::chooseEmulator() {

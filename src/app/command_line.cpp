@@ -1,0 +1,121 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+struct OptionText {
+    const char* shortName;
+    const char* longName;
+    const char* description;
+};
+// The options in the order the help lists them.
+constexpr OptionText kRunOption{"r", "run", "設定ファイルの設定でfMSXを起動し、ウィンドウを開かずに終了します。"};
+constexpr OptionText kHelpOption{"h", "help", "このヘルプを表示します。"};
+constexpr OptionText kVersionOption{"v", "version", "バージョンを表示します。"};
+constexpr const OptionText* kOptions[] = {&kRunOption, &kHelpOption, &kVersionOption};
+
+constexpr char kFileArgument[] = "設定ファイル.plr";
+constexpr char kFileDescription[] = "読み込む設定ファイル。ウィンドウはその設定で開きます。";
+
+QCommandLineOption MakeOption(const OptionText& text) {
+    return QCommandLineOption({QLatin1String(text.shortName), QLatin1String(text.longName)},
+                              QString::fromUtf8(text.description));
+}
+
+QString OptionNames(const OptionText& text) {
+    return QStringLiteral("-%1, --%2").arg(QLatin1String(text.shortName), QLatin1String(text.longName));
+}
+
+// Columns on a terminal: CJK characters take two.
+qsizetype DisplayWidth(const QString& text) {
+    qsizetype width = 0;
+    for (const QChar c : text) width += c.unicode() >= 0x1100 ? 2 : 1;
+    return width;
+}
+
+// The text and blanks up to the given column.
+QString Padded(const QString& text, qsizetype width) {
+    return text + QString(std::max<qsizetype>(width - DisplayWidth(text), 0), QLatin1Char(' '));
+}
+
+CommandLine Error(const QString& text) { return {CommandLine::Action::Error, {}, text}; }
+
+void Print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    for (const OptionText* option : kOptions) parser.addOption(MakeOption(*option));
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty()) return Error(parser.errorText());
+        const QString name = unknown.first();
+        return Error(QStringLiteral("不明なオプションです: %1%2").arg(QLatin1String(name.size() == 1 ? "-" : "--"), name));
+    }
+    if (parser.isSet(QLatin1String(kHelpOption.longName))) return {CommandLine::Action::ShowHelp, {}, {}};
+    if (parser.isSet(QLatin1String(kVersionOption.longName))) return {CommandLine::Action::ShowVersion, {}, {}};
+
+    const QStringList files = parser.positionalArguments();
+    const bool run = parser.isSet(QLatin1String(kRunOption.longName));
+    if (files.size() > 1) return Error(QStringLiteral("設定ファイルは一つだけ指定できます。"));
+    if (files.isEmpty()) {
+        if (run) return Error(QStringLiteral("--run には設定ファイルを指定してください。"));
+        return {};
+    }
+    if (files.first().isEmpty()) return Error(QStringLiteral("設定ファイルの名前が空です。"));
+    return {run ? CommandLine::Action::RunSettings : CommandLine::Action::OpenWindow,
+            QFileInfo(files.first()).absoluteFilePath(), {}};
+}
+
+QString UsageText() {
+    QString text = QStringLiteral("使い方: pelarune [オプション] [%1]\n").arg(QString::fromUtf8(kFileArgument));
+    text += QStringLiteral("fMSX MS-DOS版の起動を簡単にするソフトです。\n\n");
+    QStringList names;
+    qsizetype width = DisplayWidth(QString::fromUtf8(kFileArgument));
+    for (const OptionText* option : kOptions) {
+        names << OptionNames(*option);
+        width = std::max(width, DisplayWidth(names.last()));
+    }
+    text += QStringLiteral("  %1  %2\n\nオプション:\n")
+                .arg(Padded(QString::fromUtf8(kFileArgument), width), QString::fromUtf8(kFileDescription));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        text += QStringLiteral("  %1  %2\n").arg(Padded(names[i], width), QString::fromUtf8(kOptions[i]->description));
+    }
+    text += QStringLiteral("\n終了コード: 0 成功、%1 fMSXを起動できなかった (--run)、%2 コマンドラインの誤り\n")
+                .arg(kExitStartFailed)
+                .arg(kExitUsage);
+    return text;
+}
+
+QString VersionText() { return QStringLiteral("pelarune %1\n").arg(QLatin1String(PELARUNE_VERSION)); }
+
+int PrintCommandLineResult(const CommandLine& command) {
+    switch (command.action) {
+        case CommandLine::Action::ShowHelp:
+            Print(stdout, UsageText());
+            return 0;
+        case CommandLine::Action::ShowVersion:
+            Print(stdout, VersionText());
+            return 0;
+        case CommandLine::Action::Error:
+            Print(stderr, QStringLiteral("pelarune: %1\n\n%2").arg(command.error, UsageText()));
+            return kExitUsage;
+        case CommandLine::Action::OpenWindow:
+        case CommandLine::Action::RunSettings:
+            break;
+    }
+    return -1;
+}
+
+}  // namespace app

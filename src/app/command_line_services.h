@@ -1,0 +1,30 @@
+#pragma once
+// The services of a command run from the command line (--run): every message
+// also goes to standard error, and message boxes and beeps only reach the
+// user where there is a display.
+#include "platform/services.h"
+
+namespace app {
+
+class CommandLineServices : public platform::Services {
+public:
+    // `desktop` does the dialogs, boxes and everything else; `hasDisplay`
+    // says whether its boxes can be seen.
+    CommandLineServices(platform::Services& desktop, bool hasDisplay) : desktop_(desktop), hasDisplay_(hasDisplay) {}
+
+    bool execute(platform::FileDialog& dialog, QWidget* owner) override;
+    QString browseForFolder(QWidget* owner, const QString& prompt) override;
+    void message(QWidget* owner, const QString& text) override;
+    void errorBox(const QString& text) override;
+    void beep() override;
+    bool setCurrentDirectory(const QString& folder, QString* error) override;
+    bool startDetached(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                       QString* error) override;
+    bool openHelp(const QString& helpFile, QString* error) override;
+
+private:
+    platform::Services& desktop_;
+    bool hasDisplay_;
+};
+
+}  // namespace app

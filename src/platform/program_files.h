@@ -1,0 +1,18 @@
+#pragma once
+// Where the program finds its own data files (the manual): beside the
+// executable in a copied folder or the build tree, else where the install put
+// them.
+#include <QString>
+
+namespace platform {
+
+// The folder the install puts the data files in, for an executable installed
+// in the given folder.
+QString InstalledDataFolder(const QString& executableFolder);
+
+// The data file `name` beside the executable when it is there, else the
+// installed one when that is there, else the one beside the executable (so a
+// message about a missing file names the place a copied folder needs it).
+QString ProgramDataFile(const QString& executableFolder, const QString& name);
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+// The command line of the real program, run as a process of its own: each
+// form, each failure and its exit code.
+#include "program_runner.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::ProgramRunner;
+using testing_support::ProgramResult;
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+// Loaded, it differs from the window's design values in two lines.
+constexpr char kSettings[] = "-ifreq 50\r\n-diska \"game.dsk\"\r\n";
+
+// Stands in for the emulator: records where and with what it was started.
+constexpr char kFakeEmulator[] = "#!/bin/sh\n{ pwd; printf '%s\\n' \"$@\"; } > started.txt\n";
+
+enum class Emulator { NotSet, Missing, Present };
+
+struct Case {
+    const char* name;
+    QStringList arguments;
+    Emulator emulator;
+    int exitCode;
+    const char* out;  // expected in standard output ("" when it must be empty)
+    const char* err;  // expected in standard error ("" when it must be empty)
+    bool started;     // the emulator ran with the loaded settings
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const QString kUsage = Q("使い方: pelarune");
+
+const Case kCases[] = {
+    {"Help", {"--help"}, Emulator::Present, 0, "使い方: pelarune", "", false},
+    {"ShortHelp", {"-h"}, Emulator::Present, 0, "--run", "", false},
+    {"HelpWinsOverRun", {"--run", "good.plr", "--help"}, Emulator::Present, 0, "使い方: pelarune", "", false},
+    {"Version", {"--version"}, Emulator::Present, 0, "pelarune " PELARUNE_VERSION "\n", "", false},
+    {"ShortVersion", {"-v"}, Emulator::Present, 0, "pelarune " PELARUNE_VERSION "\n", "", false},
+    {"UnknownLongOption", {"--bogus"}, Emulator::Present, 2, "", "不明なオプションです: --bogus", false},
+    {"UnknownShortOption", {"-x", "good.plr"}, Emulator::Present, 2, "", "不明なオプションです: -x", false},
+    {"RunWithoutFile", {"--run"}, Emulator::Present, 2, "", "--run には設定ファイルを指定してください。", false},
+    {"TwoFiles", {"good.plr", "other.plr"}, Emulator::Present, 2, "", "設定ファイルは一つだけ指定できます。", false},
+    {"RunTwoFiles", {"--run", "good.plr", "other.plr"}, Emulator::Present, 2, "", "一つだけ", false},
+    {"RunMissingFile", {"--run", "missing.plr"}, Emulator::Present, 1, "", "missing.plr", false},
+    {"RunFolderAsFile", {"--run", "folder"}, Emulator::Present, 1, "", "folder", false},
+    {"RunWithoutEmulatorLocation", {"--run", "good.plr"}, Emulator::NotSet, 1, "",
+     "fMSXの位置を設定しないと、\n設定の保存が出来ません。", false},
+    {"RunEmulatorThatCannotStart", {"--run", "good.plr"}, Emulator::Missing, 1, "", "を起動できませんでした", false},
+    {"RunStartsTheEmulator", {"--run", "good.plr"}, Emulator::Present, 0, "", "", true},
+    {"ShortRunAfterTheFile", {"good.plr", "-r"}, Emulator::Present, 0, "", "", true},
+};
+
+class CommandLine : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runner_.ok());
+        const QDir work(runner_.workFolder());
+        ASSERT_TRUE(ProgramRunner::writeFile(work.filePath(Q("good.plr")), kSettings));
+        ASSERT_TRUE(ProgramRunner::writeFile(work.filePath(Q("other.plr")), kSettings));
+        ASSERT_TRUE(work.mkdir(Q("folder")));
+        emulatorFolder_ = work.filePath(Q("emulator"));
+        ASSERT_TRUE(ProgramRunner::makeFolder(emulatorFolder_));
+        ASSERT_TRUE(ProgramRunner::writeFile(QDir(emulatorFolder_).filePath(Q("fmsx-dos.exe")), kFakeEmulator, true));
+    }
+
+    // Pelarune.dat beside the program (its folder is writable): the emulator's location.
+    void writePreferences(const QString& emulatorPath) {
+        const QByteArray head = emulatorPath.toUtf8() + "\r\n\r\n\r\n\r\n\r\n500\r\n";
+        ASSERT_TRUE(ProgramRunner::writeFile(QDir(runner_.programFolder()).filePath(Q("Pelarune.dat")), head));
+    }
+
+    QString emulatorFile(const char* name) const { return QDir(emulatorFolder_).filePath(Q(name)); }
+
+    // What the fake emulator recorded, once it has run.
+    QString waitForStart() const {
+        const QDeadlineTimer deadline(20000);
+        QFile record(emulatorFile("started.txt"));
+        while (!deadline.hasExpired()) {
+            if (record.open(QIODevice::ReadOnly)) {
+                const QString text = QString::fromUtf8(record.readAll());
+                if (text.endsWith(QLatin1Char('\n'))) return text;
+                record.close();
+            }
+            QThread::msleep(20);
+        }
+        return {};
+    }
+
+    ProgramRunner runner_{Q(PELARUNE_EXECUTABLE)};
+    QString emulatorFolder_;
+};
+
+TEST_P(CommandLine, ExitCodeAndMessages) {
+    const Case& c = GetParam();
+    if (c.emulator == Emulator::Present) writePreferences(emulatorFile("fmsx-dos.exe"));
+    if (c.emulator == Emulator::Missing) writePreferences(emulatorFile("absent.exe"));
+
+    const ProgramResult result = runner_.run(c.arguments);
+    ASSERT_FALSE(result.crashedOrTimedOut) << result.err.toStdString();
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+    const auto expectIn = [](const QString& stream, const char* expected) {
+        if (*expected) {
+            EXPECT_TRUE(stream.contains(Q(expected))) << stream.toStdString();
+        } else {
+            EXPECT_TRUE(stream.isEmpty()) << stream.toStdString();
+        }
+    };
+    expectIn(result.out, c.out);
+    expectIn(result.err, c.err);
+    // A command line that is not understood shows how it should be.
+    if (c.exitCode == 2) {
+        EXPECT_TRUE(result.err.contains(kUsage)) << result.err.toStdString();
+    }
+
+    if (c.started) {
+        const QString record = waitForStart();
+        EXPECT_EQ(record, emulatorFolder_ + Q("\n@Pelarune.tmp\n"));
+        QFile response(emulatorFile("Pelarune.tmp"));
+        ASSERT_TRUE(response.open(QIODevice::ReadOnly));
+        const QByteArray options = response.readAll();
+        EXPECT_TRUE(options.contains("-ifreq 50\r\n")) << options.toStdString();
+        EXPECT_TRUE(options.contains("-diska \"game.dsk\"\r\n")) << options.toStdString();
+    } else {
+        QThread::msleep(100);
+        EXPECT_FALSE(QFile::exists(emulatorFile("started.txt")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CommandLine, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+}  // namespace
