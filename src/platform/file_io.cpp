@@ -73,7 +73,7 @@ bool Overwrite(const QString& path, std::string_view bytes, QString* reason) {
 
 bool CanName(const QString& path, QString* reason) {
     if (!HoldsRawBytes(path)) return true;
-    *reason = QStringLiteral("この名前には、システムの文字コードで表せないバイトが含まれています。");
+    *reason = RawBytesReason();
     return false;
 }
 

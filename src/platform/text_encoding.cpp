@@ -251,6 +251,10 @@ bool HoldsRawBytes(QStringView text) {
     return false;
 }
 
+QString RawBytesReason() {
+    return QStringLiteral("この名前には、システムの文字コードで表せないバイトが含まれています。");
+}
+
 QString NoFormReason(const QString& character, CodePage codePage) {
     const QString name = codePage == CodePage::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Shift_JIS");
     const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1])

@@ -34,6 +34,9 @@ bool Encode(QStringView text, CodePage codePage, std::string* bytes, QString* un
 // came from bytes the code page cannot name.
 bool HoldsRawBytes(QStringView text);
 
+// The reason shown when a name holds such bytes: the system cannot name it.
+QString RawBytesReason();
+
 // The reason shown when a character cannot be written.
 QString NoFormReason(const QString& character, CodePage codePage);
 
