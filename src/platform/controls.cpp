@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QValidator>
 #include <QTextDocument>
+#include <QValidator>
 #include <algorithm>
 #include <limits>
 
