@@ -56,7 +56,8 @@ MainWindow& Window() {
 std::string ReadAndWrite(const launch::LaunchControls& c, std::string_view bytes) {
     platform::TextReader in(bytes);
     launch::LoadOptions(c, in);
-    platform::TextWriter out;
+    // Written back in the code page it was read in, as Save does.
+    platform::TextWriter out(c.codePage);
     launch::WriteOptions(c, out);
     return out.bytes();
 }

@@ -3,6 +3,7 @@
 // states of these controls, with no copy anywhere else. The main window fills
 // this list once after building its controls.
 #include "platform/controls.h"
+#include "platform/text_encoding.h"
 
 namespace launch {
 
@@ -78,6 +79,11 @@ struct LaunchControls {
 
     // Runs the sound-source rule; the reader calls it when it has finished.
     platform::Handler updateSoundControls;
+
+    // The code page the settings were read in: Save, Run and make-default
+    // write them back in it, so a file loaded and saved unchanged keeps its
+    // bytes. Settings never read from a file take the system's.
+    mutable platform::CodePage codePage = platform::SystemCodePage();
 };
 
 }  // namespace launch

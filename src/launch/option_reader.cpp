@@ -1,6 +1,6 @@
 #include "launch/option_reader.h"
 
-#include "platform/bytes.h"
+#include "platform/text_encoding.h"
 #include "platform/convert.h"
 
 #include <QStringList>
@@ -14,10 +14,15 @@ using LC = LaunchControls;
 
 int Number(std::string_view value) { return platform::LeadingInt(value); }
 
-QString WithoutQuotes(std::string_view value) {
-    std::string text(value);
-    std::erase(text, '"');
-    return platform::FromBytes(text);
+// The text a value stands for, in the code page of the file it was read from.
+QString Text(const LC& c, std::string_view value) { return platform::Decode(value, c.codePage); }
+
+// Quotes are removed from the text, not from the bytes, so a stray byte
+// before a quote cannot join it into another character.
+QString WithoutQuotes(const LC& c, std::string_view value) {
+    QString text = Text(c, value);
+    text.remove(QLatin1Char('"'));
+    return text;
 }
 
 // The version lines set the VRAM buttons' enabled states themselves, so they
@@ -59,14 +64,14 @@ const OptionKeyword OptionKeywords[26] = {
          SelectByNumber(v, {{60, c.ntscRadio}}, c.palRadio);
      }},
     {"-cpuspeed ", [](const LC& c, std::string_view v) { c.cpuSpeedSlider->setPosition(Number(v)); }},
-    {"-diska ", [](const LC& c, std::string_view v) { c.driveAEdit->setText(WithoutQuotes(v)); }},
-    {"-diskb ", [](const LC& c, std::string_view v) { c.driveBEdit->setText(WithoutQuotes(v)); }},
+    {"-diska ", [](const LC& c, std::string_view v) { c.driveAEdit->setText(WithoutQuotes(c, v)); }},
+    {"-diskb ", [](const LC& c, std::string_view v) { c.driveBEdit->setText(WithoutQuotes(c, v)); }},
     {"-rom ",
      [](const LC& c, std::string_view v) {
          c.mapper1Combo->setItemIndex(MapperDigit(v, 0));
          c.mapper2Combo->setItemIndex(MapperDigit(v, 2));
      }},
-    {"-tape ", [](const LC& c, std::string_view v) { c.tapeEdit->setText(WithoutQuotes(v)); }},
+    {"-tape ", [](const LC& c, std::string_view v) { c.tapeEdit->setText(WithoutQuotes(c, v)); }},
     {"-fmpac ",
      [](const LC& c, std::string_view v) {
          SelectByNumber(v, {{1, c.fmOpl2Radio}, {2, c.fmMpu401Radio}, {3, c.fmOpl2Mpu401Radio}}, c.fmOffRadio);
@@ -91,7 +96,7 @@ const OptionKeyword OptionKeywords[26] = {
     {"-reverb ", [](const LC& c, std::string_view v) { c.reverbSlider->setPosition(Number(v)); }},
     {"-chorus ", [](const LC& c, std::string_view v) { c.chorusSlider->setPosition(Number(v)); }},
     {"-speakerchannels ",
-     [](const LC& c, std::string_view v) { c.speakerChannelsEdit->setText(platform::FromBytes(v)); }},
+     [](const LC& c, std::string_view v) { c.speakerChannelsEdit->setText(Text(c, v)); }},
     {"-video ",
      [](const LC& c, std::string_view v) {
          SelectByNumber(v, {{1, c.videoMode320x240Radio}, {2, c.videoMode640x480Radio}, {3, c.videoMode256x212Radio}},
@@ -100,7 +105,7 @@ const OptionKeyword OptionKeywords[26] = {
     {"-modeswitch ", [](const LC& c, std::string_view v) { c.vgaModeCheck->setTicked(Number(v) == 1); }},
     {"-sync ", [](const LC& c, std::string_view v) { c.syncCheck->setTicked(Number(v) == 1); }},
     {"-sprite ", [](const LC& c, std::string_view v) { c.spriteLimitCheck->setTicked(Number(v) == 1); }},
-    {"-uperiod ", [](const LC& c, std::string_view v) { c.updatePeriodEdit->setText(platform::FromBytes(v)); }},
+    {"-uperiod ", [](const LC& c, std::string_view v) { c.updatePeriodEdit->setText(Text(c, v)); }},
     {"-adjust ",
      [](const LC& c, std::string_view v) {
          SelectByNumber(
@@ -138,13 +143,14 @@ const OptionKeyword* FindKeyword(std::string_view line, std::string_view* value)
 void ReadOtherOptions(const LC& c, platform::TextReader& in) {
     QStringList lines;
     std::string line;
-    while (in.readLine(line)) lines << platform::FromBytes(line);
+    while (in.readLine(line)) lines << Text(c, line);
     c.otherOptionsMemo->setText(lines.join(QStringLiteral("\r\n")));
 }
 
 }  // namespace
 
 void LoadOptions(const LaunchControls& c, platform::TextReader& in) {
+    c.codePage = in.codePage();
     c.otherOptionsMemo->clear();
     for (Edit* field : {c.cartridge1Edit, c.cartridge2Edit, c.driveAEdit, c.driveBEdit, c.tapeEdit})
         field->setText(QString());
@@ -161,7 +167,7 @@ void LoadOptions(const LaunchControls& c, platform::TextReader& in) {
             entry->apply(c, value);
         } else {
             // Anything else is a cartridge: the first fills slot 1, later ones slot 2.
-            (cartridgeTaken ? c.cartridge2Edit : c.cartridge1Edit)->setText(WithoutQuotes(line));
+            (cartridgeTaken ? c.cartridge2Edit : c.cartridge1Edit)->setText(WithoutQuotes(c, line));
             cartridgeTaken = true;
         }
     }

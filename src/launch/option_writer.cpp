@@ -1,12 +1,9 @@
 #include "launch/option_writer.h"
 
-#include "platform/bytes.h"
 #include "platform/file_io.h"
 
 #include <algorithm>
 #include <optional>
-#include <string_view>
-#include <string>
 #include <vector>
 
 namespace launch {
@@ -14,7 +11,7 @@ namespace launch {
 namespace {
 
 using LC = LaunchControls;
-using Line = std::optional<std::string>;  // without its line end; nullopt: not written
+using Line = std::optional<QString>;  // without its line end; nullopt: not written
 
 struct Choice {
     RadioButton* LC::*button;
@@ -23,35 +20,25 @@ struct Choice {
 
 // The first selected button of the list decides; with none selected the
 // fallback is written.
-std::string ChoiceValue(const LC& c, const std::vector<Choice>& choices, const char* fallback) {
+QString ChoiceValue(const LC& c, const std::vector<Choice>& choices, const char* fallback) {
     for (const Choice& choice : choices) {
-        if ((c.*choice.button)->selected()) return choice.value;
+        if ((c.*choice.button)->selected()) return QLatin1String(choice.value);
     }
-    return fallback;
+    return QLatin1String(fallback);
 }
 
-// Appending instead of operator+ sidesteps a false -Wrestrict in GCC 12.
-std::string Keyed(std::string_view keyword, std::string_view value) {
-    std::string line(keyword);
-    line.append(value);
-    return line;
-}
-
-std::string Text(const Edit* edit) { return platform::ToBytes(edit->text()); }
+QString Keyed(const char* keyword, const QString& value) { return QLatin1String(keyword) + value; }
+QString Keyed(const char* keyword, int value) { return Keyed(keyword, QString::number(value)); }
 
 // A file name in double quotes, written only when the field holds something.
 Line Quoted(const char* keyword, const Edit* edit) {
     if (edit->text().isEmpty()) return {};
-    std::string line(keyword);
-    line += '"';
-    line += Text(edit);
-    line += '"';
-    return line;
+    return Keyed(keyword, QLatin1Char('"') + edit->text() + QLatin1Char('"'));
 }
 
 int MapperIndex(const ComboBox* box) { return std::max(box->itemIndex(), 0); }
 
-std::string Flag(const char* keyword, const CheckBox* box) { return Keyed(keyword, box->ticked() ? "1" : "0"); }
+QString Flag(const char* keyword, const CheckBox* box) { return Keyed(keyword, box->ticked() ? 1 : 0); }
 
 struct Entry {
     Line (*render)(const LC&);
@@ -65,13 +52,12 @@ const Entry kEntries[] = {
     {[](const LC& c) -> Line {
         return Keyed("-ifreq ", ChoiceValue(c, {{&LC::ntscRadio, "60"}}, "50"));
     }},
-    {[](const LC& c) -> Line { return Keyed("-cpuspeed ", std::to_string(c.cpuSpeedSlider->position())); }},
+    {[](const LC& c) -> Line { return Keyed("-cpuspeed ", c.cpuSpeedSlider->position()); }},
     {[](const LC& c) { return Quoted("-diska ", c.driveAEdit); }},
     {[](const LC& c) { return Quoted("-diskb ", c.driveBEdit); }},
     {[](const LC& c) -> Line {
         // A box with nothing selected is written as its first item.
-        return Keyed("-rom ",
-                     std::to_string(MapperIndex(c.mapper1Combo)) + "," + std::to_string(MapperIndex(c.mapper2Combo)));
+        return Keyed("-rom ", QStringLiteral("%1,%2").arg(MapperIndex(c.mapper1Combo)).arg(MapperIndex(c.mapper2Combo)));
     }},
     {[](const LC& c) { return Quoted("", c.cartridge1Edit); }},
     {[](const LC& c) { return Quoted("", c.cartridge2Edit); }},
@@ -95,23 +81,23 @@ const Entry kEntries[] = {
     }},
     {[](const LC& c) -> Line {
         if (!c.soundSourceSoundBlasterRadio->selected()) return {};
-        return Keyed("-soundquality ", std::to_string(c.soundQualitySlider->position()));
+        return Keyed("-soundquality ", c.soundQualitySlider->position());
     }},
     {[](const LC& c) -> Line {
         if (!c.soundSourceAwe32Radio->selected()) return {};
-        return Keyed("-stereo ", std::to_string(c.stereoSlider->position()));
+        return Keyed("-stereo ", c.stereoSlider->position());
     }},
     {[](const LC& c) -> Line {
         if (!c.soundSourceAwe32Radio->selected()) return {};
-        return Keyed("-reverb ", std::to_string(c.reverbSlider->position()));
+        return Keyed("-reverb ", c.reverbSlider->position());
     }},
     {[](const LC& c) -> Line {
         if (!c.soundSourceAwe32Radio->selected()) return {};
-        return Keyed("-chorus ", std::to_string(c.chorusSlider->position()));
+        return Keyed("-chorus ", c.chorusSlider->position());
     }},
     {[](const LC& c) -> Line {
         if (!c.soundSourceSpeakerRadio->selected() || c.speakerChannelsEdit->text().isEmpty()) return {};
-        return Keyed("-speakerchannels ", Text(c.speakerChannelsEdit));
+        return Keyed("-speakerchannels ", c.speakerChannelsEdit->text());
     }},
     {[](const LC& c) -> Line {
         return Keyed("-video ", ChoiceValue(c,
@@ -123,7 +109,7 @@ const Entry kEntries[] = {
     {[](const LC& c) -> Line { return Flag("-modeswitch ", c.vgaModeCheck); }},
     {[](const LC& c) -> Line { return Flag("-sync ", c.syncCheck); }},
     {[](const LC& c) -> Line { return Flag("-sprite ", c.spriteLimitCheck); }},
-    {[](const LC& c) -> Line { return Keyed("-uperiod ", Text(c.updatePeriodEdit)); }},
+    {[](const LC& c) -> Line { return Keyed("-uperiod ", c.updatePeriodEdit->text()); }},
     {[](const LC& c) -> Line {
         return Keyed("-adjust ", ChoiceValue(c,
                                              {{&LC::screenAdjustNoneRadio, "0"},
@@ -142,13 +128,13 @@ const Entry kEntries[] = {
         // The other options follow an empty line, the only one in the file; the
         // memo's own CR LF line breaks reach the disk as CR CR LF.
         const QString text = c.otherOptionsMemo->text();
-        return text.isEmpty() ? Line() : Keyed("\n", platform::ToBytes(text));
+        return text.isEmpty() ? Line() : Keyed("\n", text);
     }},
 };
 
 void RenderOptions(const LaunchControls& controls, platform::TextWriter& out) {
     for (const Entry& entry : kEntries) {
-        if (const Line line = entry.render(controls)) out.write(*line + "\n");
+        if (const Line line = entry.render(controls)) out.writeText(*line + QLatin1Char('\n'));
     }
 }
 
@@ -166,11 +152,20 @@ void WriteOptions(const LaunchControls& controls, platform::TextWriter& out) {
     SelectWrittenMappers(controls);
 }
 
-bool WriteOptionsFile(const LaunchControls& controls, const QString& path, std::string_view head,
+bool WriteOptionsFile(const LaunchControls& controls, const QString& path, const QString& head,
                       platform::WriteMode mode, QString* reason) {
-    platform::TextWriter out;
-    out.write(head);
+    return WriteOptionsFile(controls, path, head, controls.codePage, mode, reason);
+}
+
+bool WriteOptionsFile(const LaunchControls& controls, const QString& path, const QString& head,
+                      platform::CodePage codePage, platform::WriteMode mode, QString* reason) {
+    platform::TextWriter out(codePage);
+    out.writeText(head);
     RenderOptions(controls, out);
+    if (!out.unencodable().isEmpty()) {
+        *reason = platform::NoFormReason(out.unencodable(), codePage);
+        return false;
+    }
     if (!platform::WriteFile(path, out.bytes(), mode, reason)) return false;
     SelectWrittenMappers(controls);
     return true;

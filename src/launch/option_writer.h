@@ -4,7 +4,6 @@
 #include "platform/text_stream.h"
 
 #include <QString>
-#include <string_view>
 
 namespace launch {
 
@@ -12,10 +11,15 @@ namespace launch {
 // control it changes: a mapper box with no item selected gets its first item.
 void WriteOptions(const LaunchControls& controls, platform::TextWriter& out);
 
-// Writes `head` (LF line ends) and the option lines to a file. The mapper
-// boxes take their first item only once the file is written, so a failed
-// write leaves the window as it was.
-bool WriteOptionsFile(const LaunchControls& controls, const QString& path, std::string_view head,
+// Writes `head` (LF line ends) and the option lines to a file, in the code
+// page the settings were read in. Returns false with the reason when a
+// character has no form in that code page or the file cannot be written
+// whole; then nothing is written. The mapper boxes take their first item only
+// once the file is written, so a failed write leaves the window as it was.
+bool WriteOptionsFile(const LaunchControls& controls, const QString& path, const QString& head,
                       platform::WriteMode mode, QString* reason);
+// The same in the given code page.
+bool WriteOptionsFile(const LaunchControls& controls, const QString& path, const QString& head,
+                      platform::CodePage codePage, platform::WriteMode mode, QString* reason);
 
 }  // namespace launch

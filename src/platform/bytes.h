@@ -1,15 +1,24 @@
 #pragma once
-// Widgets hold QString; files and preference strings hold the system code
-// page's bytes. These are the only conversions between the two.
+// Preference strings and paths hold the system code page's bytes; widgets and
+// Qt's file functions take QString. These are the only conversions between
+// the two, and neither loses a byte (text_encoding.h).
+#include "platform/text_encoding.h"
+
 #include <QString>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-inline std::string ToBytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
-inline QString FromBytes(std::string_view bytes) {
-    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+// On a UTF-8 system every character has a form but a lone surrogate, which
+// no dialog returns; that one alone falls back to Qt's replacement.
+inline std::string ToBytes(const QString& text) {
+    std::string bytes;
+    QString unencodable;
+    if (!Encode(text, SystemCodePage(), &bytes, &unencodable)) return text.toLocal8Bit().toStdString();
+    return bytes;
 }
+
+inline QString FromBytes(std::string_view bytes) { return Decode(bytes, SystemCodePage()); }
 
 }  // namespace platform

@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <QValidator>
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
@@ -48,14 +50,18 @@ void TrackBar::updateTicks() {
     if (endTicksOnly_) setTickInterval(qMax(1, maximum() - minimum()));
 }
 
-// Typing or pasting keeps only as much of the new text as fits in the limit;
-// a longer text that code has set can be shortened but not lengthened.
-class Edit::LengthLimit : public QValidator {
+// One line, never a line break: text set by code keeps its first line, and
+// so does text typed, pasted or dropped. Typing or pasting then keeps only as
+// much of the new text as fits in the length limit; a longer text that code
+// has set can be shortened but not lengthened.
+class Edit::InputRules : public QValidator {
 public:
-    LengthLimit(const Edit* edit, int limit) : QValidator(nullptr), edit_(edit), limit_(limit) {}
+    explicit InputRules(Edit* edit) : QValidator(edit), edit_(edit) {}
+
     State validate(QString& input, int& pos) const override {
-        if (!edit_->userEditing_) return Acceptable;
-        const qsizetype excess = input.size() - std::max<qsizetype>(limit_, edit_->roomBefore_);
+        keepFirstLine(input, pos);
+        if (!edit_->userEditing_ || edit_->maxInputLength_ <= 0) return Acceptable;
+        const qsizetype excess = input.size() - std::max<qsizetype>(edit_->maxInputLength_, edit_->roomBefore_);
         if (excess <= 0) return Acceptable;
         // The inserted text ends at the cursor: cut what does not fit from its end.
         if (pos < excess) return Invalid;
@@ -65,20 +71,40 @@ public:
     }
 
 private:
+    static qsizetype LineBreak(const QString& text, qsizetype from = 0) {
+        for (qsizetype i = from; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r')) return i;
+        }
+        return -1;
+    }
+
+    // The field holds no line break, so one in `input` comes from the
+    // inserted text, which ends at the cursor: from the break to the cursor
+    // goes. Text set by code is cut at its first break.
+    void keepFirstLine(QString& input, int& pos) const {
+        const qsizetype cut = LineBreak(input);
+        if (cut < 0) return;
+        if (edit_->userEditing_ && pos > cut) {
+            input.remove(cut, pos - cut);
+            pos = static_cast<int>(cut);
+        }
+        if (const qsizetype rest = LineBreak(input, cut); rest >= 0) {
+            input.truncate(rest);
+            pos = std::min(pos, static_cast<int>(rest));
+        }
+    }
+
     const Edit* edit_;
-    int limit_;
 };
 
 Edit::Edit(QWidget* parent) : QLineEdit(parent) {
+    // Qt's default limit of 32767 would also cut text set by code.
+    setMaxLength(std::numeric_limits<int>::max());
+    setValidator(new InputRules(this));
     connect(this, &QLineEdit::textChanged, this, [this] { fire(onChange); });
 }
 
-void Edit::setMaxInputLength(int length) {
-    maxInputLength_ = length;
-    delete validator();
-    setValidator(length > 0 ? new LengthLimit(this, length) : nullptr);
-    if (validator()) const_cast<QValidator*>(validator())->setParent(this);
-}
+void Edit::setMaxInputLength(int length) { maxInputLength_ = length; }
 
 void Edit::fire(const Handler& handler) {
     // What a handler writes into the field is text set by code.
@@ -163,18 +189,43 @@ void ComboBox::setItemIndex(int index) {
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { followDocument(); });
 }
 
 QString Memo::text() const {
-    QString text = toPlainText();
+    QString text = exact_;
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return text;
 }
 
 void Memo::setText(const QString& text) {
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    setPlainText(plain);
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    setPlainText(lines);
+    shown_ = document()->toRawText();
+    // The document shows one character for each of the text's.
+    exact_ = shown_.size() == lines.size() ? lines : AsTyped(shown_);
+}
+
+// The document shows U+2029 for every line break, for a paragraph separator
+// and for a few other characters; what the user changes is taken as typed,
+// everything else keeps the character it was set with.
+void Memo::followDocument() {
+    const QString shown = document()->toRawText();
+    if (shown == shown_) return;
+    const qsizetype shorter = std::min(shown.size(), shown_.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && shown[prefix] == shown_[prefix]) ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && shown[shown.size() - 1 - suffix] == shown_[shown_.size() - 1 - suffix])
+        ++suffix;
+    exact_.replace(prefix, shown_.size() - prefix - suffix, AsTyped(shown.mid(prefix, shown.size() - prefix - suffix)));
+    shown_ = shown;
+}
+
+QString Memo::AsTyped(QString shown) {
+    shown.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return shown;
 }
 
 Button::Button(QWidget* parent) : QPushButton(parent) {

@@ -60,7 +60,8 @@ private:
     bool endTicksOnly_ = false;
 };
 
-// One line of text. The change handler runs only when the text really changes.
+// One line of text, of any length, never holding a line break: a paste keeps
+// its first line. The change handler runs only when the text really changes.
 // The length limit binds typing and pasting, never text set by code. Enter is
 // reported to the key-press handler and left unconsumed; leaving the field for
 // another control of the window runs the exit handler.
@@ -86,7 +87,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    class LengthLimit;
+    class InputRules;
     void fire(const Handler& handler);
 
     int maxInputLength_ = 0;
@@ -108,12 +109,22 @@ public:
 };
 
 // Free text whose lines are separated by CR LF, as the option file expects.
+// It keeps every character as it was set or typed: a no-break space, a line
+// or paragraph separator inside a line (Qt's plain text would make them a
+// blank and line breaks).
 class Memo : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit Memo(QWidget* parent = nullptr);
     QString text() const;  // lines joined with CR LF
     void setText(const QString& text);  // CR LF or LF between lines
+
+private:
+    void followDocument();
+    static QString AsTyped(QString shown);
+
+    QString exact_;  // the text with LF line breaks, one character per character of the document
+    QString shown_;  // the document's raw text that exact_ stands for
 };
 
 // A push button that Enter presses while it has the focus.

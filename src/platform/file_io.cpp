@@ -1,5 +1,7 @@
 #include "platform/file_io.h"
 
+#include "platform/text_encoding.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -7,51 +9,83 @@ namespace platform {
 
 namespace {
 
+// Unbuffered, so that each write reaches the system at once and a failure
+// (a full disk) comes back here with the system's reason; Qt's write buffer
+// would report it only at the flush, as "Unknown error".
+constexpr QIODevice::OpenMode kWriteMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+
 template <typename File>
 bool WriteAll(File& file, std::string_view bytes, QString* reason) {
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
+    while (!bytes.empty()) {
+        const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        if (written <= 0) {
+            *reason = file.errorString();
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (!file.flush()) {
         *reason = file.errorString();
         return false;
     }
     return true;
 }
 
-}  // namespace
-
-bool WriteFile(const QString& path, std::string_view bytes, WriteMode mode, QString* reason) {
-    if (mode == WriteMode::Replace) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !WriteAll(file, bytes, reason)) {
-            if (reason->isEmpty()) *reason = file.errorString();
-            file.cancelWriting();
-            return false;
-        }
-        if (!file.commit()) {
-            *reason = file.errorString();
-            return false;
-        }
-        return true;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+// QSaveFile::commit() renames even when an earlier write failed, so every
+// write is checked before it is called.
+bool Replace(const QString& path, std::string_view bytes, QString* reason) {
+    QSaveFile file(path);
+    if (!file.open(kWriteMode)) {
         *reason = file.errorString();
         return false;
     }
-    if (!WriteAll(file, bytes, reason)) return false;
-    if (!file.flush()) {
+    if (!WriteAll(file, bytes, reason)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
         *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// A file cut short by a failed write is removed, so nothing can take it for
+// a whole one.
+bool Overwrite(const QString& path, std::string_view bytes, QString* reason) {
+    QFile file(path);
+    if (!file.open(kWriteMode | QIODevice::Truncate)) {
+        *reason = file.errorString();
+        return false;
+    }
+    if (!WriteAll(file, bytes, reason)) {
+        file.remove();
         return false;
     }
     file.close();
     if (file.error() != QFileDevice::NoError) {
         *reason = file.errorString();
+        file.remove();
         return false;
     }
     return true;
 }
 
+bool CanName(const QString& path, QString* reason) {
+    if (!HoldsRawBytes(path)) return true;
+    *reason = RawBytesReason();
+    return false;
+}
+
+}  // namespace
+
+bool WriteFile(const QString& path, std::string_view bytes, WriteMode mode, QString* reason) {
+    if (!CanName(path, reason)) return false;
+    return mode == WriteMode::Replace ? Replace(path, bytes, reason) : Overwrite(path, bytes, reason);
+}
+
 bool ReadFile(const QString& path, std::string* bytes, QString* reason) {
+    if (!CanName(path, reason)) return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *reason = file.errorString();

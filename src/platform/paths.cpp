@@ -1,9 +1,5 @@
 #include "platform/paths.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace platform {
 
 namespace {
@@ -11,13 +7,6 @@ namespace {
 bool IsCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 }  // namespace
-
-CodePage SystemCodePage() {
-#ifdef _WIN32
-    if (GetACP() == 932) return CodePage::Cp932;
-#endif
-    return CodePage::Utf8;
-}
 
 std::string FolderPart(std::string_view path, CodePage codePage) {
     std::size_t end = 0;  // one past the last separator

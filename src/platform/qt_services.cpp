@@ -1,6 +1,7 @@
 #include "platform/qt_services.h"
 
 #include "platform/application.h"
+#include "platform/text_encoding.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -89,6 +90,11 @@ bool QtServices::setCurrentDirectory(const QString& folder, QString* error) {
 
 bool QtServices::startDetached(const QString& program, const QStringList& arguments,
                                const QString& workingDirectory, QString* error) {
+    // Qt would look for another name than the one the bytes stand for.
+    if (HoldsRawBytes(program)) {
+        SetError(error, RawBytesReason());
+        return false;
+    }
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);

@@ -10,6 +10,16 @@ void TextWriter::write(std::string_view text) {
     }
 }
 
+void TextWriter::writeText(QStringView text) {
+    std::string encoded;
+    QString unencodable;
+    if (!Encode(text, codePage_, &encoded, &unencodable)) {
+        if (unencodable_.isEmpty()) unencodable_ = unencodable;
+        return;
+    }
+    write(encoded);
+}
+
 TextReader::TextReader(std::string_view raw) {
     // Ctrl-Z marks the end of the data, as text mode reads it.
     if (const std::size_t eof = raw.find('\x1A'); eof != std::string_view::npos) raw = raw.substr(0, eof);
@@ -17,6 +27,9 @@ TextReader::TextReader(std::string_view raw) {
     for (const char c : raw) {
         if (c != '\r') data_ += c;
     }
+    // CR and LF are no part of a character in either code page, so the lines
+    // decode alone as they would together.
+    codePage_ = DetectCodePage(data_);
 }
 
 bool TextReader::readLine(std::string& line) {

@@ -1,6 +1,11 @@
 #pragma once
 // Text-mode streams as the settings files expect them on every system:
 // writing turns each LF into CR LF; reading drops every CR and stops at Ctrl-Z.
+// Each stream has a code page (text_encoding.h): the reader finds the one its
+// bytes were written in, the writer encodes text in the one it is given.
+#include "platform/text_encoding.h"
+
+#include <QString>
 #include <string>
 #include <string_view>
 
@@ -8,11 +13,23 @@ namespace platform {
 
 class TextWriter {
 public:
-    void write(std::string_view text);
+    explicit TextWriter(CodePage codePage = SystemCodePage()) : codePage_(codePage) {}
+
+    // Bytes as they are.
+    void write(std::string_view bytes);
+    // Text in the writer's code page. A character with no form there is
+    // remembered (the first one) and its text is left out.
+    void writeText(QStringView text);
+
     const std::string& bytes() const { return bytes_; }
+    CodePage codePage() const { return codePage_; }
+    // The first character that could not be written; empty when there was none.
+    const QString& unencodable() const { return unencodable_; }
 
 private:
+    CodePage codePage_;
     std::string bytes_;
+    QString unencodable_;
 };
 
 class TextReader {
@@ -26,9 +43,14 @@ public:
     bool readLine(std::string& line);
     bool atEnd() const { return pos_ >= data_.size(); }
 
+    // The code page the data was written in, and a part of it as text.
+    CodePage codePage() const { return codePage_; }
+    QString decode(std::string_view bytes) const { return Decode(bytes, codePage_); }
+
 private:
     std::string data_;
     std::size_t pos_ = 0;
+    CodePage codePage_;
 };
 
 }  // namespace platform

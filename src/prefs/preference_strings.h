@@ -2,6 +2,8 @@
 // The program-wide preference strings: the emulator's full path and the folders
 // the file dialogs start in. Bytes in the system code page; empty means that
 // nothing has been chosen.
+#include "platform/text_encoding.h"
+
 #include <string>
 
 namespace prefs {
@@ -12,6 +14,8 @@ struct PreferenceStrings {
     std::string diskFolder;
     std::string tapeFolder;
     std::string settingsFolder;
+    // The code page the preferences file was read in; it is written back in it.
+    platform::CodePage codePage = platform::SystemCodePage();
 };
 
 }  // namespace prefs

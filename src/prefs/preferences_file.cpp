@@ -12,8 +12,45 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <vector>
 
 namespace prefs {
+
+namespace {
+
+struct HeadString {
+    std::string PreferenceStrings::*value;
+    const char* name;  // as the refusal names it
+};
+
+// The file's head lines, in their order.
+constexpr HeadString kHeadStrings[] = {
+    {&PreferenceStrings::emulatorPath, "fMSXの位置"},
+    {&PreferenceStrings::romFolder, "ROMイメージのフォルダ"},
+    {&PreferenceStrings::diskFolder, "Diskイメージのフォルダ"},
+    {&PreferenceStrings::tapeFolder, "Casイメージのフォルダ"},
+    {&PreferenceStrings::settingsFolder, "設定ファイルのフォルダ"},
+};
+
+std::vector<std::string*> HeadStrings(PreferenceStrings& strings) {
+    std::vector<std::string*> values;
+    for (const HeadString& head : kHeadStrings) values.push_back(&(strings.*head.value));
+    return values;
+}
+
+// Each string is one line of the file: one holding a line break would shift
+// every later line.
+QString LineBreakRefusal(const PreferenceStrings& strings) {
+    for (const HeadString& head : kHeadStrings) {
+        const std::string& value = strings.*head.value;
+        if (value.find_first_of("\r\n") == std::string::npos) continue;
+        return QStringLiteral("%1に改行が含まれているため、設定を保存できません。\n%2")
+            .arg(QString::fromUtf8(head.name), platform::FromBytes(value));
+    }
+    return {};
+}
+
+}  // namespace
 
 QString PreferencesFilePath(const QString& executablePath) {
     const std::string programFolder = platform::FolderPart(platform::ToBytes(executablePath));
@@ -44,11 +81,12 @@ void ReadPreferences(const QString& path, PreferenceStrings& strings, const laun
     if (!platform::ReadFile(path, &bytes, &reason)) return;
 
     platform::TextReader in(bytes);
-    // A file cut short leaves the missing strings empty.
-    std::string* const head[] = {&strings.emulatorPath, &strings.romFolder, &strings.diskFolder, &strings.tapeFolder,
-                                 &strings.settingsFolder};
-    for (std::string* value : head) {
-        if (!in.readLine(*value)) value->clear();
+    strings.codePage = in.codePage();
+    // A file cut short leaves the missing strings empty. The strings hold the
+    // system's bytes whatever the file's code page.
+    std::string line;
+    for (std::string* value : HeadStrings(strings)) {
+        *value = in.readLine(line) ? platform::ToBytes(in.decode(line)) : std::string();
     }
     std::string maximum;
     if (in.readLine(maximum)) {
@@ -66,22 +104,26 @@ void WritePreferences(const QString& path, PreferenceStrings& strings, const lau
         return;
     }
     const int maximum = platform::StrToInt(controls.maxSpeedEdit->text());
+    if (const QString refusal = LineBreakRefusal(strings); !refusal.isEmpty()) {
+        platform::BeepMessage(services, owner, refusal);
+        return;
+    }
 
     // Empty folders are written as the emulator's folder; the strings take
     // that value only once the file is really written.
     PreferenceStrings filled = strings;
     const std::string emulatorFolder = platform::FolderPart(strings.emulatorPath);
-    std::string head = filled.emulatorPath + "\n";
+    QString head = platform::FromBytes(filled.emulatorPath) + QLatin1Char('\n');
     for (std::string* folder : {&filled.romFolder, &filled.diskFolder, &filled.tapeFolder, &filled.settingsFolder}) {
         if (folder->empty()) *folder = emulatorFolder;
-        head += *folder + "\n";
+        head += platform::FromBytes(*folder) + QLatin1Char('\n');
     }
-    head += std::to_string(maximum) + "\n";
+    head += QString::number(maximum) + QLatin1Char('\n');
 
     QString reason;
     // The user's configuration folder does not exist before the first write.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!launch::WriteOptionsFile(controls, path, head, platform::WriteMode::Replace, &reason)) {
+    if (!launch::WriteOptionsFile(controls, path, head, strings.codePage, platform::WriteMode::Replace, &reason)) {
         platform::BeepMessage(services, owner, platform::CannotWriteMessage(path, reason));
         return;
     }

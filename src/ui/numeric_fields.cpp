@@ -99,7 +99,8 @@ void MainWindow::increaseUpdatePeriod() {
 void MainWindow::wireLevelPairs() {
     for (const auto& [bar, field] : {std::pair{stereoSlider, stereoEdit}, std::pair{reverbSlider, reverbEdit},
                                      std::pair{chorusSlider, chorusEdit}}) {
-        bar->onChange = [bar, field] { MirrorLevel(bar, field); };
-        field->onChange = [bar, field] { ApplyLevel(field, bar); };
+        // Init-captures: clang 14 cannot capture structured bindings by name.
+        bar->onChange = [b = bar, f = field] { MirrorLevel(b, f); };
+        field->onChange = [b = bar, f = field] { ApplyLevel(f, b); };
     }
 }

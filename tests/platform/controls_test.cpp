@@ -4,6 +4,7 @@
 #include "support/scripted_services.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -222,6 +223,37 @@ TEST_F(EditInWindow, MovingTheFocusToAnotherControlRunsTheExitHandler) {
     EXPECT_EQ(exits, 1);
 }
 
+TEST_F(EditInWindow, NeverHoldsALineBreakAndTakesTextOfAnyLength) {
+    const struct {
+        const char* before;
+        int cursor;
+        const char* pasted;  // null: the text is set by code
+        const char* set;
+        const char* after;
+    } cases[] = {
+        {"", 0, nullptr, "a\nb", "a"},
+        {"", 0, nullptr, "a\r\nb", "a"},
+        {"", 0, "/tmp/x y/game.dsk\r\n", nullptr, "/tmp/x y/game.dsk"},
+        {"abcd", 2, "X\nY", nullptr, "abXcd"},
+        {"abcd", 4, "\nY", nullptr, "abcd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted ? c.pasted : c.set);
+        edit->setText(QString::fromUtf8(c.before));
+        if (c.pasted) {
+            edit->setCursorPosition(c.cursor);
+            QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            edit->setText(QString::fromUtf8(c.set));
+        }
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.after));
+    }
+    const QString longText(100000, QLatin1Char('x'));
+    edit->setText(longText);
+    EXPECT_EQ(edit->text(), longText);
+}
+
 // ---- ComboBox ----
 
 TEST(ComboBox, IndexOutsideTheItemsSelectsNothingAndKeepsTheText) {
@@ -256,6 +288,35 @@ TEST(Memo, LinesAreJoinedWithCrLf) {
         memo.setText(QString::fromUtf8(c.set));
         EXPECT_EQ(memo.text(), QString::fromUtf8(c.text));
     }
+}
+
+// Qt's plain text turns these into a blank and line breaks.
+TEST(Memo, KeepsEveryCharacterThroughEditsElsewhere) {
+    Window window;
+    Memo* memo = window.add<Memo>();
+    ASSERT_TRUE(window.showActive());
+    memo->setFocus();
+    const QString special = QStringLiteral("a") + QChar(0xA0) + QChar(0x2028) + QChar(0x2029) + QChar(0xFDD0) +
+                            QChar(0xFDD1) + QStringLiteral("b");
+    memo->setText(special + QStringLiteral("\r\nline 2"));
+    EXPECT_EQ(memo->text(), special + QStringLiteral("\r\nline 2"));
+
+    // Typing after the text, a new line included, leaves the special characters.
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, QStringLiteral("!"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("3") + QChar(0xA0));
+    EXPECT_EQ(memo->text(), special + QStringLiteral("\r\nline 2!\r\n3") + QChar(0xA0));
+
+    // Removing the first line break joins the lines and keeps the rest.
+    QTextCursor atLine2(memo->document());
+    atLine2.setPosition(static_cast<int>(special.size()) + 1);
+    memo->setTextCursor(atLine2);
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    EXPECT_EQ(memo->text(), special + QStringLiteral("line 2!\r\n3") + QChar(0xA0));
+
+    memo->clear();
+    EXPECT_EQ(memo->text(), QString());
 }
 
 // ---- Button and the dispatcher ----

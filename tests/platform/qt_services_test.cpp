@@ -1,4 +1,5 @@
 #include "platform/application.h"
+#include "platform/bytes.h"
 #include "platform/qt_services.h"
 
 #include <QApplication>
@@ -245,6 +246,23 @@ TEST(QtServices, FailuresComeWithAReason) {
     error.clear();
     EXPECT_FALSE(services.openHelp(dir.filePath(QStringLiteral("Pelarune.html")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(QtServices, AProgramTheSystemCannotNameIsNotStartedUnderAnotherName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The byte 0xFF is no UTF-8; the name Qt would make of its stand-in exists.
+    const QString program = FromBytes(ToBytes(dir.path()) + "/fmsx\xFF.exe");
+    QFile wrong(program);
+    ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
+    wrong.write("#!/bin/sh\ntouch started\n");
+    wrong.close();
+    wrong.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QtServices services;
+    QString error;
+    EXPECT_FALSE(services.startDetached(program, {}, dir.path(), &error));
+    EXPECT_EQ(error, RawBytesReason());
 }
 
 }  // namespace

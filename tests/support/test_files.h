@@ -15,6 +15,20 @@ std::optional<std::string> FileBytes(const QString& path);
 // the calling test.
 void WriteFileBytes(const QString& path, const std::string& bytes);
 
+// While it lives, writing a file past `bytes` fails with EFBIG as on a full
+// disk (RLIMIT_FSIZE, its signal ignored), without needing root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::size_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long previous_;
+    void (*previousHandler_)(int);
+};
+
 // What launch::WriteOptions writes for the controls right now.
 std::string OptionBytes(const launch::LaunchControls& controls);
 

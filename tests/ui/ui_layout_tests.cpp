@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -86,7 +87,7 @@ QString DefaultState(QWidget* w) {
     if (auto* edit = qobject_cast<platform::Edit*>(w)) {
         parts << QString("'%1'").arg(edit->text());
         if (edit->maxInputLength() > 0) parts << QString("max%1").arg(edit->maxInputLength());
-        if (edit->maxLength() != QLineEdit().maxLength()) parts << "maxLength!";  // would cut text set by code
+        if (edit->maxLength() != std::numeric_limits<int>::max()) parts << "maxLength!";  // a limit would cut text set by code
     }
     if (auto* combo = qobject_cast<platform::ComboBox*>(w))
         parts << QString("%1 '%2'").arg(combo->currentIndex()).arg(combo->currentText());

@@ -1,0 +1,43 @@
+#pragma once
+// Text in files is bytes in a code page; widgets hold QString. Settings files
+// travel between systems, so each is read in the code page it was written in
+// and written back in it, and no byte is ever lost on the way: a byte that is
+// no character of the code page becomes a stand-in character (U+EF80 to
+// U+EFFF, private use) that turns back into that very byte.
+#include <QString>
+#include <QStringView>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class CodePage { Utf8, Cp932 };
+
+// The code page of the narrow strings on this system: CP932 on a Japanese
+// Windows, UTF-8 elsewhere.
+CodePage SystemCodePage();
+
+// The code page a file's bytes were written in: UTF-8 when all of them are
+// valid UTF-8, else CP932 when all of them are valid there, else UTF-8 with the
+// other bytes kept as they are. Plain ASCII is the system's.
+CodePage DetectCodePage(std::string_view bytes);
+
+// Never fails: Encode(Decode(b)) == b for any bytes b.
+QString Decode(std::string_view bytes, CodePage codePage);
+
+// Appends the text's bytes. False when a character has no form in the code
+// page; *unencodable then holds the first such character and nothing is
+// appended.
+bool Encode(QStringView text, CodePage codePage, std::string* bytes, QString* unencodable);
+
+// Whether the text holds a stand-in for a byte that is no character, i.e. it
+// came from bytes the code page cannot name.
+bool HoldsRawBytes(QStringView text);
+
+// The reason shown when a name holds such bytes: the system cannot name it.
+QString RawBytesReason();
+
+// The reason shown when a character cannot be written.
+QString NoFormReason(const QString& character, CodePage codePage);
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+#include "platform/bytes.h"
+#include "platform/text_encoding.h"
+#include "platform/text_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+using namespace std::string_literals;
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+TEST(CodePages, DecodeThenEncodeGivesBackEveryByte) {
+    const struct {
+        std::string bytes;
+        CodePage codePage;
+        QString text;  // as decoded; null: not checked
+    } cases[] = {
+        {"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0", CodePage::Utf8, Q("ゲーム")},
+        {"\x83\x51\x81\x5B\x83\x80", CodePage::Cp932, Q("ゲーム")},
+        {"\x83\x5C\\", CodePage::Cp932, Q("ソ\\")},
+        {"\xB1\x7E\x5C", CodePage::Cp932, Q("ｱ~\\")},
+        {"\xF0\x9F\x98\x80", CodePage::Utf8, Q("😀")},
+        {"\xEF\xBB\xBF" "a", CodePage::Utf8, QString(QChar(0xFEFF)) + QLatin1Char('a')},
+        {"a\0b"s, CodePage::Cp932, QString(QStringLiteral("a")) + QChar(0) + QLatin1Char('b')},
+        // Bytes that are no character become stand-ins, one per byte.
+        {"\xFF", CodePage::Utf8, QString(QChar(0xEFFF))},
+        {"\x83\x51\xFF", CodePage::Utf8, QString(QChar(0xEF83)) + QLatin1Char('Q') + QChar(0xEFFF)},
+        {"\xED\xA0\x80", CodePage::Utf8, QString(QChar(0xEFED)) + QChar(0xEFA0) + QChar(0xEF80)},  // a surrogate
+        {"\xC0\xAF", CodePage::Utf8, QString(QChar(0xEFC0)) + QChar(0xEFAF)},                     // overlong
+        {"\xE3\x82", CodePage::Utf8, QString(QChar(0xEFE3)) + QChar(0xEF82)},                     // cut short
+        {"\x80\xA0\xFD\x83", CodePage::Cp932, QString(QChar(0xEF80)) + QChar(0xEFA0) + QChar(0xEFFD) + QChar(0xEF83)},
+        {"\x81\x20", CodePage::Cp932, QString(QChar(0xEF81)) + QLatin1Char(' ')},
+        // CP932 writes this NEC code as 0x81E0, so it stays a byte pair.
+        {"\x87\x90", CodePage::Cp932, QString(QChar(0xEF87)) + QChar(0xEF90)},
+        // A real character where the stand-ins live is kept as its bytes.
+        {"\xEE\xBE\x80", CodePage::Utf8, QString(QChar(0xEFEE)) + QChar(0xEFBE) + QChar(0xEF80)},
+        {"\x1A\x1C\x7F", CodePage::Cp932, QString(QChar(0x1A)) + QChar(0x1C) + QChar(0x7F)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const QString text = Decode(c.bytes, c.codePage);
+        EXPECT_EQ(text, c.text);
+        std::string back;
+        QString unencodable;
+        ASSERT_TRUE(Encode(text, c.codePage, &back, &unencodable)) << unencodable.toStdString();
+        EXPECT_EQ(back, c.bytes);
+    }
+}
+
+TEST(CodePages, AFileIsReadInTheCodePageItWasWrittenIn) {
+    const struct {
+        std::string bytes;
+        CodePage detected;
+    } cases[] = {
+        {"-msx2\r\n", SystemCodePage()},
+        {"\"/\xE3\x82\xB2.rom\"\r\n", CodePage::Utf8},
+        {"\"C:\\\x83\x51\x81\x5B\x83\x80.rom\"\r\n", CodePage::Cp932},
+        {"\"\x83\x51\xFF.rom\"\r\n", CodePage::Utf8},  // neither: UTF-8 with the bytes kept
+        {"\x87\x90", CodePage::Utf8},                  // no CP932 that converts there and back
+        // What follows Ctrl-Z is not part of the data.
+        {"\x83\x51\x1A\xFF", CodePage::Cp932},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(TextReader(c.bytes).codePage(), c.detected);
+    }
+}
+
+TEST(CodePages, ACharacterWithoutAFormIsNamedAndNothingIsWritten) {
+    const struct {
+        QString text;
+        CodePage codePage;
+        QString unencodable;
+    } cases[] = {
+        {Q("ゲーム😀"), CodePage::Cp932, Q("😀")},
+        {Q("a게b"), CodePage::Cp932, Q("게")},
+        {Q("¥"), CodePage::Cp932, Q("¥")},  // no best-fit backslash
+        {QString(QChar(0xD800)) + QLatin1Char('a'), CodePage::Utf8, QString(QChar(0xD800))},
+        {QLatin1String("a") + QChar(0xDC00), CodePage::Cp932, QString(QChar(0xDC00))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        std::string bytes = "kept";
+        QString unencodable;
+        EXPECT_FALSE(Encode(c.text, c.codePage, &bytes, &unencodable));
+        EXPECT_EQ(unencodable, c.unencodable);
+        EXPECT_EQ(bytes, "kept");
+    }
+    EXPECT_EQ(NoFormReason(Q("😀"), CodePage::Cp932), Q("文字「😀」(U+1F600) は、このファイルの文字コード (Shift_JIS) では書けません。"));
+}
+
+TEST(CodePages, TheWriterEncodesTextAndRemembersTheFirstCharacterWithoutAForm) {
+    TextWriter out(CodePage::Cp932);
+    out.writeText(Q("ソ\n"));
+    out.writeText(Q("😀\n"));
+    out.writeText(Q("게\n"));
+    EXPECT_EQ(out.bytes(), "\x83\x5C\r\n");
+    EXPECT_EQ(out.unencodable(), Q("😀"));
+}
+
+TEST(CodePages, SystemBytesConvertBothWaysWithoutLoss) {
+    for (const std::string& bytes : {"/home/\xE3\x82\xB2"s, "/tmp/x\xFF\x83/y"s, ""s}) {
+        EXPECT_EQ(ToBytes(FromBytes(bytes)), bytes);
+    }
+    EXPECT_FALSE(HoldsRawBytes(FromBytes("/home/\xE3\x82\xB2")));
+    EXPECT_TRUE(HoldsRawBytes(FromBytes("/tmp/x\xFF")));
+}
+
+}  // namespace
+}  // namespace platform
