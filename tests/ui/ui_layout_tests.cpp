@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -112,10 +113,15 @@ QString Hooks(QWidget* w) {
 }
 
 // Captions may be wider in the stand-in font than in the design's: their
-// widgets may grow rightwards (a static text also leftwards), nothing else.
-bool HasDesignedRect(QWidget* w, const QRect& design) {
+// widgets may grow rightwards (a static text also leftwards), a group box may
+// grow rightwards, nothing else changes. `shift` is how far the fit moved the
+// contents of the widget's group to the left.
+bool HasDesignedRect(QWidget* w, QRect design, int shift = 0) {
+    design.translate(-shift, 0);
     const QRect r = w->geometry();
-    if (!qobject_cast<QLabel*>(w) && !qobject_cast<QRadioButton*>(w) && !qobject_cast<QCheckBox*>(w)) return r == design;
+    const bool caption = qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w);
+    if (qobject_cast<QGroupBox*>(w)) return r.topLeft() == design.topLeft() && r.height() == design.height() && r.right() >= design.right();
+    if (!caption) return r == design;
     const bool left = qobject_cast<QLabel*>(w) ? r.left() <= design.left() : r.left() == design.left();
     return left && r.top() == design.top() && r.height() == design.height() && r.right() >= design.right() &&
            r.right() < w->parentWidget()->width();
@@ -269,6 +275,16 @@ const std::vector<Row> kMainWindow = {
 };
 
 TEST_F(UiTest, MainWindowControlsMatchTheLayoutTable) {
+    // The contents of a group move left together, if at all: the first
+    // control of a group listed gives the amount.
+    std::map<QString, int> shifts;
+    for (const Row& row : kMainWindow) {
+        QWidget* w = child(row.name);
+        if (w && qobject_cast<QGroupBox*>(w->parentWidget()) && !qobject_cast<QLabel*>(w))
+            shifts.try_emplace(Q(row.parent), row.rect.left() - w->x());
+    }
+    for (const auto& [group, shift] : shifts) EXPECT_GE(shift, 0) << group.toStdString();
+
     std::set<QString> listed;
     for (const Row& row : kMainWindow) {
         SCOPED_TRACE(row.name);
@@ -277,7 +293,8 @@ TEST_F(UiTest, MainWindowControlsMatchTheLayoutTable) {
         if (!w) continue;
         EXPECT_STREQ(w->metaObject()->className(), row.cls);
         EXPECT_EQ(w->parentWidget()->objectName(), Q(row.parent));
-        EXPECT_TRUE(HasDesignedRect(w, row.rect)) << w->geometry() << " designed " << row.rect;
+        const int shift = shifts.count(Q(row.parent)) ? shifts[Q(row.parent)] : 0;
+        EXPECT_TRUE(HasDesignedRect(w, row.rect, shift)) << w->geometry() << " designed " << row.rect;
         EXPECT_EQ(Caption(w), Q(row.caption));
         EXPECT_EQ(w->toolTip(), Q(row.hint));
         EXPECT_EQ(DefaultState(w), Q(row.state));
@@ -585,6 +602,53 @@ TEST_F(UiTest, AboutOpensModallyAndEnterOrSpaceClosesItEachTime) {
         EXPECT_FALSE(about->isVisible());
         EXPECT_EQ(about->versionLabel->text(), Q("バージョン\u3000\uff1a\u30001.01"));
     }
+}
+
+TEST_F(UiTest, EveryCaptionShowsWholeAndOverlapsNothing) {
+    // At the window font every caption gets the width it asks for, between
+    // its parent's side edges, and no caption or group box overlaps another
+    // control of its parent.
+    showActive();
+    about->show();
+    auto* tabs = child<QTabWidget>("settingsPages");
+    QList<QWidget*> parents = {child("clientArea"), about->aboutPanel};
+    for (int page = 0; page < tabs->count(); ++page) parents << tabs->widget(page);
+    for (QGroupBox* group : window->findChildren<QGroupBox*>()) parents << group;
+    const auto isCaption = [](QWidget* w) {
+        return qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w);
+    };
+    for (QWidget* parent : parents) {
+        SCOPED_TRACE(parent->objectName().toStdString());
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (tabs->widget(page)->isAncestorOf(parent) || tabs->widget(page) == parent) tabs->setCurrentIndex(page);
+        }
+        QList<QWidget*> controls;
+        for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isWindow() && !w->objectName().isEmpty()) controls << w;
+        const QRect inside = qobject_cast<QGroupBox*>(parent) ? parent->contentsRect() : parent->rect();
+        for (QWidget* w : controls) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            const QRect r = w->geometry();
+            if (isCaption(w)) {
+                EXPECT_GE(w->width(), w->sizeHint().width());
+            }
+            if (auto* group = qobject_cast<QGroupBox*>(w)) {
+                EXPECT_LE(group->fontMetrics().horizontalAdvance(group->title()), group->contentsRect().width());
+            }
+            if (isCaption(w) || qobject_cast<QGroupBox*>(w)) {
+                EXPECT_TRUE(r.left() >= inside.left() && r.right() <= inside.right()) << r << " in " << inside;
+            }
+        }
+        for (QWidget* a : controls) {
+            for (QWidget* b : controls) {
+                if (a == b || !(isCaption(a) || qobject_cast<QGroupBox*>(a))) continue;
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " " << a->geometry() << " and " << b->objectName().toStdString()
+                    << " " << b->geometry();
+            }
+        }
+    }
+    about->hide();
 }
 
 TEST_F(UiTest, RendersThePagesAndTheAboutWindow) {
