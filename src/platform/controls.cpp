@@ -21,8 +21,38 @@ void Fire(const Handler& handler) {
 
 RadioButton::RadioButton(QWidget* parent) : QRadioButton(parent) {
     connect(this, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) Fire(onClick);
+        if (!on) return;
+        takeTabStop();
+        Fire(onClick);
     });
+}
+
+// The buttons that exclude each other: this one's siblings.
+QList<QRadioButton*> RadioButton::group() const {
+    if (!autoExclusive() || !parentWidget()) return {};
+    QList<QRadioButton*> buttons;
+    for (QRadioButton* button : parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button->autoExclusive()) buttons << button;
+    }
+    return buttons;
+}
+
+// Qt keeps a group's tab stop on the button focused last, which need not be
+// the selected one, and Space there would change the setting.
+void RadioButton::takeTabStop() {
+    for (QRadioButton* button : group()) {
+        const int policy = button == this ? button->focusPolicy() | Qt::TabFocus : button->focusPolicy() & ~Qt::TabFocus;
+        button->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
+    }
+}
+
+void RadioButton::focusInEvent(QFocusEvent* event) {
+    QRadioButton::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (isChecked() || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)) return;
+    for (QRadioButton* button : group()) {
+        if (button->isChecked() && button->isEnabled() && button->isVisible()) button->setFocus(reason);
+    }
 }
 
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) { setTristate(false); }

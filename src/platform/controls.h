@@ -26,6 +26,14 @@ public:
     bool selected() const { return isChecked(); }
     void select() { setChecked(true); }
     Handler onClick;
+
+protected:
+    // Tab into a group lands on its selected button.
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    QList<QRadioButton*> group() const;
+    void takeTabStop();
 };
 
 // Ticked or not; no third state, no handler.

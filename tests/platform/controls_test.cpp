@@ -77,6 +77,40 @@ TEST(RadioButton, HandlerRunsWhenSelectedByCodeOrByClickAfterTheOldOneIsCleared)
     }
 }
 
+TEST(RadioButton, TabIntoAGroupLandsOnItsSelectedButtonAndSpaceChangesNothing) {
+    Window window;
+    auto* before = window.add<QLineEdit>();
+    auto* a = window.add<RadioButton>();
+    auto* b = window.add<RadioButton>();
+    auto* c = window.add<RadioButton>();
+    auto* after = window.add<QLineEdit>();
+    ASSERT_TRUE(window.showActive());
+    b->select();
+
+    const struct {
+        QWidget* from;
+        Qt::Key key;
+        RadioButton* select;  // by code first, or nullptr
+        RadioButton* lands;
+    } steps[] = {
+        {before, Qt::Key_Tab, nullptr, b},
+        {after, Qt::Key_Backtab, nullptr, b},
+        {before, Qt::Key_Tab, c, c},  // Qt's tab stop is still on b
+        {after, Qt::Key_Backtab, a, a},
+    };
+    for (const auto& step : steps) {
+        if (step.select) step.select->select();
+        step.from->setFocus();
+        QTest::keyClick(step.from, step.key);
+        EXPECT_EQ(QApplication::focusWidget(), step.lands);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(step.lands->selected());
+        // Leaving the group forward or back passes no other button of it.
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(QApplication::focusWidget(), step.key == Qt::Key_Tab ? static_cast<QWidget*>(after) : before);
+    }
+}
+
 // ---- TrackBar ----
 
 TEST(TrackBar, ClampsAndReportsOnlyRealChanges) {

@@ -92,7 +92,8 @@ QString DefaultState(QWidget* w) {
     if (auto* combo = qobject_cast<platform::ComboBox*>(w))
         parts << QString("%1 '%2'").arg(combo->currentIndex()).arg(combo->currentText());
     if (auto* memo = qobject_cast<platform::Memo*>(w)) parts << QString("'%1'").arg(memo->text());
-    if (qobject_cast<QAbstractButton*>(w) && !(w->focusPolicy() & Qt::TabFocus)) parts << "notab";
+    // A radio group's tab stop goes with its selection.
+    if (qobject_cast<QPushButton*>(w) && !(w->focusPolicy() & Qt::TabFocus)) parts << "notab";
     if (!w->isEnabled()) parts << "disabled";
     return parts.join(' ');
 }
@@ -386,6 +387,38 @@ TEST_F(UiTest, TabVisitsTheControlsOfTheShowingPageInOrder) {
         w = w->nextInFocusChain();
     } while (w != child("runButton"));
     EXPECT_EQ(walked, chain) << walked.join(" ").toStdString();
+}
+
+TEST_F(UiTest, TabIntoARadioGroupFocusesItsSelectedButton) {
+    struct Case {
+        int page;
+        const char* from;
+        Qt::Key key;
+        const char* lands;
+        bool msx1 = false;  // choose MSX1 first: 64KB and 32KB become selected
+    };
+    const Case cases[] = {
+        {0, "tapeEdit", Qt::Key_Tab, "msx2Radio"},
+        {0, "ntscRadio", Qt::Key_Backtab, "msx2Radio"},
+        {1, "fmOffRadio", Qt::Key_Tab, "sccOnRadio"},
+        {1, "sccOnRadio", Qt::Key_Tab, "soundSourceAutoRadio"},
+        {2, "screenAdjustNoneRadio", Qt::Key_Tab, "ram128KRadio"},
+        {2, "ram128KRadio", Qt::Key_Tab, "vram128KRadio"},
+        {2, "maxSpeedEdit", Qt::Key_Backtab, "vram128KRadio"},
+        {2, "screenAdjustNoneRadio", Qt::Key_Tab, "ram64KRadio", true},
+        {2, "maxSpeedEdit", Qt::Key_Backtab, "vram32KRadio", true},
+    };
+    showActive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.lands);
+        if (c.msx1) child<platform::RadioButton>("msx1Radio")->select();
+        child<QTabWidget>("settingsPages")->setCurrentIndex(c.page);
+        child(c.from)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(QApplication::focusWidget(), child(c.lands));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(child<QRadioButton>(c.lands)->isChecked());
+    }
 }
 
 TEST_F(UiTest, MenuBarAndPages) {
