@@ -182,11 +182,13 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
 
 void ComboBox::setItemIndex(int index) {
     if (index < 0 || index >= count()) index = -1;
-    if (index == currentIndex()) return;
-    const QString shown = currentText();
-    setCurrentIndex(index);
-    // With no item selected the field keeps what it showed.
-    if (index == -1) setEditText(shown);
+    if (index != currentIndex()) setCurrentIndex(index);
+    if (index == -1) setEditText(noItemText_);
+}
+
+void ComboBox::setNoItemText(const QString& text) {
+    noItemText_ = text;
+    if (currentIndex() == -1) setEditText(text);
 }
 
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {

@@ -102,13 +102,20 @@ private:
 };
 
 // A drop-down list with an editable text field that is never read.
-// The value is the selected index, or -1 for none.
+// The value is the selected index, or -1 for none; with none the field shows
+// noItemText, so that it never shows an item that is not selected.
 class ComboBox : public QComboBox {
     Q_OBJECT
+    Q_PROPERTY(QString noItemText READ noItemText WRITE setNoItemText)
 public:
     explicit ComboBox(QWidget* parent = nullptr);
     int itemIndex() const { return currentIndex(); }
     void setItemIndex(int index);  // outside the items: no item selected
+    const QString& noItemText() const { return noItemText_; }
+    void setNoItemText(const QString& text);
+
+private:
+    QString noItemText_;
 };
 
 // Free text whose lines are separated by CR LF, as the option file expects.

@@ -32,7 +32,7 @@ MainWindow::MainWindow(const QString& preferencesFile, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/pelarune.xpm")));
     applyFonts();
     ui::FitCaptions(clientArea);
-    // No mapper type is chosen at start; the fields keep their caption.
+    // No mapper type is chosen at start; the fields show their caption.
     mapper1Combo->setItemIndex(-1);
     mapper2Combo->setItemIndex(-1);
 

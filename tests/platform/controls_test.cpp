@@ -258,9 +258,11 @@ TEST_F(EditInWindow, MovingTheFocusToAnotherControlRunsTheExitHandler) {
 
 // ---- ComboBox ----
 
-TEST(ComboBox, IndexOutsideTheItemsSelectsNothingAndKeepsTheText) {
+TEST(ComboBox, IndexOutsideTheItemsSelectsNothingAndShowsTheNoItemText) {
     ComboBox box;
+    box.setEditable(true);
     box.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    box.setNoItemText(QStringLiteral("TYPE"));
     box.setItemIndex(2);
     EXPECT_EQ(box.itemIndex(), 2);
     EXPECT_EQ(box.currentText(), "c");
@@ -269,8 +271,12 @@ TEST(ComboBox, IndexOutsideTheItemsSelectsNothingAndKeepsTheText) {
         box.setItemIndex(1);
         box.setItemIndex(outside);
         EXPECT_EQ(box.itemIndex(), -1) << outside;
-        EXPECT_EQ(box.currentText(), "b") << outside;
+        EXPECT_EQ(box.currentText(), "TYPE") << outside;
     }
+    // Typed text in a box with nothing selected goes too.
+    box.setEditText(QStringLiteral("typed"));
+    box.setItemIndex(-1);
+    EXPECT_EQ(box.currentText(), "TYPE");
 }
 
 // ---- Memo ----
