@@ -171,7 +171,8 @@ void Edit::focusOutEvent(QFocusEvent* event) {
 
 void Edit::mouseDoubleClickEvent(QMouseEvent* event) {
     QLineEdit::mouseDoubleClickEvent(event);
-    fire(onDblClick);
+    // Only the primary button's double click; the middle one pastes on X11.
+    if (event->button() == Qt::LeftButton) fire(onDblClick);
 }
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {

@@ -256,6 +256,17 @@ TEST_F(EditInWindow, MovingTheFocusToAnotherControlRunsTheExitHandler) {
     EXPECT_EQ(exits, 1);
 }
 
+TEST_F(EditInWindow, OnlyThePrimaryButtonsDoubleClickRunsTheDoubleClickHandler) {
+    int runs = 0;
+    edit->onDblClick = [&] { ++runs; };
+    for (const Qt::MouseButton button : {Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
+        QTest::mouseDClick(edit, button);
+        EXPECT_EQ(runs, 0) << button;
+    }
+    QTest::mouseDClick(edit, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+}
+
 // ---- ComboBox ----
 
 TEST(ComboBox, IndexOutsideTheItemsSelectsNothingAndShowsTheNoItemText) {
