@@ -2,9 +2,11 @@
 
 #include "platform/application.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QValidator>
 #include <algorithm>
@@ -163,10 +165,29 @@ void Edit::keyPressEvent(QKeyEvent* event) {
 void Edit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // Only a move to another control counts as leaving the field: a message
-    // box or menu taking the focus for a moment does not.
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
-    fire(onExit);
+    // box, a menu or the menu bar taking the focus for a moment does not, so
+    // a menu command acts like its shortcut.
+    switch (event->reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        return;
+    case Qt::MenuBarFocusReason:
+        awaitFocusBackFromMenuBar();
+        return;
+    default:
+        fire(onExit);
+    }
+}
+
+// The menu bar hands the focus back when it is done; should it go on to
+// another control of the window instead, the field has been left after all.
+void Edit::awaitFocusBackFromMenuBar() {
+    disconnect(menuBarWait_);
+    menuBarWait_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != this && (!now || now->window() != window() || qobject_cast<QMenuBar*>(now))) return;
+        disconnect(menuBarWait_);
+        if (now != this) fire(onExit);
+    });
 }
 
 void Edit::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -92,6 +92,7 @@ protected:
 private:
     class LengthLimit;
     void fire(const Handler& handler);
+    void awaitFocusBackFromMenuBar();
 
     int maxInputLength_ = 0;
     // Set while the user edits (keys, input method, drop, paste); the length
@@ -99,6 +100,7 @@ private:
     // start of that edit once its selection is taken away.
     bool userEditing_ = false;
     qsizetype roomBefore_ = 0;
+    QMetaObject::Connection menuBarWait_;
 };
 
 // A drop-down list with an editable text field that is never read.

@@ -4,6 +4,7 @@
 #include "support/scripted_services.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -254,6 +255,31 @@ TEST_F(EditInWindow, MovingTheFocusToAnotherControlRunsTheExitHandler) {
     edit->setFocus(Qt::MouseFocusReason);  // coming back is no exit
     QApplication::processEvents();
     EXPECT_EQ(exits, 1);
+}
+
+TEST_F(EditInWindow, TheMenuBarTakingTheFocusIsNoExitUnlessTheFocusGoesOnElsewhere) {
+    auto* menuBar = window.add<QMenuBar>();
+    menuBar->addMenu(QStringLiteral("&File"));
+    menuBar->show();
+    int exits = 0;
+    edit->onExit = [&] { ++exits; };
+
+    // Alt or a mnemonic, then the menu bar gives the focus back.
+    menuBar->setFocus(Qt::MenuBarFocusReason);
+    ASSERT_TRUE(menuBar->hasFocus());
+    EXPECT_EQ(exits, 0);
+    edit->setFocus(Qt::MenuBarFocusReason);
+    EXPECT_EQ(exits, 0);
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(exits, 1);  // a real exit after a menu visit
+
+    // From the menu bar the user clicks another control.
+    edit->setFocus(Qt::MouseFocusReason);
+    menuBar->setFocus(Qt::MenuBarFocusReason);
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(exits, 2);
+    edit->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(exits, 2);
 }
 
 TEST_F(EditInWindow, OnlyThePrimaryButtonsDoubleClickRunsTheDoubleClickHandler) {
