@@ -223,6 +223,7 @@ void MainWindow::wireEvents() {
     updatePeriodDownButton->onClick = [this] { decreaseUpdatePeriod(); };
     updatePeriodUpButton->onClick = [this] { increaseUpdatePeriod(); };
     wireLevelPairs();
+    typeDigitsInAscii();
 
     for (platform::RadioButton* source :
          {soundSourceSilentRadio, soundSourceSpeakerRadio, soundSourceAdlibRadio, soundSourceSoundBlasterRadio,
