@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -240,6 +242,34 @@ ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {}
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Fire(onClick);
+}
+
+namespace {
+
+class ParentHintOverDisabled : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::ToolTip || !widget || widget->isEnabled()) return false;
+        QWidget* owner = widget->parentWidget();
+        while (owner && (!owner->isEnabled() || owner->toolTip().isEmpty()) && !owner->isWindow()) {
+            owner = owner->parentWidget();
+        }
+        if (owner && owner->isEnabled() && !owner->toolTip().isEmpty()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), owner->toolTip(), owner);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+void ShowParentHintsOverDisabledControls(QWidget* root) {
+    auto* filter = new ParentHintOverDisabled(root);
+    for (QWidget* widget : root->findChildren<QWidget*>()) widget->installEventFilter(filter);
 }
 
 }  // namespace platform

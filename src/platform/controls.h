@@ -148,4 +148,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// Over a disabled control under `root` the hint shown is that of its nearest
+// enabled parent with one, which says when the control can be used, as on
+// the platform where disabled controls take no mouse input.
+void ShowParentHintsOverDisabledControls(QWidget* root);
+
 }  // namespace platform

@@ -44,6 +44,7 @@ MainWindow::MainWindow(const QString& preferencesFile, QWidget* parent)
     fillControls();
     initDialogs();
     wireEvents();
+    platform::ShowParentHintsOverDisabledControls(clientArea);
     runButton->setFocus();
     // An error while reading the preferences is shown, and the window still opens.
     platform::Dispatch([this] { readPreferences(); });

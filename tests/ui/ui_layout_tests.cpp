@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -419,6 +420,40 @@ TEST_F(UiTest, TabIntoARadioGroupFocusesItsSelectedButton) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         EXPECT_TRUE(child<QRadioButton>(c.lands)->isChecked());
     }
+}
+
+TEST_F(UiTest, ADisabledControlShowsTheHintThatSaysWhenItCanBeUsed) {
+    const struct {
+        const char* control;
+        const char* hint;
+    } cases[] = {
+        {"stereoSlider", kAweHint},
+        {"reverbEdit", kAweHint},
+        {"soundQualitySlider", "SoundBlasterを使うときのみ、調節できます"},
+        {"speakerChannelsEdit", "内蔵スピーカーを使うときのみ、入力できます"},
+    };
+    showActive();
+    const auto hintOver = [&](const char* name) {
+        QWidget* w = child(name);
+        for (int page = 0; page < 3; ++page) {
+            if (child<QTabWidget>("settingsPages")->widget(page)->isAncestorOf(w))
+                child<QTabWidget>("settingsPages")->setCurrentIndex(page);
+        }
+        QToolTip::hideText();
+        const QPoint at = w->rect().center();
+        QHelpEvent event(QEvent::ToolTip, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        ASSERT_FALSE(child(c.control)->isEnabled());
+        EXPECT_EQ(hintOver(c.control), Q(c.hint));
+    }
+    // Enabled, a control shows its own hint.
+    child<platform::RadioButton>("soundSourceAwe32Radio")->select();
+    EXPECT_EQ(hintOver("stereoSlider"), Q("ステレオレベルを調節します"));
+    QToolTip::hideText();
 }
 
 TEST_F(UiTest, MenuBarAndPages) {
