@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "ui/about_window.h"
 #include "ui/text_fit.h"
+#include "ui/window_placement.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -39,7 +40,7 @@ MainWindow::MainWindow(const QString& preferencesFile, QWidget* parent)
     // The client area below the menu bar is the laid-out 700x430; the frame
     // around it makes the outer 708x476 of the design.
     resize(clientArea->width(), clientArea->height() + mainMenuBar->sizeHint().height());
-    move(321, 167);
+    ui::PlaceOnScreen(this, QPoint(321, 167));
 
     fillControls();
     initDialogs();

@@ -3,8 +3,10 @@
 #include "support/scripted_services.h"
 #include "ui/main_window.h"
 #include "ui/about_window.h"
+#include "ui/window_placement.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QFontInfo>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -557,7 +559,9 @@ TEST_F(UiTest, EnterAtStartPressesRunAndQuitCloses) {
 
 TEST_F(UiTest, WindowFrameIconAndScrolling) {
     EXPECT_EQ(window->windowTitle(), Q("Pelarune"));
-    EXPECT_EQ(window->pos(), QPoint(321, 167));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window->geometry().marginsAdded(QMargins(4, 30, 4, 4)))) << window->geometry();
+    EXPECT_EQ(window->pos(), ui::PlaceInside(QRect(QPoint(321, 167), window->size().grownBy(QMargins(4, 30, 4, 4))), available));
     showActive();
     auto* area = child<QScrollArea>("clientScroll");
     EXPECT_EQ(window->centralWidget(), area);
@@ -593,9 +597,27 @@ TEST_F(UiTest, WindowFrameIconAndScrolling) {
     }
 }
 
+TEST(WindowPlacement, DesignedPlaceWhereItFitsElseJustInsideTheAvailableArea) {
+    const struct {
+        QRect designed;
+        QRect available;
+        QPoint placed;
+    } cases[] = {
+        {{321, 167, 708, 476}, {0, 0, 1920, 1050}, {321, 167}},
+        {{321, 167, 708, 476}, {0, 0, 1024, 600}, {316, 124}},
+        {{321, 167, 708, 476}, {0, 32, 1024, 568}, {316, 124}},
+        {{321, 167, 708, 476}, {0, 0, 640, 400}, {0, 0}},
+        {{192, 107, 361, 311}, {100, 200, 800, 600}, {192, 200}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::PlaceInside(c.designed, c.available), c.placed) << c.available;
+    }
+}
+
 TEST_F(UiTest, AboutWindowMatchesItsTable) {
     EXPECT_EQ(about->windowTitle(), Q("Pelaruneのヘルプ"));
-    EXPECT_EQ(about->pos(), QPoint(192, 107));
+    EXPECT_EQ(about->pos(), ui::PlaceInside(QRect(QPoint(192, 107), about->size().grownBy(QMargins(4, 30, 4, 4))),
+                                            QGuiApplication::primaryScreen()->availableGeometry()));
     EXPECT_EQ(about->size(), QSize(353, 277));
     EXPECT_EQ(about->minimumSize(), about->maximumSize());
     const Qt::WindowFlags flags = about->windowFlags();
