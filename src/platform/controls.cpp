@@ -2,9 +2,13 @@
 
 #include "platform/application.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTextDocument>
 #include <QValidator>
@@ -23,8 +27,38 @@ void Fire(const Handler& handler) {
 
 RadioButton::RadioButton(QWidget* parent) : QRadioButton(parent) {
     connect(this, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) Fire(onClick);
+        if (!on) return;
+        takeTabStop();
+        Fire(onClick);
     });
+}
+
+// The buttons that exclude each other: this one's siblings.
+QList<QRadioButton*> RadioButton::group() const {
+    if (!autoExclusive() || !parentWidget()) return {};
+    QList<QRadioButton*> buttons;
+    for (QRadioButton* button : parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button->autoExclusive()) buttons << button;
+    }
+    return buttons;
+}
+
+// Qt keeps a group's tab stop on the button focused last, which need not be
+// the selected one, and Space there would change the setting.
+void RadioButton::takeTabStop() {
+    for (QRadioButton* button : group()) {
+        const int policy = button == this ? button->focusPolicy() | Qt::TabFocus : button->focusPolicy() & ~Qt::TabFocus;
+        button->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
+    }
+}
+
+void RadioButton::focusInEvent(QFocusEvent* event) {
+    QRadioButton::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (isChecked() || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)) return;
+    for (QRadioButton* button : group()) {
+        if (button->isChecked() && button->isEnabled() && button->isVisible()) button->setFocus(reason);
+    }
 }
 
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) { setTristate(false); }
@@ -160,15 +194,35 @@ void Edit::keyPressEvent(QKeyEvent* event) {
 void Edit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // Only a move to another control counts as leaving the field: a message
-    // box or menu taking the focus for a moment does not.
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
-    fire(onExit);
+    // box, a menu or the menu bar taking the focus for a moment does not, so
+    // a menu command acts like its shortcut.
+    switch (event->reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        return;
+    case Qt::MenuBarFocusReason:
+        awaitFocusBackFromMenuBar();
+        return;
+    default:
+        fire(onExit);
+    }
+}
+
+// The menu bar hands the focus back when it is done; should it go on to
+// another control of the window instead, the field has been left after all.
+void Edit::awaitFocusBackFromMenuBar() {
+    disconnect(menuBarWait_);
+    menuBarWait_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != this && (!now || now->window() != window() || qobject_cast<QMenuBar*>(now))) return;
+        disconnect(menuBarWait_);
+        if (now != this) fire(onExit);
+    });
 }
 
 void Edit::mouseDoubleClickEvent(QMouseEvent* event) {
     QLineEdit::mouseDoubleClickEvent(event);
-    fire(onDblClick);
+    // Only the primary button's double click; the middle one pastes on X11.
+    if (event->button() == Qt::LeftButton) fire(onDblClick);
 }
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
@@ -179,11 +233,13 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
 
 void ComboBox::setItemIndex(int index) {
     if (index < 0 || index >= count()) index = -1;
-    if (index == currentIndex()) return;
-    const QString shown = currentText();
-    setCurrentIndex(index);
-    // With no item selected the field keeps what it showed.
-    if (index == -1) setEditText(shown);
+    if (index != currentIndex()) setCurrentIndex(index);
+    if (index == -1) setEditText(noItemText_);
+}
+
+void ComboBox::setNoItemText(const QString& text) {
+    noItemText_ = text;
+    if (currentIndex() == -1) setEditText(text);
 }
 
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
@@ -238,6 +294,34 @@ ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {}
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Fire(onClick);
+}
+
+namespace {
+
+class ParentHintOverDisabled : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::ToolTip || !widget || widget->isEnabled()) return false;
+        QWidget* owner = widget->parentWidget();
+        while (owner && (!owner->isEnabled() || owner->toolTip().isEmpty()) && !owner->isWindow()) {
+            owner = owner->parentWidget();
+        }
+        if (owner && owner->isEnabled() && !owner->toolTip().isEmpty()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), owner->toolTip(), owner);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+void ShowParentHintsOverDisabledControls(QWidget* root) {
+    auto* filter = new ParentHintOverDisabled(root);
+    for (QWidget* widget : root->findChildren<QWidget*>()) widget->installEventFilter(filter);
 }
 
 }  // namespace platform

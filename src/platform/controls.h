@@ -28,6 +28,14 @@ public:
     bool selected() const { return isChecked(); }
     void select() { setChecked(true); }
     Handler onClick;
+
+protected:
+    // Tab into a group lands on its selected button.
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    QList<QRadioButton*> group() const;
+    void takeTabStop();
 };
 
 // Ticked or not; no third state, no handler.
@@ -89,6 +97,7 @@ protected:
 private:
     class InputRules;
     void fire(const Handler& handler);
+    void awaitFocusBackFromMenuBar();
 
     int maxInputLength_ = 0;
     // Set while the user edits (keys, input method, drop, paste); the length
@@ -96,16 +105,24 @@ private:
     // start of that edit once its selection is taken away.
     bool userEditing_ = false;
     qsizetype roomBefore_ = 0;
+    QMetaObject::Connection menuBarWait_;
 };
 
 // A drop-down list with an editable text field that is never read.
-// The value is the selected index, or -1 for none.
+// The value is the selected index, or -1 for none; with none the field shows
+// noItemText, so that it never shows an item that is not selected.
 class ComboBox : public QComboBox {
     Q_OBJECT
+    Q_PROPERTY(QString noItemText READ noItemText WRITE setNoItemText)
 public:
     explicit ComboBox(QWidget* parent = nullptr);
     int itemIndex() const { return currentIndex(); }
     void setItemIndex(int index);  // outside the items: no item selected
+    const QString& noItemText() const { return noItemText_; }
+    void setNoItemText(const QString& text);
+
+private:
+    QString noItemText_;
 };
 
 // Free text whose lines are separated by CR LF, as the option file expects.
@@ -145,5 +162,10 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
+
+// Over a disabled control under `root` the hint shown is that of its nearest
+// enabled parent with one, which says when the control can be used, as on
+// the platform where disabled controls take no mouse input.
+void ShowParentHintsOverDisabledControls(QWidget* root);
 
 }  // namespace platform

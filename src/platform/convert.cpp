@@ -58,9 +58,20 @@ bool Parse(const QString& text, int& result) {
 
 }  // namespace
 
+QString AsciiDigitsAndSigns(const QString& text) {
+    QString ascii = text;
+    for (QChar& c : ascii) {
+        const char16_t u = c.unicode();
+        if (u >= u'\uFF10' && u <= u'\uFF19') c = QChar(u'0' + (u - u'\uFF10'));
+        else if (u == u'\uFF0B') c = QLatin1Char('+');
+        else if (u == u'\uFF0D' || u == u'\u2212') c = QLatin1Char('-');
+    }
+    return ascii;
+}
+
 int StrToInt(const QString& text) {
     int value = 0;
-    if (!Parse(text, value)) throw ConvertError(QStringLiteral("'%1' は整数ではありません").arg(text));
+    if (!Parse(AsciiDigitsAndSigns(text), value)) throw ConvertError(QStringLiteral("'%1' は整数ではありません").arg(text));
     return value;
 }
 

@@ -8,7 +8,12 @@ namespace platform {
 // sign, then decimal digits or a $/0x hexadecimal number, and nothing else;
 // the value must fit in 32 bits. Anything else throws ConvertError with the
 // message "'<text>' は整数ではありません".
+// Full-width digits and signs, as a Japanese input method types them, count
+// as their ASCII forms.
 int StrToInt(const QString& text);
+
+// The text with full-width digits, plus and minus signs in ASCII.
+QString AsciiDigitsAndSigns(const QString& text);
 
 // Forgiving number of a file value: skips leading blanks and tabs, takes one
 // optional sign and the decimal digits that follow; 0 when there are none.

@@ -66,16 +66,22 @@ QString QtServices::browseForFolder(QWidget* owner, const QString& prompt) {
     return QDir::toNativeSeparators(folder);
 }
 
-void QtServices::message(QWidget* owner, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, Application::instance().title(), text, QMessageBox::Ok, owner);
+namespace {
+
+// The text as it stands: what the user typed, a path or a system's reason
+// may hold "<" or "&", which a rich-text box would read as markup.
+void ShowPlainBox(QMessageBox::Icon icon, const QString& text, QWidget* owner) {
+    QMessageBox box(icon, Application::instance().title(), QString(), QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
     box.exec();
 }
 
-void QtServices::errorBox(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, Application::instance().title(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
-}
+}  // namespace
+
+void QtServices::message(QWidget* owner, const QString& text) { ShowPlainBox(QMessageBox::NoIcon, text, owner); }
+
+void QtServices::errorBox(const QString& text) { ShowPlainBox(QMessageBox::Critical, text, QApplication::activeWindow()); }
 
 void QtServices::beep() { QApplication::beep(); }
 

@@ -20,6 +20,9 @@ struct FileDialog {
     QString fileName;    // last chosen full path, offered again next time
     bool overwritePrompt = false;
     bool fileMustExist = false;
+
+    // The dialog opens where its last file was; after this, in initialDir.
+    void forgetLastFile() { fileName.clear(); }
 };
 
 class Services {

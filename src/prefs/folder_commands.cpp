@@ -5,19 +5,30 @@
 namespace prefs {
 
 const FolderCommand kSettingsFolderCommand = {"設定ファイルを置いておくフォルダを選択してください",
-                                              &PreferenceStrings::settingsFolder, true};
-const FolderCommand kRomFolderCommand = {"ROMイメージのあるフォルダを選択してください", &PreferenceStrings::romFolder,
-                                         false};
+                                              &PreferenceStrings::settingsFolder,
+                                              true,
+                                              {&FileDialogs::loadSettingsDialog, &FileDialogs::saveSettingsDialog}};
+const FolderCommand kRomFolderCommand = {"ROMイメージのあるフォルダを選択してください",
+                                         &PreferenceStrings::romFolder,
+                                         false,
+                                         {&FileDialogs::cartridge1Dialog, &FileDialogs::cartridge2Dialog}};
 const FolderCommand kDiskFolderCommand = {"Diskイメージのあるフォルダを選択してください",
-                                          &PreferenceStrings::diskFolder, false};
-const FolderCommand kTapeFolderCommand = {"Casイメージのあるフォルダを選択してください", &PreferenceStrings::tapeFolder,
-                                          false};
+                                          &PreferenceStrings::diskFolder,
+                                          false,
+                                          {&FileDialogs::driveADialog, &FileDialogs::driveBDialog}};
+const FolderCommand kTapeFolderCommand = {"Casイメージのあるフォルダを選択してください",
+                                          &PreferenceStrings::tapeFolder,
+                                          false,
+                                          {&FileDialogs::tapeDialog, nullptr}};
 
 void RunFolderCommand(const FolderCommand& command, PreferenceStrings& strings, const FileDialogs& dialogs,
                       platform::Services& services, QWidget* owner) {
     const QString chosen = services.browseForFolder(owner, QString::fromUtf8(command.prompt));
     if (chosen.isEmpty()) return;
     strings.*command.folder = platform::ToBytes(chosen);
+    for (platform::FileDialog* FileDialogs::*dialog : command.dialogs) {
+        if (dialog && dialogs.*dialog) (dialogs.*dialog)->forgetLastFile();
+    }
     if (command.reappliesInitialDirs) ApplyInitialDirs(strings, dialogs);
 }
 

@@ -13,6 +13,9 @@ struct FolderCommand {
     const char* prompt;
     std::string PreferenceStrings::*folder;
     bool reappliesInitialDirs;
+    // The dialogs that start in the folder; a folder chosen after a dialog's
+    // last choice is where it opens next, not where its last file was.
+    platform::FileDialog* FileDialogs::*dialogs[2];
 };
 
 extern const FolderCommand kSettingsFolderCommand;

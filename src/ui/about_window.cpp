@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "ui/text_fit.h"
+#include "ui/window_placement.h"
 
 #include <QIcon>
 
@@ -12,7 +13,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(353, 277);
-    move(192, 107);
+    ui::PlaceOnScreen(this, QPoint(192, 107));
     setWindowIcon(QIcon(QStringLiteral(":/pelarune.xpm")));
 
     // The title label: the window's face, larger and in aqua (.ui fonts take points only).

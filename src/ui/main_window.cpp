@@ -4,6 +4,7 @@
 #include "platform/program_files.h"
 #include "ui/about_window.h"
 #include "ui/text_fit.h"
+#include "ui/window_placement.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -33,19 +34,20 @@ MainWindow::MainWindow(const QString& preferencesFile, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/pelarune.xpm")));
     applyFonts();
     ui::FitCaptions(clientArea);
-    // No mapper type is chosen at start; the fields keep their caption.
+    // No mapper type is chosen at start; the fields show their caption.
     mapper1Combo->setItemIndex(-1);
     mapper2Combo->setItemIndex(-1);
 
     // The client area below the menu bar is the laid-out 700x430; the frame
     // around it makes the outer 708x476 of the design.
     resize(clientArea->width(), clientArea->height() + mainMenuBar->sizeHint().height());
-    move(321, 167);
+    ui::PlaceOnScreen(this, QPoint(321, 167));
 
     fillControls();
     initDialogs();
     wireEvents();
     acceptFileDrops();
+    platform::ShowParentHintsOverDisabledControls(clientArea);
     runButton->setFocus();
     // An error while reading the preferences is shown, and the window still opens.
     platform::Dispatch([this] { readPreferences(); });
@@ -228,6 +230,7 @@ void MainWindow::wireEvents() {
     updatePeriodDownButton->onClick = [this] { decreaseUpdatePeriod(); };
     updatePeriodUpButton->onClick = [this] { increaseUpdatePeriod(); };
     wireLevelPairs();
+    typeDigitsInAscii();
 
     for (platform::RadioButton* source :
          {soundSourceSilentRadio, soundSourceSpeakerRadio, soundSourceAdlibRadio, soundSourceSoundBlasterRadio,

@@ -107,6 +107,7 @@ private:
     void decreaseUpdatePeriod();
     void increaseUpdatePeriod();
     void wireLevelPairs();
+    void typeDigitsInAscii();
 
     // Controls that depend on others.
     void updateSoundControls();

@@ -104,3 +104,19 @@ void MainWindow::wireLevelPairs() {
         field->onChange = [b = bar, f = field] { ApplyLevel(f, b); };
     }
 }
+
+// Full-width digits and signs typed (an input method in full-width mode) turn
+// into ASCII at once, so that the field shows and the files get what the
+// emulator reads.
+void MainWindow::typeDigitsInAscii() {
+    for (platform::Edit* field :
+         {cpuSpeedEdit, maxSpeedEdit, updatePeriodEdit, stereoEdit, reverbEdit, chorusEdit}) {
+        connect(field, &QLineEdit::textEdited, field, [field] {
+            const QString ascii = platform::AsciiDigitsAndSigns(field->text());
+            if (ascii == field->text()) return;
+            const int cursor = field->cursorPosition();
+            field->setText(ascii);
+            field->setCursorPosition(cursor);
+        });
+    }
+}

@@ -1,6 +1,7 @@
 #include "ui/text_fit.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QWidget>
@@ -8,19 +9,74 @@
 
 namespace ui {
 
+namespace {
+
+// Room a widened group keeps to the control beside it, about the narrowest
+// gap between two groups of the design.
+constexpr int kGroupGap = 6;
+
+bool IsCaption(const QWidget* w) {
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QRadioButton*>(w) ||
+           qobject_cast<const QCheckBox*>(w);
+}
+
+int NeededWidth(const QWidget* w) { return w->sizeHint().width(); }
+
+QList<QWidget*> ChildWidgets(const QWidget* parent) {
+    return parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+}
+
+// The rightmost column `w` may reach: its parent's content edge, or `gap`
+// short of the nearest sibling beside it (one that shares some of its rows).
+int RightLimit(const QWidget* w, int gap) {
+    const QRect rect = w->geometry();
+    int limit = w->parentWidget()->contentsRect().right();
+    for (const QWidget* sibling : ChildWidgets(w->parentWidget())) {
+        if (sibling == w || sibling->isWindow()) continue;
+        const QRect other = sibling->geometry();
+        const bool beside = other.left() > rect.right() && other.top() <= rect.bottom() && other.bottom() >= rect.top();
+        if (beside) limit = std::min(limit, other.left() - 1 - gap);
+    }
+    return limit;
+}
+
+void FitGroup(QGroupBox* group) {
+    const QList<QWidget*> children = ChildWidgets(group);
+    const QRect contents = group->contentsRect();
+    int shortfall = 0;
+    for (const QWidget* child : children) {
+        if (IsCaption(child)) shortfall = std::max(shortfall, child->x() + NeededWidth(child) - 1 - contents.right());
+    }
+    if (shortfall <= 0) return;
+
+    const int grow = std::clamp(RightLimit(group, kGroupGap) - group->geometry().right(), 0, shortfall);
+    group->resize(group->width() + grow, group->height());
+
+    int shift = shortfall - grow;
+    for (const QWidget* child : children) shift = std::min(shift, child->x() - contents.left());
+    if (shift <= 0) return;
+    for (QWidget* child : children) child->move(child->x() - shift, child->y());
+}
+
+void FitCaption(QWidget* w) {
+    const int needed = NeededWidth(w);
+    if (needed <= w->width()) return;
+    QRect r = w->geometry();
+    r.setWidth(std::clamp(RightLimit(w, 0) - r.left() + 1, r.width(), needed));
+    if (qobject_cast<QLabel*>(w) && r.width() < needed) {
+        const int left = std::max(w->parentWidget()->contentsRect().left(), r.left() - (needed - r.width()));
+        r.moveLeft(left);
+        r.setWidth(std::clamp(RightLimit(w, 0) - left + 1, r.width(), needed));
+    }
+    w->setGeometry(r);
+}
+
+}  // namespace
+
 void FitCaptions(QWidget* root) {
+    for (QGroupBox* group : root->findChildren<QGroupBox*>()) FitGroup(group);
     for (QWidget* w : root->findChildren<QWidget*>()) {
-        const bool label = qobject_cast<QLabel*>(w) != nullptr;
-        if (!label && !qobject_cast<QRadioButton*>(w) && !qobject_cast<QCheckBox*>(w)) continue;
-        QWidget* parent = w->parentWidget();
-        const int needed = w->sizeHint().width();
-        if (!parent || needed <= w->width()) continue;
-        QRect r = w->geometry();
-        const int edge = parent->contentsRect().right();
-        r.setWidth(std::min(needed, edge - r.left()));
-        if (label && r.width() < needed) r.moveLeft(std::max(0, r.left() - (needed - r.width())));
-        if (label) r.setWidth(std::min(needed, edge - r.left()));
-        w->setGeometry(r);
+        if (IsCaption(w) && w->parentWidget()) FitCaption(w);
     }
 }
 

@@ -4,9 +4,14 @@ class QWidget;
 
 namespace ui {
 
-// Widens every static text, radio button and check box under `root` whose
-// caption does not fit, up to the right edge of its parent; a static text
-// that still does not fit moves left. Places and heights stay as designed.
+// Makes every static text, radio button and check box under `root` wide
+// enough for its caption, overlapping nothing:
+// - a group box whose captions do not fit grows rightwards, keeping clear of
+//   the control beside it; what still does not fit moves the group's
+//   contents left, all by the same amount so that they stay aligned;
+// - each caption then widens rightwards up to its parent's edge or the
+//   control beside it; a static text that still does not fit moves left.
+// Tops and heights stay as designed, and a layout that fits stays as it is.
 void FitCaptions(QWidget* root);
 
 }  // namespace ui

@@ -97,6 +97,17 @@ const ReaderCase kReaderCases[] = {
          EXPECT_EQ(c.mapper1Combo->itemIndex(), -1);
          EXPECT_EQ(c.mapper2Combo->itemIndex(), 0);
      }},
+    {"RomSelectingNoItemShowsTheBoxesCaptionAgain", "-rom 7\r\n",
+     [](const LaunchControls& c) {
+         c.mapper1Combo->setItemIndex(3);
+         c.mapper2Combo->setItemIndex(5);
+     },
+     [](const LaunchControls& c) {
+         for (platform::ComboBox* box : {c.mapper1Combo, c.mapper2Combo}) {
+             EXPECT_EQ(box->itemIndex(), -1);
+             EXPECT_EQ(box->currentText(), "MEGAROM TYPE");
+         }
+     }},
     {"RomValueTooShortLeavesSlotTwoUnselected", "-rom 3\r\n",
      [](const LaunchControls& c) { c.mapper2Combo->setItemIndex(4); },
      [](const LaunchControls& c) {

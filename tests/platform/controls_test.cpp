@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -75,6 +76,40 @@ TEST(RadioButton, HandlerRunsWhenSelectedByCodeOrByClickAfterTheOldOneIsCleared)
         way.select(b);  // already selected: no second run
         EXPECT_EQ(aSelectedWhenBRan.size(), 1u);
         EXPECT_EQ(aRuns, 0);
+    }
+}
+
+TEST(RadioButton, TabIntoAGroupLandsOnItsSelectedButtonAndSpaceChangesNothing) {
+    Window window;
+    auto* before = window.add<QLineEdit>();
+    auto* a = window.add<RadioButton>();
+    auto* b = window.add<RadioButton>();
+    auto* c = window.add<RadioButton>();
+    auto* after = window.add<QLineEdit>();
+    ASSERT_TRUE(window.showActive());
+    b->select();
+
+    const struct {
+        QWidget* from;
+        Qt::Key key;
+        RadioButton* select;  // by code first, or nullptr
+        RadioButton* lands;
+    } steps[] = {
+        {before, Qt::Key_Tab, nullptr, b},
+        {after, Qt::Key_Backtab, nullptr, b},
+        {before, Qt::Key_Tab, c, c},  // Qt's tab stop is still on b
+        {after, Qt::Key_Backtab, a, a},
+    };
+    for (const auto& step : steps) {
+        if (step.select) step.select->select();
+        step.from->setFocus();
+        QTest::keyClick(step.from, step.key);
+        EXPECT_EQ(QApplication::focusWidget(), step.lands);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(step.lands->selected());
+        // Leaving the group forward or back passes no other button of it.
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(QApplication::focusWidget(), step.key == Qt::Key_Tab ? static_cast<QWidget*>(after) : before);
     }
 }
 
@@ -254,11 +289,49 @@ TEST_F(EditInWindow, NeverHoldsALineBreakAndTakesTextOfAnyLength) {
     EXPECT_EQ(edit->text(), longText);
 }
 
+TEST_F(EditInWindow, TheMenuBarTakingTheFocusIsNoExitUnlessTheFocusGoesOnElsewhere) {
+    auto* menuBar = window.add<QMenuBar>();
+    menuBar->addMenu(QStringLiteral("&File"));
+    menuBar->show();
+    int exits = 0;
+    edit->onExit = [&] { ++exits; };
+
+    // Alt or a mnemonic, then the menu bar gives the focus back.
+    menuBar->setFocus(Qt::MenuBarFocusReason);
+    ASSERT_TRUE(menuBar->hasFocus());
+    EXPECT_EQ(exits, 0);
+    edit->setFocus(Qt::MenuBarFocusReason);
+    EXPECT_EQ(exits, 0);
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(exits, 1);  // a real exit after a menu visit
+
+    // From the menu bar the user clicks another control.
+    edit->setFocus(Qt::MouseFocusReason);
+    menuBar->setFocus(Qt::MenuBarFocusReason);
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(exits, 2);
+    edit->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(exits, 2);
+}
+
+TEST_F(EditInWindow, OnlyThePrimaryButtonsDoubleClickRunsTheDoubleClickHandler) {
+    int runs = 0;
+    edit->onDblClick = [&] { ++runs; };
+    for (const Qt::MouseButton button : {Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
+        QTest::mouseDClick(edit, button);
+        EXPECT_EQ(runs, 0) << button;
+    }
+    QTest::mouseDClick(edit, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+}
+
 // ---- ComboBox ----
 
-TEST(ComboBox, IndexOutsideTheItemsSelectsNothingAndKeepsTheText) {
+TEST(ComboBox, IndexOutsideTheItemsSelectsNothingAndShowsTheNoItemText) {
     ComboBox box;
+    box.setEditable(true);
     box.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    box.setNoItemText(QStringLiteral("TYPE"));
     box.setItemIndex(2);
     EXPECT_EQ(box.itemIndex(), 2);
     EXPECT_EQ(box.currentText(), "c");
@@ -267,8 +340,12 @@ TEST(ComboBox, IndexOutsideTheItemsSelectsNothingAndKeepsTheText) {
         box.setItemIndex(1);
         box.setItemIndex(outside);
         EXPECT_EQ(box.itemIndex(), -1) << outside;
-        EXPECT_EQ(box.currentText(), "b") << outside;
+        EXPECT_EQ(box.currentText(), "TYPE") << outside;
     }
+    // Typed text in a box with nothing selected goes too.
+    box.setEditText(QStringLiteral("typed"));
+    box.setItemIndex(-1);
+    EXPECT_EQ(box.currentText(), "TYPE");
 }
 
 // ---- Memo ----

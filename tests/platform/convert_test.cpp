@@ -19,6 +19,9 @@ TEST(StrToInt, AcceptsWholeIntegers) {
         {"+7", 7},        {"007", 7},          {"$1F", 31},           {"0x1f", 31},
         {"0X1F", 31},     {"-0x10", -16},      {"+$10", 16},          {"2147483647", INT_MAX},
         {"-2147483648", INT_MIN},              {"$7FFFFFFF", INT_MAX}, {"-$80000000", INT_MIN},
+        // Full-width digits and signs count as their ASCII forms.
+        {"７００", 700},   {"－１２", -12},      {"＋５", 5},            {"−3", -3},
+        {" 1２", 12},
     };
     for (const Accepted& c : cases) {
         SCOPED_TRACE(c.text);
@@ -30,7 +33,8 @@ TEST(StrToInt, RejectsEverythingElseNamingTheText) {
     const char* const cases[] = {
         "",    " ",         "12 ",         "1.5", "abc", "2147483648", "-2147483649", "$80000000",
         "-",   "+",         "$",           "0x",  "- 5", "1 2",        "12a",         "0x1G",
-        "１２",  // full-width digits
+        "１２　",  // an ideographic blank is no blank
+        "１.５",
     };
     for (const char* text : cases) {
         const QString q = QString::fromUtf8(text);

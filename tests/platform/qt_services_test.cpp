@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -167,14 +168,16 @@ TEST(QtServices, FolderPickerReturnsTheChosenFolderOrNothing) {
     }
 }
 
-TEST(QtServices, MessageAndErrorBoxCarryTheTitleIconAndOneOk) {
+TEST(QtServices, MessageAndErrorBoxCarryTheTitleIconAndOneOkAndShowPlainText) {
+    // Typed text can look like markup; the box shows it as it stands.
+    const QString text = QStringLiteral("'<b>1 &lt; <hr>' は整数ではありません.");
     const struct {
         const char* name;
         std::function<void(QtServices&)> show;
         QMessageBox::Icon icon;
     } cases[] = {
-        {"message", [](QtServices& s) { s.message(nullptr, QStringLiteral("設定しました。")); }, QMessageBox::NoIcon},
-        {"error box", [](QtServices& s) { s.errorBox(QStringLiteral("設定しました。")); }, QMessageBox::Critical},
+        {"message", [&](QtServices& s) { s.message(nullptr, text); }, QMessageBox::NoIcon},
+        {"error box", [&](QtServices& s) { s.errorBox(text); }, QMessageBox::Critical},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +186,10 @@ TEST(QtServices, MessageAndErrorBoxCarryTheTitleIconAndOneOk) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->windowTitle(), "Pelarune");
-            EXPECT_EQ(box->text(), "設定しました。");
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), text);
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
             EXPECT_EQ(box->icon(), c.icon);
             EXPECT_EQ(box->buttons().size(), 1);
             EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);

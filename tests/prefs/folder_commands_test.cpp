@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace {
@@ -102,6 +103,52 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCommand{"tapeFolder", &Ui::MainWindow::tapeFolderAction, "Casイメージのあるフォルダを選択してください",
                       &Strings::tapeFolder, false}),
     [](const ::testing::TestParamInfo<FolderCommand>& p) { return std::string(p.param.name); });
+
+// A dialog opens where its last file was, unless a folder was chosen for it
+// since: then it opens in that folder.
+TEST(FolderCommandsStart, AFolderChosenAfterTheLastFileIsWhereTheDialogOpensNext) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MainWindow form(dir.path() + "/Pelarune.dat");
+    const struct {
+        const char* name;
+        QAction* Ui::MainWindow::*folderItem;
+        std::function<void(MainWindow&)> browse;
+        platform::FileDialog MainWindow::*dialog;
+        platform::FileDialog MainWindow::*sharing;  // starts in the same folder
+    } cases[] = {
+        {"rom", &Ui::MainWindow::romFolderAction, [](MainWindow& f) { f.browseCartridge2Button->click(); },
+         &MainWindow::cartridge2Dialog, &MainWindow::cartridge1Dialog},
+        {"disk", &Ui::MainWindow::diskFolderAction, [](MainWindow& f) { f.browseDriveAButton->click(); },
+         &MainWindow::driveADialog, &MainWindow::driveBDialog},
+        {"tape", &Ui::MainWindow::tapeFolderAction, [](MainWindow& f) { f.browseTapeButton->click(); },
+         &MainWindow::tapeDialog, &MainWindow::tapeDialog},
+        {"settings", &Ui::MainWindow::settingsFolderAction, [](MainWindow& f) { f.loadButton->click(); },
+         &MainWindow::loadSettingsDialog, &MainWindow::saveSettingsDialog},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Services().dialogs.clear();
+        (form.*c.sharing).fileName = QStringLiteral("/old/shared.file");
+        Services().fileAnswers = {QStringLiteral("/last/one.file"), QStringLiteral("/new/two.file")};
+        c.browse(form);
+        c.browse(form);  // no folder chosen in between: where the last file was
+        ASSERT_EQ(Services().dialogs.size(), 2u);
+        EXPECT_EQ(Services().dialogs[1].dialog.fileName, QStringLiteral("/last/one.file"));
+
+        Services().folderAnswers = {QStringLiteral("/chosen")};
+        (form.*c.folderItem)->trigger();
+        Services().fileAnswers = {std::nullopt, std::nullopt};
+        c.browse(form);
+        c.browse(form);  // a cancel leaves the chosen folder in force
+        for (size_t i : {2u, 3u}) {
+            ASSERT_GT(Services().dialogs.size(), i);
+            EXPECT_EQ(Services().dialogs[i].dialog.initialDir, QStringLiteral("/chosen"));
+            EXPECT_EQ(Services().dialogs[i].dialog.fileName, QString());
+        }
+        EXPECT_EQ((form.*c.sharing).fileName, QString());
+    }
+}
 
 TEST(FolderCommandsStart, EmptiedRomFolderBrowsesFromTheEmulatorsFolder) {
     QTemporaryDir dir;

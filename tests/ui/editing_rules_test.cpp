@@ -6,6 +6,7 @@
 #include "ui/main_window.h"
 
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -648,6 +649,37 @@ TEST_P(LevelTest, ALoneMinusSignIsReportedAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTest, ::testing::ValuesIn(kLevels),
                          [](const ::testing::TestParamInfo<Level>& param) { return std::string(param.param.name); });
+
+// An input method in full-width mode types full-width digits and signs: every
+// numeric field takes them as ASCII, at once.
+TEST_F(EditingRulesTest, FullWidthDigitsTypedIntoANumericFieldBecomeAscii) {
+    click(form->soundSourceAwe32Radio);
+    const struct {
+        platform::Edit* field;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {form->cpuSpeedEdit, "２５０", "250"},  {form->maxSpeedEdit, "７００", "700"},
+        {form->updatePeriodEdit, "３", "3"},    {form->stereoEdit, "４２", "42"},
+        {form->reverbEdit, "１５０", "100"},    {form->chorusEdit, "９", "9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field->objectName().toStdString());
+        focus(c.field);
+        QTest::keyClick(c.field, Qt::Key_A, Qt::ControlModifier);
+        QInputMethodEvent commit;
+        commit.setCommitString(Q(c.typed));
+        QCoreApplication::sendEvent(c.field, &commit);
+        QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_EQ(c.field->text(), Q(c.shown));
+    }
+    EXPECT_EQ(form->cpuSpeedSlider->position(), 250);
+    EXPECT_EQ(form->cpuSpeedSlider->max(), 700);
+    EXPECT_EQ(form->stereoSlider->position(), 42);
+    EXPECT_EQ(form->reverbSlider->position(), 100);
+    EXPECT_EQ(form->chorusSlider->position(), 9);
+    EXPECT_THAT(Services().errorBoxes, IsEmpty());
+}
 
 // Typed digits must be ASCII for the conversion, so the field asks the input
 // method for Latin digits while it has the focus.

@@ -177,6 +177,60 @@ TEST_P(SaveWays, WritesWhatRunWouldWriteWithoutTheEmulatorsLocation) {
 INSTANTIATE_TEST_SUITE_P(Ways, SaveWays, testing::ValuesIn(kSaveWays),
                          [](const testing::TestParamInfo<Way>& p) { return std::string(p.param.name); });
 
+// The menu bar taking the focus (Alt, a mnemonic) is not leaving a field: a
+// number typed but not committed is saved alike by the menu and the shortcut,
+// and a bad one brings no error box.
+TEST_F(SettingsCommands, MenuBarTakingTheFocusLeavesAnUncommittedFieldAlone) {
+    showActive();
+    form->settingsPages->setCurrentIndex(0);
+    const auto typeUncommitted = [&](platform::Edit* field, const char* text) {
+        for (int page = 0; page < form->settingsPages->count(); ++page) {
+            if (form->settingsPages->widget(page)->isAncestorOf(field)) form->settingsPages->setCurrentIndex(page);
+        }
+        field->setFocus(Qt::MouseFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, Q(text));
+        ASSERT_EQ(field->text(), Q(text));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> save;
+    } ways[] = {
+        {"CtrlS", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier); }},
+        {"AltFThenS",
+         [] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+             QWidget* menu = QApplication::activePopupWidget();
+             ASSERT_NE(menu, nullptr);
+             QTest::keyClick(menu, Qt::Key_S);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        typeUncommitted(form->cpuSpeedEdit, "300");
+        const QString target = path((std::string(way.name) + ".plr").c_str());
+        Services().fileAnswers.push_back(target);
+        way.save();
+        EXPECT_NE(FileBytes(target).value_or("").find("-cpuspeed 100\r\n"), std::string::npos);
+        EXPECT_EQ(form->cpuSpeedSlider->position(), 100);
+        EXPECT_EQ(QApplication::focusWidget(), form->cpuSpeedEdit);
+    }
+
+    typeUncommitted(form->maxSpeedEdit, "12x");
+    QTest::keyClick(form->maxSpeedEdit, Qt::Key_Alt);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(form->maxSpeedEdit, Qt::Key_E, Qt::AltModifier);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(Services().errorBoxes.empty());
+    EXPECT_EQ(form->maxSpeedEdit->text(), Q("12x"));
+
+    // Leaving for another control still commits it.
+    form->cpuSpeedEdit->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Services().errorBoxes, std::vector<QString>{Q("'12x' は整数ではありません.")});
+}
+
 TEST_P(LoadWays, SetsTheControlsFromTheChosenFile) {
     // The file: another window's busy state.
     MainWindow source(path("absent/Pelarune.dat"));

@@ -3,17 +3,21 @@
 #include "support/scripted_services.h"
 #include "ui/main_window.h"
 #include "ui/about_window.h"
+#include "ui/window_placement.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QFontInfo>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -92,7 +96,8 @@ QString DefaultState(QWidget* w) {
     if (auto* combo = qobject_cast<platform::ComboBox*>(w))
         parts << QString("%1 '%2'").arg(combo->currentIndex()).arg(combo->currentText());
     if (auto* memo = qobject_cast<platform::Memo*>(w)) parts << QString("'%1'").arg(memo->text());
-    if (qobject_cast<QAbstractButton*>(w) && !(w->focusPolicy() & Qt::TabFocus)) parts << "notab";
+    // A radio group's tab stop goes with its selection.
+    if (qobject_cast<QPushButton*>(w) && !(w->focusPolicy() & Qt::TabFocus)) parts << "notab";
     if (!w->isEnabled()) parts << "disabled";
     return parts.join(' ');
 }
@@ -113,10 +118,15 @@ QString Hooks(QWidget* w) {
 }
 
 // Captions may be wider in the stand-in font than in the design's: their
-// widgets may grow rightwards (a static text also leftwards), nothing else.
-bool HasDesignedRect(QWidget* w, const QRect& design) {
+// widgets may grow rightwards (a static text also leftwards), a group box may
+// grow rightwards, nothing else changes. `shift` is how far the fit moved the
+// contents of the widget's group to the left.
+bool HasDesignedRect(QWidget* w, QRect design, int shift = 0) {
+    design.translate(-shift, 0);
     const QRect r = w->geometry();
-    if (!qobject_cast<QLabel*>(w) && !qobject_cast<QRadioButton*>(w) && !qobject_cast<QCheckBox*>(w)) return r == design;
+    const bool caption = qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w);
+    if (qobject_cast<QGroupBox*>(w)) return r.topLeft() == design.topLeft() && r.height() == design.height() && r.right() >= design.right();
+    if (!caption) return r == design;
     const bool left = qobject_cast<QLabel*>(w) ? r.left() <= design.left() : r.left() == design.left();
     return left && r.top() == design.top() && r.height() == design.height() && r.right() >= design.right() &&
            r.right() < w->parentWidget()->width();
@@ -270,6 +280,16 @@ const std::vector<Row> kMainWindow = {
 };
 
 TEST_F(UiTest, MainWindowControlsMatchTheLayoutTable) {
+    // The contents of a group move left together, if at all: the first
+    // control of a group listed gives the amount.
+    std::map<QString, int> shifts;
+    for (const Row& row : kMainWindow) {
+        QWidget* w = child(row.name);
+        if (w && qobject_cast<QGroupBox*>(w->parentWidget()) && !qobject_cast<QLabel*>(w))
+            shifts.try_emplace(Q(row.parent), row.rect.left() - w->x());
+    }
+    for (const auto& [group, shift] : shifts) EXPECT_GE(shift, 0) << group.toStdString();
+
     std::set<QString> listed;
     for (const Row& row : kMainWindow) {
         SCOPED_TRACE(row.name);
@@ -278,7 +298,8 @@ TEST_F(UiTest, MainWindowControlsMatchTheLayoutTable) {
         if (!w) continue;
         EXPECT_STREQ(w->metaObject()->className(), row.cls);
         EXPECT_EQ(w->parentWidget()->objectName(), Q(row.parent));
-        EXPECT_TRUE(HasDesignedRect(w, row.rect)) << w->geometry() << " designed " << row.rect;
+        const int shift = shifts.count(Q(row.parent)) ? shifts[Q(row.parent)] : 0;
+        EXPECT_TRUE(HasDesignedRect(w, row.rect, shift)) << w->geometry() << " designed " << row.rect;
         EXPECT_EQ(Caption(w), Q(row.caption));
         EXPECT_EQ(w->toolTip(), Q(row.hint));
         EXPECT_EQ(DefaultState(w), Q(row.state));
@@ -370,6 +391,72 @@ TEST_F(UiTest, TabVisitsTheControlsOfTheShowingPageInOrder) {
         w = w->nextInFocusChain();
     } while (w != child("runButton"));
     EXPECT_EQ(walked, chain) << walked.join(" ").toStdString();
+}
+
+TEST_F(UiTest, TabIntoARadioGroupFocusesItsSelectedButton) {
+    struct Case {
+        int page;
+        const char* from;
+        Qt::Key key;
+        const char* lands;
+        bool msx1 = false;  // choose MSX1 first: 64KB and 32KB become selected
+    };
+    const Case cases[] = {
+        {0, "tapeEdit", Qt::Key_Tab, "msx2Radio"},
+        {0, "ntscRadio", Qt::Key_Backtab, "msx2Radio"},
+        {1, "fmOffRadio", Qt::Key_Tab, "sccOnRadio"},
+        {1, "sccOnRadio", Qt::Key_Tab, "soundSourceAutoRadio"},
+        {2, "screenAdjustNoneRadio", Qt::Key_Tab, "ram128KRadio"},
+        {2, "ram128KRadio", Qt::Key_Tab, "vram128KRadio"},
+        {2, "maxSpeedEdit", Qt::Key_Backtab, "vram128KRadio"},
+        {2, "screenAdjustNoneRadio", Qt::Key_Tab, "ram64KRadio", true},
+        {2, "maxSpeedEdit", Qt::Key_Backtab, "vram32KRadio", true},
+    };
+    showActive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.lands);
+        if (c.msx1) child<platform::RadioButton>("msx1Radio")->select();
+        child<QTabWidget>("settingsPages")->setCurrentIndex(c.page);
+        child(c.from)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(QApplication::focusWidget(), child(c.lands));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(child<QRadioButton>(c.lands)->isChecked());
+    }
+}
+
+TEST_F(UiTest, ADisabledControlShowsTheHintThatSaysWhenItCanBeUsed) {
+    const struct {
+        const char* control;
+        const char* hint;
+    } cases[] = {
+        {"stereoSlider", kAweHint},
+        {"reverbEdit", kAweHint},
+        {"soundQualitySlider", "SoundBlasterを使うときのみ、調節できます"},
+        {"speakerChannelsEdit", "内蔵スピーカーを使うときのみ、入力できます"},
+    };
+    showActive();
+    const auto hintOver = [&](const char* name) {
+        QWidget* w = child(name);
+        for (int page = 0; page < 3; ++page) {
+            if (child<QTabWidget>("settingsPages")->widget(page)->isAncestorOf(w))
+                child<QTabWidget>("settingsPages")->setCurrentIndex(page);
+        }
+        QToolTip::hideText();
+        const QPoint at = w->rect().center();
+        QHelpEvent event(QEvent::ToolTip, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        ASSERT_FALSE(child(c.control)->isEnabled());
+        EXPECT_EQ(hintOver(c.control), Q(c.hint));
+    }
+    // Enabled, a control shows its own hint.
+    child<platform::RadioButton>("soundSourceAwe32Radio")->select();
+    EXPECT_EQ(hintOver("stereoSlider"), Q("ステレオレベルを調節します"));
+    QToolTip::hideText();
 }
 
 TEST_F(UiTest, MenuBarAndPages) {
@@ -473,7 +560,9 @@ TEST_F(UiTest, EnterAtStartPressesRunAndQuitCloses) {
 
 TEST_F(UiTest, WindowFrameIconAndScrolling) {
     EXPECT_EQ(window->windowTitle(), Q("Pelarune"));
-    EXPECT_EQ(window->pos(), QPoint(321, 167));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window->geometry().marginsAdded(QMargins(4, 30, 4, 4)))) << window->geometry();
+    EXPECT_EQ(window->pos(), ui::PlaceInside(QRect(QPoint(321, 167), window->size().grownBy(QMargins(4, 30, 4, 4))), available));
     showActive();
     auto* area = child<QScrollArea>("clientScroll");
     EXPECT_EQ(window->centralWidget(), area);
@@ -509,9 +598,27 @@ TEST_F(UiTest, WindowFrameIconAndScrolling) {
     }
 }
 
+TEST(WindowPlacement, DesignedPlaceWhereItFitsElseJustInsideTheAvailableArea) {
+    const struct {
+        QRect designed;
+        QRect available;
+        QPoint placed;
+    } cases[] = {
+        {{321, 167, 708, 476}, {0, 0, 1920, 1050}, {321, 167}},
+        {{321, 167, 708, 476}, {0, 0, 1024, 600}, {316, 124}},
+        {{321, 167, 708, 476}, {0, 32, 1024, 568}, {316, 124}},
+        {{321, 167, 708, 476}, {0, 0, 640, 400}, {0, 0}},
+        {{192, 107, 361, 311}, {100, 200, 800, 600}, {192, 200}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::PlaceInside(c.designed, c.available), c.placed) << c.available;
+    }
+}
+
 TEST_F(UiTest, AboutWindowMatchesItsTable) {
     EXPECT_EQ(about->windowTitle(), Q("Pelaruneのヘルプ"));
-    EXPECT_EQ(about->pos(), QPoint(192, 107));
+    EXPECT_EQ(about->pos(), ui::PlaceInside(QRect(QPoint(192, 107), about->size().grownBy(QMargins(4, 30, 4, 4))),
+                                            QGuiApplication::primaryScreen()->availableGeometry()));
     EXPECT_EQ(about->size(), QSize(353, 277));
     EXPECT_EQ(about->minimumSize(), about->maximumSize());
     const Qt::WindowFlags flags = about->windowFlags();
@@ -586,6 +693,53 @@ TEST_F(UiTest, AboutOpensModallyAndEnterOrSpaceClosesItEachTime) {
         EXPECT_FALSE(about->isVisible());
         EXPECT_EQ(about->versionLabel->text(), Q("バージョン\u3000\uff1a\u30001.01"));
     }
+}
+
+TEST_F(UiTest, EveryCaptionShowsWholeAndOverlapsNothing) {
+    // At the window font every caption gets the width it asks for, between
+    // its parent's side edges, and no caption or group box overlaps another
+    // control of its parent.
+    showActive();
+    about->show();
+    auto* tabs = child<QTabWidget>("settingsPages");
+    QList<QWidget*> parents = {child("clientArea"), about->aboutPanel};
+    for (int page = 0; page < tabs->count(); ++page) parents << tabs->widget(page);
+    for (QGroupBox* group : window->findChildren<QGroupBox*>()) parents << group;
+    const auto isCaption = [](QWidget* w) {
+        return qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w);
+    };
+    for (QWidget* parent : parents) {
+        SCOPED_TRACE(parent->objectName().toStdString());
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (tabs->widget(page)->isAncestorOf(parent) || tabs->widget(page) == parent) tabs->setCurrentIndex(page);
+        }
+        QList<QWidget*> controls;
+        for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isWindow() && !w->objectName().isEmpty()) controls << w;
+        const QRect inside = qobject_cast<QGroupBox*>(parent) ? parent->contentsRect() : parent->rect();
+        for (QWidget* w : controls) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            const QRect r = w->geometry();
+            if (isCaption(w)) {
+                EXPECT_GE(w->width(), w->sizeHint().width());
+            }
+            if (auto* group = qobject_cast<QGroupBox*>(w)) {
+                EXPECT_LE(group->fontMetrics().horizontalAdvance(group->title()), group->contentsRect().width());
+            }
+            if (isCaption(w) || qobject_cast<QGroupBox*>(w)) {
+                EXPECT_TRUE(r.left() >= inside.left() && r.right() <= inside.right()) << r << " in " << inside;
+            }
+        }
+        for (QWidget* a : controls) {
+            for (QWidget* b : controls) {
+                if (a == b || !(isCaption(a) || qobject_cast<QGroupBox*>(a))) continue;
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " " << a->geometry() << " and " << b->objectName().toStdString()
+                    << " " << b->geometry();
+            }
+        }
+    }
+    about->hide();
 }
 
 TEST_F(UiTest, RendersThePagesAndTheAboutWindow) {
