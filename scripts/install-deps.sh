@@ -8,6 +8,7 @@ packages=(
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
+  dosbox nasm
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "launch/staging.h"
 #include "platform/application.h"
 #include "platform/qt_services.h"
 #include "ui/main_window.h"
@@ -53,6 +54,8 @@ int Run(QApplication& application, bool quitOnceShown) {
     } catch (const std::exception& error) {
         app.showError(QString::fromUtf8(error.what()));
     }
+    // Runs through DOSBox whose DOSBox has ended leave no staging folder behind.
+    launch::RemoveUnusedStagingFolders();
     app.setServices(nullptr);
     return 0;
 }

@@ -152,6 +152,8 @@ void RenderOptions(const LaunchControls& controls, platform::TextWriter& out) {
     }
 }
 
+}  // namespace
+
 // The box shows from now on the item it was written as.
 void SelectWrittenMappers(const LaunchControls& controls) {
     for (ComboBox* box : {controls.mapper1Combo, controls.mapper2Combo}) {
@@ -159,19 +161,21 @@ void SelectWrittenMappers(const LaunchControls& controls) {
     }
 }
 
-}  // namespace
-
 void WriteOptions(const LaunchControls& controls, platform::TextWriter& out) {
     RenderOptions(controls, out);
     SelectWrittenMappers(controls);
 }
 
-bool WriteOptionsFile(const LaunchControls& controls, const QString& path, std::string_view head,
-                      platform::WriteMode mode, QString* reason) {
+std::string OptionFileBytes(const LaunchControls& controls, std::string_view head) {
     platform::TextWriter out;
     out.write(head);
     RenderOptions(controls, out);
-    if (!platform::WriteFile(path, out.bytes(), mode, reason)) return false;
+    return out.bytes();
+}
+
+bool WriteOptionsFile(const LaunchControls& controls, const QString& path, std::string_view head,
+                      platform::WriteMode mode, QString* reason) {
+    if (!platform::WriteFile(path, OptionFileBytes(controls, head), mode, reason)) return false;
     SelectWrittenMappers(controls);
     return true;
 }

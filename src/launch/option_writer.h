@@ -4,6 +4,7 @@
 #include "platform/text_stream.h"
 
 #include <QString>
+#include <string>
 #include <string_view>
 
 namespace launch {
@@ -11,6 +12,14 @@ namespace launch {
 // Appends the option lines for the controls' current states. The only
 // control it changes: a mapper box with no item selected gets its first item.
 void WriteOptions(const LaunchControls& controls, platform::TextWriter& out);
+
+// The bytes WriteOptionsFile writes, without writing them or changing any
+// control: `head` (LF line ends) then the option lines, in text mode.
+std::string OptionFileBytes(const LaunchControls& controls, std::string_view head = {});
+
+// What writing the options does to the window: a mapper box with no item
+// selected shows its first item, the one it was written as.
+void SelectWrittenMappers(const LaunchControls& controls);
 
 // Writes `head` (LF line ends) and the option lines to a file. The mapper
 // boxes take their first item only once the file is written, so a failed

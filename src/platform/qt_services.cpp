@@ -89,11 +89,21 @@ bool QtServices::setCurrentDirectory(const QString& folder, QString* error) {
 
 bool QtServices::startDetached(const QString& program, const QStringList& arguments,
                                const QString& workingDirectory, QString* error) {
+    qint64 pid = 0;
+    return startDetachedWithId(program, arguments, workingDirectory, error, &pid);
+}
+
+bool QtServices::startDetachedWithId(const QString& program, const QStringList& arguments,
+                                     const QString& workingDirectory, QString* error, qint64* pid) {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     process.setWorkingDirectory(workingDirectory);
-    if (process.startDetached()) return true;
+    qint64 started = 0;
+    if (process.startDetached(&started)) {
+        *pid = started > 0 ? started : 0;
+        return true;
+    }
     SetError(error, process.errorString());
     return false;
 }

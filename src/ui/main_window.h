@@ -2,6 +2,7 @@
 // The main window: every launch setting on three pages, four command buttons
 // and the menu bar. The design lives in main_window.ui; this class adds the
 // event wiring and the commands.
+#include "launch/dos_environment.h"
 #include "launch/launch_controls.h"
 #include "platform/services.h"
 #include "prefs/preferences_file.h"
@@ -29,6 +30,8 @@ public:
     const launch::LaunchControls& controls() const { return controls_; }
     prefs::PreferenceStrings& preferenceStrings() { return prefs_; }
     const QString& preferencesFile() const { return preferencesFile_; }
+    // How Run starts the emulator; read with the preferences, changed from the Settings menu.
+    const launch::DosEnvironment& dosEnvironment() const { return dosEnvironment_; }
 
     // The about window, made on first use and kept while this window lives.
     AboutWindow& aboutWindow();
@@ -42,6 +45,11 @@ public:
     platform::FileDialog emulatorDialog;
     platform::FileDialog saveSettingsDialog;
     platform::FileDialog loadSettingsDialog;
+    platform::FileDialog dosboxDialog;
+    platform::FileDialog dosboxConfigDialog;
+
+    // Run (button, menu, F5): true once the emulator or DOSBox was started.
+    bool run();
 
     // The program's manual, an HTML file beside the executable.
     static QString helpFilePath();
@@ -53,8 +61,7 @@ private:
     void wireEvents();
     prefs::FileDialogs fileDialogs();
 
-    // Commands: Run, settings files, the Settings and Help menus.
-    void run();
+    // Commands: settings files, the Settings and Help menus.
     void saveSettings();
     void loadSettings();
     void chooseEmulator();
@@ -65,6 +72,15 @@ private:
     void makeCurrentSettingsDefault();
     void showHelpContents();
     void showAbout();
+
+    // The DOS environment (dos_environment_commands.cpp).
+    void wireDosEnvironment();
+    void chooseStartMode(launch::StartMode mode);
+    void chooseDosBox();
+    void chooseDosBoxConfig();
+    void resetDosBox();
+    void changeDosEnvironment(const launch::DosEnvironment& dos);
+    void showStartMode();
 
     // Media slots.
     bool browseMediaSlot(platform::FileDialog& dialog, std::string& folder);
@@ -91,6 +107,7 @@ private:
 
     launch::LaunchControls controls_;
     prefs::PreferenceStrings prefs_;
+    launch::DosEnvironment dosEnvironment_;
     QString preferencesFile_;
     std::unique_ptr<AboutWindow> aboutWindow_;
 };

@@ -16,7 +16,7 @@ platform::Services& Services() { return platform::Application::instance().servic
 
 }  // namespace
 
-void MainWindow::run() { launch::Run(prefs_.emulatorPath, controls_, Services(), this); }
+bool MainWindow::run() { return launch::Run(prefs_.emulatorPath, controls_, dosEnvironment_, Services(), this); }
 
 // The file is replaced whole, so a failed save leaves the previous one intact.
 void MainWindow::saveSettings() {
