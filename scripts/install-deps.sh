@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream shared-mime-info
   dpkg-dev file
+  dosbox nasm
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/command_line_services.h"
+#include "launch/staging.h"
 #include "platform/application.h"
 #include "platform/display.h"
 #include "platform/qt_services.h"
@@ -84,6 +85,8 @@ int Run(QApplication& application, const StartRequest& request, platform::Servic
     } catch (const std::exception& error) {
         app.showError(QString::fromUtf8(error.what()));
     }
+    // Runs through DOSBox whose DOSBox has ended leave no staging folder behind.
+    launch::RemoveUnusedStagingFolders();
     app.setServices(nullptr);
     return exitCode;
 }

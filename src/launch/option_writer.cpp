@@ -138,6 +138,8 @@ void RenderOptions(const LaunchControls& controls, platform::TextWriter& out) {
     }
 }
 
+}  // namespace
+
 // The box shows from now on the item it was written as.
 void SelectWrittenMappers(const LaunchControls& controls) {
     for (ComboBox* box : {controls.mapper1Combo, controls.mapper2Combo}) {
@@ -145,11 +147,22 @@ void SelectWrittenMappers(const LaunchControls& controls) {
     }
 }
 
-}  // namespace
-
 void WriteOptions(const LaunchControls& controls, platform::TextWriter& out) {
     RenderOptions(controls, out);
     SelectWrittenMappers(controls);
+}
+
+bool OptionFileBytes(const LaunchControls& controls, const QString& head, platform::CodePage codePage,
+                     std::string* bytes, QString* reason) {
+    platform::TextWriter out(codePage);
+    out.writeText(head);
+    RenderOptions(controls, out);
+    if (!out.unencodable().isEmpty()) {
+        *reason = platform::NoFormReason(out.unencodable(), codePage);
+        return false;
+    }
+    *bytes = out.bytes();
+    return true;
 }
 
 bool WriteOptionsFile(const LaunchControls& controls, const QString& path, const QString& head,
@@ -159,14 +172,9 @@ bool WriteOptionsFile(const LaunchControls& controls, const QString& path, const
 
 bool WriteOptionsFile(const LaunchControls& controls, const QString& path, const QString& head,
                       platform::CodePage codePage, platform::WriteMode mode, QString* reason) {
-    platform::TextWriter out(codePage);
-    out.writeText(head);
-    RenderOptions(controls, out);
-    if (!out.unencodable().isEmpty()) {
-        *reason = platform::NoFormReason(out.unencodable(), codePage);
-        return false;
-    }
-    if (!platform::WriteFile(path, out.bytes(), mode, reason)) return false;
+    std::string bytes;
+    if (!OptionFileBytes(controls, head, codePage, &bytes, reason)) return false;
+    if (!platform::WriteFile(path, bytes, mode, reason)) return false;
     SelectWrittenMappers(controls);
     return true;
 }

@@ -1,37 +1,117 @@
 #include "launch/run.h"
 
 #include "launch/option_writer.h"
-#include "platform/bytes.h"
+#include "launch/staging.h"
 #include "platform/file_io.h"
-#include "platform/paths.h"
+#include "platform/programs.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace launch {
 
-bool Run(const std::string& emulatorPath, const LaunchControls& controls, platform::Services& services,
-         QWidget* owner) {
-    if (emulatorPath.empty()) {
-        platform::BeepMessage(services, owner, QString::fromUtf8(kNoEmulatorMessage));
-        return false;
-    }
+namespace {
 
-    const std::string folder = platform::FolderPart(emulatorPath);
-    const QString responseFile = platform::FromBytes(folder + kResponseFileName);
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+const char kCannotStart[] = "%1 を起動できませんでした。\n%2";
+const char kEmulatorGone[] = "ファイルが見つかりません。設定メニューの「fMSX-DOSの位置を設定」で選び直してください。";
+const char kDosProgram[] =
+    "これはMS-DOSのプログラムです。このシステムはMS-DOSのプログラムを直接には起動できません。\n"
+    "設定メニューの「起動方法」を「自動」か「DOSBox経由」にすると、DOSBoxの中で起動します。";
+const char kOtherReason[] =
+    "%1\nMS-DOSのプログラムなら、設定メニューの「起動方法」で「自動」か「DOSBox経由」を選ぶと、"
+    "DOSBoxの中で起動します。";
+const char kCannotStartDosBox[] = "DOSBoxを起動できませんでした。\n%1\n%2";
+const char kCannotMakeFolder[] = "DOSBoxに渡す作業用のフォルダを作れませんでした。\n%1\n%2";
+const char kCannotMakeLink[] = "DOSBoxに渡すリンクを作れませんでした。\n%1 → %2\n%3";
+
+// Why the system refused to start the emulator itself, in the user's words.
+QString RefusedStartMessage(const QString& program, const QString& reason) {
+    QString why;
+    if (!QFileInfo::exists(program)) {
+        why = Utf8(kEmulatorGone);
+    } else if (!platform::SystemRunsDosPrograms() && platform::LooksLikeDosProgram(program)) {
+        why = Utf8(kDosProgram);
+    } else {
+        why = Utf8(kOtherReason).arg(reason);
+    }
+    return Utf8(kCannotStart).arg(program, why);
+}
+
+// The staging folder with its configuration and links; a message on failure.
+bool MakeStagingFolder(const RunPlan& plan, QString* message) {
     QString reason;
-    if (!WriteOptionsFile(controls, responseFile, {}, platform::WriteMode::InPlace, &reason)) {
-        platform::BeepMessage(services, owner, platform::CannotWriteMessage(responseFile, reason));
+    QDir().mkpath(QFileInfo(plan.stagingFolder).path());
+    for (const QString& folder : plan.folders) {
+        if (!platform::MakeFolder(folder, &reason)) {
+            *message = Utf8(kCannotMakeFolder).arg(folder, reason);
+            return false;
+        }
+    }
+    if (!platform::WriteFile(plan.configFile, plan.configBytes, platform::WriteMode::InPlace, &reason)) {
+        *message = platform::CannotWriteMessage(plan.configFile, reason);
         return false;
     }
-
-    // The argument names the response file relative to the emulator's folder.
-    const QString workingDirectory = platform::FromBytes(folder);
-    if (!workingDirectory.isEmpty()) services.setCurrentDirectory(workingDirectory, &reason);
-    const QString program = platform::FromBytes(emulatorPath);
-    if (!services.startDetached(program, {QStringLiteral("@") + QLatin1String(kResponseFileName)}, workingDirectory,
-                                &reason)) {
-        platform::BeepMessage(services, owner, QStringLiteral("%1 を起動できませんでした。\n%2").arg(program, reason));
-        return false;
+    for (const SymbolicLink& link : plan.links) {
+        if (!platform::MakeSymbolicLink(link.target, link.path, &reason)) {
+            *message = Utf8(kCannotMakeLink).arg(link.path, link.target, reason);
+            return false;
+        }
     }
     return true;
+}
+
+}  // namespace
+
+bool ExecuteRunPlan(const RunPlan& plan, const LaunchControls& controls, platform::Services& services,
+                    QWidget* owner) {
+    const bool dosbox = plan.route == RunPlan::Route::DosBox;
+    // Whatever this run made goes again when it fails; an earlier run's folder
+    // of the same name is never touched, since making the folder fails then.
+    bool madeStaging = false;
+    const auto fail = [&](const QString& message) {
+        if (madeStaging) RemoveStagingFolder(plan.stagingFolder);
+        platform::BeepMessage(services, owner, message);
+        return false;
+    };
+
+    if (dosbox) {
+        QString message;
+        madeStaging = !QFileInfo::exists(plan.stagingFolder);
+        if (!MakeStagingFolder(plan, &message)) return fail(message);
+    }
+
+    QString reason;
+    if (!platform::WriteFile(plan.responseFile, plan.responseBytes, platform::WriteMode::InPlace, &reason)) {
+        return fail(platform::CannotWriteMessage(plan.responseFile, reason));
+    }
+    SelectWrittenMappers(controls);
+
+    if (!plan.workingDirectory.isEmpty()) services.setCurrentDirectory(plan.workingDirectory, &reason);
+    qint64 pid = 0;
+    if (!services.startDetachedWithId(plan.program, plan.arguments, plan.workingDirectory, &reason, &pid)) {
+        return fail(dosbox ? Utf8(kCannotStartDosBox).arg(plan.program, reason)
+                           : RefusedStartMessage(plan.program, reason));
+    }
+    if (dosbox) {
+        // Without a recorded process the folder stays for a day (staging.h).
+        if (pid > 0) RecordStagingOwner(plan.stagingFolder, pid, &reason);
+        // Once DOSBox runs, the folders of earlier runs whose DOSBox has ended go.
+        RemoveUnusedStagingFolders(QFileInfo(plan.stagingFolder).path());
+    }
+    return true;
+}
+
+bool Run(const std::string& emulatorPath, const LaunchControls& controls, const DosEnvironment& dos,
+         platform::Services& services, QWidget* owner) {
+    QString refusal;
+    const std::optional<RunPlan> plan = MakeRunPlan(emulatorPath, controls, dos, CurrentRunHost(), &refusal);
+    if (!plan) {
+        platform::BeepMessage(services, owner, refusal);
+        return false;
+    }
+    return ExecuteRunPlan(*plan, controls, services, owner);
 }
 
 }  // namespace launch

@@ -1,5 +1,7 @@
 #pragma once
+#include "launch/dos_environment.h"
 #include "launch/launch_controls.h"
+#include "launch/run_plan.h"
 #include "platform/services.h"
 
 #include <string>
@@ -8,14 +10,22 @@ class QWidget;
 
 namespace launch {
 
-inline constexpr char kResponseFileName[] = "Pelarune.tmp";
-inline constexpr char kNoEmulatorMessage[] = "fMSXの位置を設定しないと、\n設定の保存が出来ません。";
+// Run: writes the response file beside the emulator and starts the emulator
+// with "@Pelarune.tmp" in its own folder, directly or inside DOSBox as the DOS
+// environment says, without waiting for it. Returns true once the emulator
+// (or DOSBox) was started. Every refusal or failure is a beep and a plain
+// message, returns false and starts nothing.
+bool Run(const std::string& emulatorPath, const LaunchControls& controls, const DosEnvironment& dos,
+         platform::Services& services, QWidget* owner);
 
-// Writes the response file beside the emulator and starts the emulator with
-// "@Pelarune.tmp" in its own folder, without waiting for it. Every refusal or
-// failure is a beep and a plain message; a failed write starts nothing.
-// Returns true once the emulator has been started.
-bool Run(const std::string& emulatorPath, const LaunchControls& controls, platform::Services& services,
-         QWidget* owner);
+// Carries a plan out: makes this run's staging folder with its configuration
+// and links, writes the response file (the mapper boxes then show what was
+// written), makes the working folder current and starts the program detached;
+// through DOSBox it then records DOSBox's process in the staging folder and
+// removes the staging folders of earlier runs whose DOSBox has ended. On a
+// failure whatever this run made is removed again, the user gets a beep and a
+// message, and false is returned.
+bool ExecuteRunPlan(const RunPlan& plan, const LaunchControls& controls, platform::Services& services,
+                    QWidget* owner);
 
 }  // namespace launch

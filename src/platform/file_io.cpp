@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <filesystem>
+#include <system_error>
+
 namespace platform {
 
 namespace {
@@ -77,6 +80,16 @@ bool CanName(const QString& path, QString* reason) {
     return false;
 }
 
+std::filesystem::path FsPath(const QString& path) {
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString ErrorText(const std::error_code& error) { return QString::fromLocal8Bit(error.message()); }
+
 }  // namespace
 
 bool WriteFile(const QString& path, std::string_view bytes, WriteMode mode, QString* reason) {
@@ -98,6 +111,21 @@ bool ReadFile(const QString& path, std::string* bytes, QString* reason) {
     }
     bytes->assign(data.constData(), static_cast<std::size_t>(data.size()));
     return true;
+}
+
+bool MakeFolder(const QString& path, QString* reason) {
+    std::error_code error;
+    if (std::filesystem::create_directory(FsPath(path), error)) return true;
+    *reason = error ? ErrorText(error) : ErrorText(std::make_error_code(std::errc::file_exists));
+    return false;
+}
+
+bool MakeSymbolicLink(const QString& target, const QString& link, QString* reason) {
+    std::error_code error;
+    std::filesystem::create_symlink(FsPath(target), FsPath(link), error);
+    if (!error) return true;
+    *reason = ErrorText(error);
+    return false;
 }
 
 QString CannotWriteMessage(const QString& path, const QString& reason) {

@@ -96,6 +96,12 @@ bool QtServices::setCurrentDirectory(const QString& folder, QString* error) {
 
 bool QtServices::startDetached(const QString& program, const QStringList& arguments,
                                const QString& workingDirectory, QString* error) {
+    qint64 pid = 0;
+    return startDetachedWithId(program, arguments, workingDirectory, error, &pid);
+}
+
+bool QtServices::startDetachedWithId(const QString& program, const QStringList& arguments,
+                                     const QString& workingDirectory, QString* error, qint64* pid) {
     // Qt would look for another name than the one the bytes stand for.
     if (HoldsRawBytes(program)) {
         SetError(error, RawBytesReason());
@@ -105,7 +111,11 @@ bool QtServices::startDetached(const QString& program, const QStringList& argume
     process.setProgram(program);
     process.setArguments(arguments);
     process.setWorkingDirectory(workingDirectory);
-    if (process.startDetached()) return true;
+    qint64 started = 0;
+    if (process.startDetached(&started)) {
+        *pid = started > 0 ? started : 0;
+        return true;
+    }
     SetError(error, process.errorString());
     return false;
 }

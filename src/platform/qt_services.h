@@ -15,6 +15,8 @@ public:
     bool setCurrentDirectory(const QString& folder, QString* error) override;
     bool startDetached(const QString& program, const QStringList& arguments,
                        const QString& workingDirectory, QString* error) override;
+    bool startDetachedWithId(const QString& program, const QStringList& arguments,
+                             const QString& workingDirectory, QString* error, qint64* pid) override;
     bool openHelp(const QString& helpFile, QString* error) override;
 
     // "description|pattern[|description|pattern...]" in Qt's

@@ -45,6 +45,12 @@ public:
     // Starts a program detached with an argument list in a working folder.
     virtual bool startDetached(const QString& program, const QStringList& arguments,
                                const QString& workingDirectory, QString* error) = 0;
+    // The same, and *pid gets the started process's id (0 when it cannot be told).
+    virtual bool startDetachedWithId(const QString& program, const QStringList& arguments,
+                                     const QString& workingDirectory, QString* error, qint64* pid) {
+        *pid = 0;
+        return startDetached(program, arguments, workingDirectory, error);
+    }
     // Opens the help file in the desktop's viewer.
     virtual bool openHelp(const QString& helpFile, QString* error) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/program_files.h"
+#include "prefs/dos_environment.h"
 #include "ui/about_window.h"
 #include "ui/text_fit.h"
 #include "ui/window_placement.h"
@@ -60,7 +61,11 @@ AboutWindow& MainWindow::aboutWindow() {
     return *aboutWindow_;
 }
 
-void MainWindow::readPreferences() { prefs::ReadPreferences(preferencesFile_, prefs_, controls_, fileDialogs()); }
+void MainWindow::readPreferences() {
+    dosEnvironment_ = prefs::ReadDosEnvironment(preferencesFile_);
+    showStartMode();
+    prefs::ReadPreferences(preferencesFile_, prefs_, controls_, fileDialogs());
+}
 
 void MainWindow::initDialogs() {
     using Kind = platform::FileDialog::Kind;
@@ -90,6 +95,10 @@ void MainWindow::initDialogs() {
          "plr", true, false},
         {&loadSettingsDialog, Kind::Open, "読み込む設定ファイルを選択してください", "Pelaruneデータ(*.plr)|*.plr",
          "plr", false, true},
+        {&dosboxDialog, Kind::Open, "DOSBoxを選択してください", "DOSBox|dosbox*;DOSBox*|すべてのファイル|*", "", false,
+         true},
+        {&dosboxConfigDialog, Kind::Open, "DOSBoxの設定ファイルを選択してください",
+         "DOSBoxの設定ファイル|*.conf|すべてのファイル|*", "conf", false, true},
     };
     for (const Design& d : designs) {
         d.dialog->kind = d.kind;
@@ -247,7 +256,7 @@ void MainWindow::wireEvents() {
     };
     menu(loadAction, &MainWindow::loadSettings);
     menu(saveAction, &MainWindow::saveSettings);
-    menu(runAction, &MainWindow::run);
+    connect(runAction, &QAction::triggered, this, [this] { platform::Dispatch([this] { run(); }); });
     connect(quitAction, &QAction::triggered, this, &QWidget::close);
     menu(settingsFolderAction, &MainWindow::chooseSettingsFolder);
     menu(emulatorLocationAction, &MainWindow::chooseEmulator);
@@ -257,4 +266,5 @@ void MainWindow::wireEvents() {
     menu(makeDefaultAction, &MainWindow::makeCurrentSettingsDefault);
     menu(helpContentsAction, &MainWindow::showHelpContents);
     menu(aboutAction, &MainWindow::showAbout);
+    wireDosEnvironment();
 }

@@ -2,6 +2,7 @@
 // The main window: every launch setting on three pages, four command buttons
 // and the menu bar. The design lives in main_window.ui; this class adds the
 // event wiring and the commands.
+#include "launch/dos_environment.h"
 #include "launch/launch_controls.h"
 #include "platform/services.h"
 #include "prefs/preferences_file.h"
@@ -33,6 +34,8 @@ public:
     const launch::LaunchControls& controls() const { return controls_; }
     prefs::PreferenceStrings& preferenceStrings() { return prefs_; }
     const QString& preferencesFile() const { return preferencesFile_; }
+    // How Run starts the emulator; read with the preferences, changed from the Settings menu.
+    const launch::DosEnvironment& dosEnvironment() const { return dosEnvironment_; }
 
     // The about window, made on first use and kept while this window lives.
     AboutWindow& aboutWindow();
@@ -46,6 +49,8 @@ public:
     platform::FileDialog emulatorDialog;
     platform::FileDialog saveSettingsDialog;
     platform::FileDialog loadSettingsDialog;
+    platform::FileDialog dosboxDialog;
+    platform::FileDialog dosboxConfigDialog;
 
     // The program's manual: beside the executable, else where the install put it.
     static QString helpFilePath();
@@ -53,8 +58,9 @@ public:
     // Files dragged over the window or any of its controls.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // Run: starts the emulator with the current settings. False after a
-    // refusal or failure, which the user has already been shown.
+    // Run (button, menu, F5): starts the emulator with the current settings,
+    // directly or inside DOSBox. False after a refusal or failure, which the
+    // user has already been shown.
     bool run();
     // Loads a settings file into the controls as the Load command does. False
     // when the file cannot be read; the user has been shown why, nothing changed.
@@ -78,6 +84,15 @@ private:
     void makeCurrentSettingsDefault();
     void showHelpContents();
     void showAbout();
+
+    // The DOS environment (dos_environment_commands.cpp).
+    void wireDosEnvironment();
+    void chooseStartMode(launch::StartMode mode);
+    void chooseDosBox();
+    void chooseDosBoxConfig();
+    void resetDosBox();
+    void changeDosEnvironment(const launch::DosEnvironment& dos);
+    void showStartMode();
 
     // Media slots.
     bool browseMediaSlot(platform::FileDialog& dialog, std::string& folder);
@@ -115,6 +130,7 @@ private:
 
     launch::LaunchControls controls_;
     prefs::PreferenceStrings prefs_;
+    launch::DosEnvironment dosEnvironment_;
     QString preferencesFile_;
     std::unique_ptr<AboutWindow> aboutWindow_;
 };

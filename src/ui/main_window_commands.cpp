@@ -18,7 +18,7 @@ platform::Services& Services() { return platform::Application::instance().servic
 
 // The images of a Run that started count as used.
 bool MainWindow::run() {
-    if (!launch::Run(prefs_.emulatorPath, controls_, Services(), this)) return false;
+    if (!launch::Run(prefs_.emulatorPath, controls_, dosEnvironment_, Services(), this)) return false;
     rememberMediaInUse();
     return true;
 }

@@ -52,7 +52,7 @@ const Case kCases[] = {
     {"RunFolderAsFile", {"--run", "folder"}, Emulator::Present, 1, "", "folder", false},
     {"RunWithoutEmulatorLocation", {"--run", "good.plr"}, Emulator::NotSet, 1, "",
      "fMSXの位置を設定しないと、\n設定の保存が出来ません。", false},
-    {"RunEmulatorThatCannotStart", {"--run", "good.plr"}, Emulator::Missing, 1, "", "を起動できませんでした", false},
+    {"RunEmulatorThatCannotStart", {"--run", "good.plr"}, Emulator::Missing, 1, "", "見つかりません", false},
     {"RunStartsTheEmulator", {"--run", "good.plr"}, Emulator::Present, 0, "", "", true},
     {"ShortRunAfterTheFile", {"good.plr", "-r"}, Emulator::Present, 0, "", "", true},
 };

@@ -1,4 +1,5 @@
 #include "launch/run.h"
+#include "launch/staging.h"
 #include "platform/application.h"
 #include "platform/bytes.h"
 #include "platform/qt_services.h"
@@ -6,24 +7,37 @@
 #include "support/test_files.h"
 #include "ui/main_window.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFile>
 #include <QFileDevice>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 using testing_support::FileBytes;
 using testing_support::Services;
+using testing_support::WriteFileBytes;
 
 const char kNoEmulator[] = "fMSXの位置を設定しないと、\n設定の保存が出来ません。";
+const launch::DosEnvironment kDirect{launch::StartMode::Direct, {}, {}};
 
 TEST(Run, WithoutEmulatorBeepsAndStartsNothing) {
     MainWindow form;
     const QString before = QDir::currentPath();
-    launch::Run("", form.controls(), Services(), &form);
+    EXPECT_FALSE(launch::Run("", form.controls(), kDirect, Services(), &form));
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_EQ(Services().messages[0], QString::fromUtf8(kNoEmulator));
@@ -37,7 +51,7 @@ TEST(Run, WritesResponseFileThenStartsEmulatorInItsFolder) {
     MainWindow form;
     form.cpuSpeedSlider->setPosition(150);
     const std::string emulator = platform::ToBytes(dir.path() + "/fmsx-dos.exe");
-    launch::Run(emulator, form.controls(), Services(), &form);
+    EXPECT_TRUE(launch::Run(emulator, form.controls(), kDirect, Services(), &form));
 
     const std::string file = FileBytes(dir.path() + "/Pelarune.tmp").value_or("<missing>");
     EXPECT_EQ(file.rfind("-msx2\r\n-ifreq 60\r\n-cpuspeed 150\r\n", 0), 0u) << file;
@@ -65,7 +79,7 @@ TEST(Run, UnwritableFolderIsReportedAndStartsNothing) {
     }
     const QString target = writable ? dir.path() + "/missing" : folder;
     MainWindow form;
-    launch::Run(platform::ToBytes(target + "/fmsx-dos.exe"), form.controls(), Services(), &form);
+    EXPECT_FALSE(launch::Run(platform::ToBytes(target + "/fmsx-dos.exe"), form.controls(), kDirect, Services(), &form));
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].contains(target + "/Pelarune.tmp")) << Services().messages[0].toStdString();
@@ -78,7 +92,7 @@ TEST(Run, FailedStartIsReported) {
     QTemporaryDir dir;
     MainWindow form;
     Services().failStart = true;
-    launch::Run(platform::ToBytes(dir.path() + "/fmsx-dos.exe"), form.controls(), Services(), &form);
+    EXPECT_FALSE(launch::Run(platform::ToBytes(dir.path() + "/fmsx-dos.exe"), form.controls(), kDirect, Services(), &form));
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].contains(dir.path() + "/fmsx-dos.exe"));
@@ -142,6 +156,237 @@ TEST_F(RunEndToEnd, ButtonAndF5StartTheEmulatorWithTheCurrentSettings) {
     ASSERT_TRUE(WaitForEmulator());
     EXPECT_NE(FileBytes(folder_ + "/response.copy").value_or("<missing>").find("-cpuspeed 321\r\n"), std::string::npos);
     platform::Application::instance().setServices(&Services());
+}
+
+// Run through DOSBox with the desktop scripted: what is made, written and
+// started, and what stays behind.
+class RunThroughDosBox : public testing::Test {
+public:
+    void SetUp() override {
+        temp.emplace();
+        ASSERT_TRUE(temp->isValid());
+        top = temp->path();
+        emulatorFolder = top + QString::fromUtf8("/エミュ フォルダ");
+        ASSERT_TRUE(QDir().mkpath(emulatorFolder));
+        ASSERT_TRUE(QDir().mkpath(top + "/bin"));
+        emulator = emulatorFolder + "/fmsx-dos.exe";
+        WriteFileBytes(emulator, "MZ an MS-DOS program");
+        disk = top + QString::fromUtf8("/ディスク 1.dsk");
+        WriteFileBytes(disk, "disk image");
+        cartridge = top + QString::fromUtf8("/カートリッジ.rom");
+        WriteFileBytes(cartridge, "cartridge");
+        dos.dosboxProgram = top + "/bin/dosbox";
+        WriteFileBytes(dos.dosboxProgram, "#!/bin/sh\n");
+        runtime = top + "/runtime";
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        previousDir = QDir::currentPath();
+        form = std::make_unique<MainWindow>(top + "/Pelarune.dat");
+        form->driveAEdit->setText(disk);
+        form->cartridge1Edit->setText(cartridge);
+    }
+    void TearDown() override {
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        QDir::setCurrent(previousDir);
+    }
+
+    bool run() { return launch::Run(platform::ToBytes(emulator), form->controls(), dos, Services(), form.get()); }
+    QString stagingRoot() const { return runtime + "/pelarune"; }
+    QStringList runFolders() const {
+        return QDir(stagingRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    // The id of a process that has ended and been reaped.
+    static qint64 EndedPid() {
+        QProcess process;
+        process.start(QStringLiteral("/bin/true"), {});
+        const qint64 pid = process.processId();
+        process.waitForFinished();
+        return pid;
+    }
+
+    std::optional<QTemporaryDir> temp;  // made anew by each SetUp
+    QString top;
+    QString emulatorFolder, emulator, disk, cartridge, runtime, previousDir;
+    QByteArray savedRuntime;
+    launch::DosEnvironment dos;
+    std::unique_ptr<MainWindow> form;
+};
+
+TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosBox) {
+    Services().startedPid = QCoreApplication::applicationPid();  // runs as long as the test
+    ASSERT_TRUE(run());
+    EXPECT_EQ(Services().beeps, 0);
+    EXPECT_TRUE(Services().messages.empty());
+
+    const QStringList folders = runFolders();
+    ASSERT_EQ(folders.size(), 1);
+    const QString staging = stagingRoot() + "/" + folders[0];
+    ASSERT_EQ(Services().starts.size(), 1u);
+    EXPECT_EQ(Services().starts[0].program, dos.dosboxProgram);
+    EXPECT_EQ(Services().starts[0].arguments,
+              QStringList({"-conf", staging + "/dosbox.conf", "-c", "MOUNT C \"" + staging + "/C\"", "-c",
+                           "MOUNT D \"" + staging + "/D\"", "-c", "C:", "-c", "fmsx-dos.exe @Pelarune.tmp", "-c",
+                           "EXIT"}));
+    EXPECT_EQ(Services().starts[0].workingDirectory, emulatorFolder);
+    EXPECT_EQ(Services().currentDirectories, std::vector<QString>{emulatorFolder});
+
+    EXPECT_TRUE(QFileInfo(staging + "/C").isSymLink());
+    EXPECT_EQ(QFileInfo(staging + "/C").symLinkTarget(), emulatorFolder);
+    EXPECT_EQ(QFileInfo(staging + "/D/DISKA.DSK").symLinkTarget(), disk);
+    EXPECT_EQ(QFileInfo(staging + "/D/CART1.ROM").symLinkTarget(), cartridge);
+    EXPECT_EQ(QDir(staging + "/D").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList({"CART1.ROM", "DISKA.DSK"}));
+    EXPECT_EQ(FileBytes(staging + "/dosbox.conf"), launch::GeneratedDosBoxConfig());
+    EXPECT_EQ(FileBytes(staging + "/dosbox.pid"), std::to_string(QCoreApplication::applicationPid()) + "\n");
+
+    const std::string response = FileBytes(emulatorFolder + "/Pelarune.tmp").value_or("<missing>");
+    EXPECT_NE(response.find("\r\n-diska \"D:\\DISKA.DSK\"\r\n"), std::string::npos) << response;
+    EXPECT_NE(response.find("\r\n\"D:\\CART1.ROM\"\r\n"), std::string::npos) << response;
+    EXPECT_EQ(form->mapper1Combo->itemIndex(), 0) << "the box shows what was written";
+
+    // What is written through a link lands in the user's file.
+    WriteFileBytes(staging + "/D/DISKA.DSK", "written inside DOSBox");
+    EXPECT_EQ(FileBytes(disk), "written inside DOSBox");
+    EXPECT_TRUE(QFileInfo(staging + "/C/fmsx-dos.exe").isFile());
+}
+
+TEST_F(RunThroughDosBox, TheNextRunAndTheProgramsEndRemoveTheFoldersOfEndedRuns) {
+    Services().startedPid = QCoreApplication::applicationPid();
+    ASSERT_TRUE(run());
+    const QStringList first = runFolders();
+    ASSERT_EQ(first.size(), 1);
+    WriteFileBytes(stagingRoot() + "/" + first[0] + "/dosbox.pid", std::to_string(EndedPid()) + "\n");
+
+    ASSERT_TRUE(run());
+    const QStringList second = runFolders();
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_NE(second[0], first[0]) << "the first run's DOSBox has ended, so its folder went";
+
+    // A DOSBox that ends at once takes its folder along at its own run.
+    Services().startedPid = EndedPid();
+    ASSERT_TRUE(run());
+    EXPECT_EQ(runFolders(), second);
+
+    // At the program's end: the last run's DOSBox has ended too. Removing a
+    // folder removes its links, never what they point at.
+    WriteFileBytes(stagingRoot() + "/" + second[0] + "/dosbox.pid", std::to_string(EndedPid()) + "\n");
+    launch::RemoveUnusedStagingFolders();
+    EXPECT_TRUE(runFolders().isEmpty());
+    EXPECT_EQ(FileBytes(disk), "disk image");
+    EXPECT_EQ(FileBytes(cartridge), "cartridge");
+    EXPECT_EQ(FileBytes(emulator), "MZ an MS-DOS program");
+    EXPECT_TRUE(QFileInfo::exists(emulatorFolder + "/Pelarune.tmp"));
+}
+
+TEST_F(RunThroughDosBox, TheSweepKeepsRunningRunsAndFreshFoldersWithoutARecord) {
+    const QString sweepRoot = stagingRoot();
+    const auto make = [&](const char* name, std::optional<qint64> pid) {
+        const QString folder = sweepRoot + "/" + name;
+        EXPECT_TRUE(QDir().mkpath(folder + "/D"));
+        if (pid) WriteFileBytes(folder + "/dosbox.pid", std::to_string(*pid) + "\n");
+        return folder;
+    };
+    make("running", QCoreApplication::applicationPid());
+    make("ended", EndedPid());
+    make("being-recorded", std::nullopt);
+    WriteFileBytes(sweepRoot + "/being-recorded/dosbox.pid", "");
+    make("setting-up", std::nullopt);
+    for (const char* name : {"abandoned", "abandoned-garbled"}) {
+        const QString old = make(name, std::nullopt);
+        if (QString::fromUtf8(name).endsWith("garbled")) WriteFileBytes(old + "/dosbox.pid", "not a number");
+        std::filesystem::last_write_time(QFile::encodeName(old).toStdString(),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(25));
+    }
+
+    launch::RemoveUnusedStagingFolders(sweepRoot);
+    QStringList left = runFolders();
+    left.sort();
+    EXPECT_EQ(left, QStringList({"being-recorded", "running", "setting-up"}));
+}
+
+TEST_F(RunThroughDosBox, EachFailureBeepsSaysWhyLeavesNothingAndStartsNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(RunThroughDosBox&)> arrange;
+        QString said;
+        bool responseWritten;
+    };
+    const std::vector<Case> cases = {
+        {"a medium is missing", [](RunThroughDosBox& t) { QFile::remove(t.disk); },
+         QString::fromUtf8("ディスクドライブAのイメージファイルが見つかりません。"), false},
+        {"the staging folder cannot be made",
+         [](RunThroughDosBox& t) { WriteFileBytes(t.stagingRoot(), "a file where the folder belongs"); },
+         QString::fromUtf8("DOSBoxに渡す作業用のフォルダを作れませんでした。"), false},
+        {"the response file cannot be written",
+         [](RunThroughDosBox& t) { QDir().mkpath(t.emulatorFolder + "/Pelarune.tmp"); },
+         QString::fromUtf8("Pelarune.tmp に書き込めませんでした。"), false},
+        {"DOSBox cannot be started", [](RunThroughDosBox&) { Services().failStart = true; },
+         QString::fromUtf8("DOSBoxを起動できませんでした。\n"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Services() = testing_support::ScriptedServices();
+        TearDown();
+        SetUp();
+        c.arrange(*this);
+        EXPECT_FALSE(run());
+        EXPECT_EQ(Services().beeps, 1);
+        ASSERT_EQ(Services().messages.size(), 1u);
+        EXPECT_TRUE(Services().messages[0].contains(c.said)) << Services().messages[0].toStdString();
+        if (!Services().failStart) {
+            EXPECT_TRUE(Services().starts.empty());
+        }
+        EXPECT_TRUE(runFolders().isEmpty());
+        EXPECT_EQ(QFileInfo(emulatorFolder + "/Pelarune.tmp").isFile(), c.responseWritten);
+    }
+}
+
+TEST_F(RunThroughDosBox, ALinkThatCannotBeMadeStartsNothingAndLeavesNoFolder) {
+    QString refusal;
+    std::optional<launch::RunPlan> plan = launch::MakeRunPlan(
+        platform::ToBytes(emulator), form->controls(), dos, {false, stagingRoot(), "run"}, &refusal);
+    ASSERT_TRUE(plan.has_value()) << refusal.toStdString();
+    plan->links.push_back({plan->stagingFolder + "/D/no such folder/TAPE.CAS", disk});
+    EXPECT_FALSE(launch::ExecuteRunPlan(*plan, form->controls(), Services(), form.get()));
+    EXPECT_EQ(Services().beeps, 1);
+    ASSERT_EQ(Services().messages.size(), 1u);
+    EXPECT_TRUE(Services().messages[0].startsWith(QString::fromUtf8("DOSBoxに渡すリンクを作れませんでした。\n") +
+                                                  plan->stagingFolder + "/D/no such folder/TAPE.CAS → " + disk))
+        << Services().messages[0].toStdString();
+    EXPECT_TRUE(Services().starts.empty());
+    EXPECT_FALSE(QFileInfo::exists(plan->stagingFolder));
+    EXPECT_FALSE(QFileInfo::exists(emulatorFolder + "/Pelarune.tmp"));
+    EXPECT_EQ(form->mapper1Combo->itemIndex(), -1);
+    EXPECT_EQ(FileBytes(disk), "disk image");
+}
+
+// Directly, the system's refusal is explained in words and points to the
+// DOS environment setting.
+TEST(RunDirectly, TheSystemRefusingAnMsDosProgramIsExplained) {
+    QTemporaryDir dir;
+    const QString emulator = dir.path() + "/fmsx-dos.exe";
+    WriteFileBytes(emulator, "MZ an MS-DOS program");
+    QFile::setPermissions(emulator, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    MainWindow form(dir.path() + "/Pelarune.dat");
+    Services().realStarts = true;
+    const QString before = QDir::currentPath();
+    EXPECT_FALSE(launch::Run(platform::ToBytes(emulator), form.controls(), kDirect, Services(), &form));
+    QDir::setCurrent(before);
+    EXPECT_EQ(Services().beeps, 1);
+    ASSERT_EQ(Services().messages.size(), 1u);
+    const QString& said = Services().messages[0];
+    EXPECT_TRUE(said.startsWith(emulator + QString::fromUtf8(" を起動できませんでした。\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8("MS-DOSのプログラムです"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8("「起動方法」を「自動」か「DOSBox経由」"))) << said.toStdString();
+
+    Services() = testing_support::ScriptedServices();
+    Services().realStarts = true;
+    QFile::remove(emulator);
+    EXPECT_FALSE(launch::Run(platform::ToBytes(emulator), form.controls(), kDirect, Services(), &form));
+    QDir::setCurrent(before);
+    ASSERT_EQ(Services().messages.size(), 1u);
+    EXPECT_TRUE(Services().messages[0].contains(QString::fromUtf8("ファイルが見つかりません。")));
 }
 
 }  // namespace

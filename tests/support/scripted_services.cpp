@@ -1,5 +1,7 @@
 #include "support/scripted_services.h"
 
+#include "platform/qt_services.h"
+
 namespace testing_support {
 
 bool ScriptedServices::execute(platform::FileDialog& dialog, QWidget* /*owner*/) {
@@ -33,8 +35,19 @@ bool ScriptedServices::setCurrentDirectory(const QString& folder, QString* /*err
 
 bool ScriptedServices::startDetached(const QString& program, const QStringList& arguments,
                                      const QString& workingDirectory, QString* error) {
+    qint64 pid = 0;
+    return startDetachedWithId(program, arguments, workingDirectory, error, &pid);
+}
+
+bool ScriptedServices::startDetachedWithId(const QString& program, const QStringList& arguments,
+                                           const QString& workingDirectory, QString* error, qint64* pid) {
     starts.push_back({program, arguments, workingDirectory});
-    if (!failStart) return true;
+    *pid = 0;
+    if (realStarts) return platform::QtServices().startDetachedWithId(program, arguments, workingDirectory, error, pid);
+    if (!failStart) {
+        *pid = startedPid;
+        return true;
+    }
     if (error) *error = QStringLiteral("scripted start failure");
     return false;
 }

@@ -41,6 +41,8 @@ public:
 
     // Failures to simulate.
     bool failStart = false;
+    qint64 startedPid = 0;  // what a successful start reports as the process id
+    bool realStarts = false;  // start programs for real (still recorded); messages stay scripted
     bool failHelp = false;
 
     bool execute(platform::FileDialog& dialog, QWidget* owner) override;
@@ -51,6 +53,8 @@ public:
     bool setCurrentDirectory(const QString& folder, QString* error) override;
     bool startDetached(const QString& program, const QStringList& arguments,
                        const QString& workingDirectory, QString* error) override;
+    bool startDetachedWithId(const QString& program, const QStringList& arguments,
+                             const QString& workingDirectory, QString* error, qint64* pid) override;
     bool openHelp(const QString& helpFile, QString* error) override;
 };
 

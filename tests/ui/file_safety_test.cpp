@@ -45,6 +45,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir(dir.path()).mkdir(Q("emu")));
+        // A native stand-in, which Run starts directly rather than in DOSBox.
+        WriteFileBytes(path("emu/fmsx-dos.exe"), "#!/bin/sh\n");
     }
     // A window reading its preferences from the test folder.
     void open() {
@@ -113,8 +115,9 @@ TEST_P(FullDisk, FailsWithTheSystemsReasonAndLeavesTheOldFile) {
         EXPECT_FALSE(QFile::exists(target)) << "a response file cut short is left behind";
     }
     // No temporary file is left, and make-default fills no folder.
-    EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden).size(),
-              writer.keepsOldFile ? 1 : 0);
+    QStringList left = QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(Q("fmsx-dos.exe"));  // the stand-in emulator beside the response file
+    EXPECT_EQ(left.size(), writer.keepsOldFile ? 1 : 0) << left.join(' ').toStdString();
     EXPECT_EQ(form->preferenceStrings().romFolder, before.romFolder);
     EXPECT_EQ(c().mapper1Combo->itemIndex(), -1) << "a failed write changes nothing in the window";
 }

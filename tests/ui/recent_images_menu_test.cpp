@@ -113,6 +113,7 @@ TEST_F(RecentImagesMenu, BrowsingAndDroppingCountAsUse) {
 TEST_F(RecentImagesMenu, TheMediaOfARunThatStartedCountAsUse) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(Q("emu")));
     form->preferenceStrings().emulatorPath = platform::ToBytes(dir.filePath(Q("emu/fmsx-dos.exe")));
+    form->startDirectAction->trigger();  // the scripted services stand in for the emulator
     form->cartridge1Edit->setText(Q("/roms/one.rom"));
     form->cartridge2Edit->setText(Q("/roms/two.rom"));
     form->driveBEdit->setText(Q("typed.dsk"));

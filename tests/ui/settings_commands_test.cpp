@@ -169,6 +169,8 @@ TEST_P(SaveWays, WritesWhatRunWouldWriteWithoutTheEmulatorsLocation) {
 
     // Run at the same moment hands the emulator the same bytes.
     ASSERT_TRUE(QDir(dir.path()).mkdir(Q("emu")));
+    // A program of this system's own, so that Run starts it directly.
+    WriteFileBytes(path("emu/fmsx-dos.exe"), "#!/bin/sh\n");
     form->preferenceStrings().emulatorPath = platform::ToBytes(path("emu/fmsx-dos.exe"));
     form->runButton->click();
     EXPECT_EQ(FileBytes(path("emu/Pelarune.tmp")), saved);

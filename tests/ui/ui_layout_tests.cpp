@@ -477,7 +477,9 @@ TEST_F(UiTest, MenuBarAndPages) {
         {"settingsMenu", "設定(&E)",
          {{"settingsFolderAction", "設定ファイルのフォルダを設定", ""}, {"-", "", ""}, {"emulatorLocationAction", "fMSX-DOSの位置を設定", ""},
           {"romFolderAction", "ROMイメージのフォルダを設定", ""}, {"diskFolderAction", "DISKイメージのフォルダを設定", ""},
-          {"tapeFolderAction", "CASイメージのフォルダを設定", ""}, {"-", "", ""}, {"makeDefaultAction", "現在の設定を標準にする", ""}}},
+          {"tapeFolderAction", "CASイメージのフォルダを設定", ""}, {"-", "", ""}, {"makeDefaultAction", "現在の設定を標準にする", ""},
+          {"-", "", ""}, {"startModeMenu", "起動方法", ""}, {"dosboxLocationAction", "DOSBoxの位置を設定", ""},
+          {"dosboxConfigAction", "DOSBoxの設定ファイルを設定", ""}, {"dosboxResetAction", "DOSBoxの指定を解除", ""}}},
         {"helpMenu", "ヘルプ(&H)", {{"helpContentsAction", "目次", ""}, {"-", "", ""}, {"aboutAction", "バージョン情報(&A)", ""}}},
     };
     ASSERT_EQ(window->menuBar(), child("mainMenuBar"));
@@ -497,11 +499,25 @@ TEST_F(UiTest, MenuBarAndPages) {
             QAction* a = actions[i];
             EXPECT_EQ(a->isSeparator(), item.name == std::string("-"));
             if (a->isSeparator()) continue;
-            EXPECT_EQ(a->objectName(), Q(item.name));
+            // A submenu's item is named after the submenu.
+            EXPECT_EQ(a->menu() ? a->menu()->objectName() : a->objectName(), Q(item.name));
             EXPECT_EQ(a->text(), Q(item.caption));
             EXPECT_EQ(a->shortcut().toString(QKeySequence::PortableText), Q(item.shortcut));
             EXPECT_TRUE(a->isEnabled() && a->isVisible() && !a->isCheckable());
         }
+    }
+
+    // How Run starts the emulator: one of three, automatic at first.
+    auto* startModes = child<QMenu>("startModeMenu");
+    const QList<QAction*> modes = startModes->actions();
+    ASSERT_EQ(modes.size(), 3);
+    const char* const modeCaptions[] = {"自動", "DOSBox経由", "直接"};
+    for (qsizetype i = 0; i < modes.size(); ++i) {
+        EXPECT_EQ(modes[i]->text(), Q(modeCaptions[i]));
+        EXPECT_TRUE(modes[i]->isCheckable());
+        EXPECT_EQ(modes[i]->isChecked(), i == 0);
+        ASSERT_NE(modes[i]->actionGroup(), nullptr);
+        EXPECT_TRUE(modes[i]->actionGroup()->isExclusive());
     }
 
     auto* tabs = child<QTabWidget>("settingsPages");

@@ -1,0 +1,23 @@
+#pragma once
+// The DOS environment: how Run starts the MS-DOS emulator and with which
+// DOSBox. The user sets it from the Settings menu; prefs/dos_environment.h
+// keeps it in the program's own settings file.
+#include <QString>
+
+namespace launch {
+
+enum class StartMode {
+    Automatic,  // through DOSBox wherever the system cannot start the emulator itself
+    Direct,     // hand the emulator to the system
+    DosBox,     // always through DOSBox
+};
+
+struct DosEnvironment {
+    StartMode startMode = StartMode::Automatic;
+    QString dosboxProgram;  // empty: the first of dosbox, dosbox-x, dosbox-staging on PATH
+    QString dosboxConfig;   // empty: none; else applied after the generated configuration
+
+    bool operator==(const DosEnvironment&) const = default;
+};
+
+}  // namespace launch

@@ -1,0 +1,250 @@
+#include "launch/run_plan.h"
+
+#include "launch/option_writer.h"
+#include "launch/staging.h"
+#include "platform/bytes.h"
+#include "platform/paths.h"
+#include "platform/programs.h"
+#include "platform/text_encoding.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace launch {
+
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+const char kNoDosBox[] =
+    "DOSBoxが見つかりません。\n"
+    "fMSX-DOSはMS-DOSのプログラムなので、このシステムではDOSBoxの中で動かします。"
+    "DOSBoxを入れてください（Debian・Ubuntuでは「sudo apt install dosbox」、"
+    "ほかのシステムでは https://www.dosbox.com/ から）。\n"
+    "PATHにないDOSBoxは、設定メニューの「DOSBoxの位置を設定」で選べます。";
+const char kChosenDosBoxMissing[] =
+    "DOSBoxが見つかりません。\n%1\n"
+    "設定メニューの「DOSBoxの位置を設定」で選び直すか、「DOSBoxの指定を解除」でPATHから探すようにしてください。";
+const char kDosBoxConfigMissing[] =
+    "DOSBoxの設定ファイルが見つかりません。\n%1\n"
+    "設定メニューの「DOSBoxの設定ファイルを設定」で選び直すか、「DOSBoxの指定を解除」で外してください。";
+const char kEmulatorMissing[] =
+    "fMSXが見つかりません。\n%1\n設定メニューの「fMSX-DOSの位置を設定」で選び直してください。";
+const char kNoDosName[] =
+    "「%1」はDOSのプログラム名ではないので、DOSBoxの中で起動できません。\n"
+    "DOSのプログラム名は、英数字8文字までの名前に .EXE か .COM を付けたものです"
+    "（例: fmsx-dos.exe）。ファイルの名前を変えて、設定メニューの「fMSX-DOSの位置を設定」で選び直してください。";
+const char kMediaMissing[] = "%1のイメージファイルが見つかりません。\n%2";
+const char kBadMountPath[] =
+    "DOSBoxにドライブとして渡せないフォルダです。\n%1\n%2\n"
+    "このフォルダはDOSBoxに渡す作業用のフォルダです。"
+    "環境変数 XDG_RUNTIME_DIR（なければ XDG_CACHE_HOME）で別の場所を指定してください。";
+
+QString FindDosBox(const DosEnvironment& dos, QString* refusal) {
+    if (!dos.dosboxProgram.isEmpty()) {
+        const QFileInfo chosen(dos.dosboxProgram);
+        if (chosen.isFile()) return chosen.absoluteFilePath();
+        *refusal = Utf8(kChosenDosBoxMissing).arg(dos.dosboxProgram);
+        return {};
+    }
+    for (const char* name : kDosBoxNames) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!found.isEmpty()) return found;
+    }
+    *refusal = Utf8(kNoDosBox);
+    return {};
+}
+
+bool ThroughDosBox(const DosEnvironment& dos, const RunHost& host, const QString& emulator) {
+    switch (dos.startMode) {
+        case StartMode::Direct:
+            return false;
+        case StartMode::DosBox:
+            return true;
+        case StartMode::Automatic:
+            break;
+    }
+    // A program of this system's own (a native build, a script) starts as it is.
+    return !host.runsDosPrograms && !platform::IsNativeProgram(emulator);
+}
+
+// Why DOSBox's mount command cannot take the folder; empty when it can.
+QString MountPathProblem(const QString& path) {
+    const std::string bytes = platform::ToBytes(path);
+    if (!QDir::isAbsolutePath(path)) return QStringLiteral("絶対パスではありません。");
+    if (bytes.size() > static_cast<std::size_t>(kMaxMountPathBytes)) {
+        return QStringLiteral("パスが長すぎます（%1バイト。DOSBoxが受け付けるのは%2バイトまで）。")
+            .arg(bytes.size())
+            .arg(kMaxMountPathBytes);
+    }
+    for (const char c : bytes) {
+        if (c == '"') return QStringLiteral("「\"」を含むパスはDOSBoxのコマンドに書けません。");
+        if (static_cast<unsigned char>(c) < 0x20) return QStringLiteral("制御文字を含むパスはDOSBoxのコマンドに書けません。");
+    }
+    return {};
+}
+
+// DOSBox runs its -c commands as lines of AUTOEXEC.BAT, where "%" starts a
+// variable and "%%" stands for itself.
+QString BatchText(QString text) { return text.replace(QLatin1Char('%'), QStringLiteral("%%")); }
+
+QString MountCommand(char drive, const QString& folder) {
+    return QStringLiteral("MOUNT %1 \"%2\"").arg(QString(QLatin1Char(drive)), BatchText(folder));
+}
+
+// DOS allows ' and @ as well, but DOSBox for Windows turns ' into " in its
+// -c commands, and a batch line's leading @ is taken away.
+bool IsDosNameChar(QChar c) {
+    if (c.unicode() >= 0x80) return false;
+    const char a = static_cast<char>(c.unicode());
+    return (a >= 'A' && a <= 'Z') || (a >= 'a' && a <= 'z') || (a >= '0' && a <= '9') ||
+           QByteArrayView("!#$&()-^_`{}~").contains(a);
+}
+
+// The response file in the settings' code page; a character with no form
+// there refuses the run.
+bool RenderResponseFile(const LaunchControls& controls, RunPlan& plan, QString* refusal) {
+    QString reason;
+    if (OptionFileBytes(controls, {}, controls.codePage, &plan.responseBytes, &reason)) return true;
+    *refusal = platform::CannotWriteMessage(plan.responseFile, reason);
+    return false;
+}
+
+std::optional<RunPlan> DirectPlan(const std::string& emulatorPath, const LaunchControls& controls,
+                                  QString* refusal) {
+    // The argument names the response file relative to the emulator's folder.
+    const std::string folder = platform::FolderPart(emulatorPath);
+    RunPlan plan;
+    plan.route = RunPlan::Route::Direct;
+    plan.program = platform::FromBytes(emulatorPath);
+    plan.arguments = {QStringLiteral("@") + QLatin1String(kResponseFileName)};
+    plan.workingDirectory = platform::FromBytes(folder);
+    plan.responseFile = platform::FromBytes(folder + kResponseFileName);
+    if (!RenderResponseFile(controls, plan, refusal)) return std::nullopt;
+    return plan;
+}
+
+std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchControls& controls,
+                                  const DosEnvironment& dos, const RunHost& host, QString* refusal) {
+    const QString dosbox = FindDosBox(dos, refusal);
+    if (dosbox.isEmpty()) return std::nullopt;
+
+    const QFileInfo emulator(platform::FromBytes(emulatorPath));
+    if (!emulator.isFile()) {
+        *refusal = Utf8(kEmulatorMissing).arg(emulator.filePath());
+        return std::nullopt;
+    }
+    if (!IsDosProgramName(emulator.fileName())) {
+        *refusal = Utf8(kNoDosName).arg(emulator.fileName());
+        return std::nullopt;
+    }
+    if (!dos.dosboxConfig.isEmpty() && !QFileInfo(dos.dosboxConfig).isFile()) {
+        *refusal = Utf8(kDosBoxConfigMissing).arg(dos.dosboxConfig);
+        return std::nullopt;
+    }
+
+    RunPlan plan;
+    plan.route = RunPlan::Route::DosBox;
+    const QString emulatorFolder = emulator.absolutePath();
+    plan.stagingFolder = host.stagingRoot + QLatin1Char('/') + host.stagingFolderName;
+    const QString emulatorLink = plan.stagingFolder + QLatin1Char('/') + QLatin1String(kEmulatorLinkName);
+    const QString mediaFolder = plan.stagingFolder + QLatin1Char('/') + QLatin1String(kMediaFolderName);
+    plan.folders = {plan.stagingFolder, mediaFolder};
+    plan.links.push_back({emulatorLink, emulatorFolder});
+
+    // The media keep their place in the file; only their names change, to
+    // the DOS names of their links on drive D:. Relative names are relative
+    // to the emulator's folder, as for a direct start.
+    LaunchControls dosControls = controls;
+    std::vector<std::unique_ptr<Edit>> dosNames;
+    const QDir base(emulatorFolder);
+    for (const MediaSlot& slot : kMediaSlots) {
+        const QString name = (controls.*slot.field)->text();
+        if (name.isEmpty()) continue;
+        const QString file = QDir::cleanPath(base.absoluteFilePath(name));
+        if (!QFileInfo(file).isFile()) {
+            *refusal = Utf8(kMediaMissing).arg(Utf8(slot.caption), file);
+            return std::nullopt;
+        }
+        plan.links.push_back({mediaFolder + QLatin1Char('/') + QLatin1String(slot.dosName), file});
+        auto field = std::make_unique<Edit>();
+        field->setText(QStringLiteral("%1:\\%2").arg(QString(QLatin1Char(kMediaDrive)), QLatin1String(slot.dosName)));
+        dosControls.*slot.field = field.get();
+        dosNames.push_back(std::move(field));
+    }
+
+    for (const QString& folder : {emulatorLink, mediaFolder}) {
+        const QString problem = MountPathProblem(folder);
+        if (!problem.isEmpty()) {
+            *refusal = Utf8(kBadMountPath).arg(folder, problem);
+            return std::nullopt;
+        }
+    }
+
+    plan.configFile = plan.stagingFolder + QLatin1Char('/') + QLatin1String(kGeneratedConfigName);
+    plan.configBytes = GeneratedDosBoxConfig();
+    plan.responseFile = emulatorFolder + QLatin1Char('/') + QLatin1String(kResponseFileName);
+    if (!RenderResponseFile(dosControls, plan, refusal)) return std::nullopt;
+
+    plan.program = dosbox;
+    plan.workingDirectory = emulatorFolder;
+    plan.arguments << QStringLiteral("-conf") << plan.configFile;
+    if (!dos.dosboxConfig.isEmpty()) {
+        plan.arguments << QStringLiteral("-conf") << QFileInfo(dos.dosboxConfig).absoluteFilePath();
+    }
+    const QString start = emulator.fileName() + QStringLiteral(" @") + QLatin1String(kResponseFileName);
+    for (const QString& command : {MountCommand(kEmulatorDrive, emulatorLink), MountCommand(kMediaDrive, mediaFolder),
+                                   QStringLiteral("%1:").arg(QLatin1Char(kEmulatorDrive)), start,
+                                   QStringLiteral("EXIT")}) {
+        plan.arguments << QStringLiteral("-c") << command;
+    }
+    return plan;
+}
+
+}  // namespace
+
+RunHost CurrentRunHost() { return {platform::SystemRunsDosPrograms(), StagingRoot(), NewStagingFolderName()}; }
+
+bool IsDosProgramName(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 1 || dot > 8) return false;
+    const QString extension = fileName.mid(dot + 1);
+    if (extension.compare(QLatin1String("exe"), Qt::CaseInsensitive) != 0 &&
+        extension.compare(QLatin1String("com"), Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    for (qsizetype i = 0; i < dot; ++i) {
+        if (!IsDosNameChar(fileName[i])) return false;
+    }
+    return true;
+}
+
+std::string GeneratedDosBoxConfig() {
+    return "# Made by Pelarune for one run of fMSX and removed once DOSBox has ended.\n"
+           "# A configuration file chosen in Pelarune's Settings menu is read after this one.\n"
+           "[cpu]\n"
+           "core=auto\n"
+           "cputype=auto\n"
+           "cycles=max\n";
+}
+
+std::optional<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchControls& controls,
+                                   const DosEnvironment& dos, const RunHost& host, QString* refusal) {
+    if (emulatorPath.empty()) {
+        *refusal = Utf8(kNoEmulatorMessage);
+        return std::nullopt;
+    }
+    // A name the system cannot spell would reach another file or none.
+    const QString emulator = platform::FromBytes(emulatorPath);
+    if (platform::HoldsRawBytes(emulator)) {
+        *refusal = emulator + QLatin1Char('\n') + platform::RawBytesReason();
+        return std::nullopt;
+    }
+    if (!ThroughDosBox(dos, host, emulator)) return DirectPlan(emulatorPath, controls, refusal);
+    return DosBoxPlan(emulatorPath, controls, dos, host, refusal);
+}
+
+}  // namespace launch

@@ -1,0 +1,101 @@
+#pragma once
+// What one Run hands over, computed before anything is written or started:
+// the program to start (the emulator itself or DOSBox), its arguments and
+// working folder, the response file's exact bytes, and for a run through
+// DOSBox the staging folder with its links and the generated configuration.
+// MakeRunPlan only looks things up (whether files exist, DOSBox on PATH);
+// ExecuteRunPlan (run.h) carries a plan out.
+#include "launch/dos_environment.h"
+#include "launch/launch_controls.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace launch {
+
+inline constexpr char kResponseFileName[] = "Pelarune.tmp";
+inline constexpr char kNoEmulatorMessage[] = "fMSXの位置を設定しないと、\n設定の保存が出来ません。";
+
+// Inside DOSBox: the emulator's folder is C:, the media folder is D:.
+inline constexpr char kEmulatorDrive = 'C';
+inline constexpr char kMediaDrive = 'D';
+// In the staging folder: the link to the emulator's folder, the folder of
+// media links, the generated configuration.
+inline constexpr char kEmulatorLinkName[] = "C";
+inline constexpr char kMediaFolderName[] = "D";
+inline constexpr char kGeneratedConfigName[] = "dosbox.conf";
+// The longest folder path handed to DOSBox's mount command. DOSBox 0.74
+// aborts on mount paths from about 240 bytes on; the staging folder's paths
+// are far shorter.
+inline constexpr int kMaxMountPathBytes = 200;
+
+// The names DOSBox is looked for on PATH when none was chosen, in this order.
+inline const char* const kDosBoxNames[] = {"dosbox", "dosbox-x", "dosbox-staging"};
+
+// The five media slots: the field, the name its file has on drive D:, and
+// what the window calls the slot.
+struct MediaSlot {
+    Edit* LaunchControls::*field;
+    const char* dosName;
+    const char* caption;
+};
+inline constexpr MediaSlot kMediaSlots[] = {
+    {&LaunchControls::cartridge1Edit, "CART1.ROM", "カートリッジスロット1"},
+    {&LaunchControls::cartridge2Edit, "CART2.ROM", "カートリッジスロット2"},
+    {&LaunchControls::driveAEdit, "DISKA.DSK", "ディスクドライブA"},
+    {&LaunchControls::driveBEdit, "DISKB.DSK", "ディスクドライブB"},
+    {&LaunchControls::tapeEdit, "TAPE.CAS", "カセットテープ"},
+};
+
+// What Run needs to know about the machine it runs on.
+struct RunHost {
+    bool runsDosPrograms = false;  // the system starts MS-DOS programs itself
+    QString stagingRoot;           // where a run through DOSBox makes its folder
+    QString stagingFolderName;     // the name of this run's folder there
+};
+
+// The machine this process runs on, with a fresh staging folder name.
+RunHost CurrentRunHost();
+
+struct SymbolicLink {
+    QString path;    // the link, made by the run
+    QString target;  // what it points at
+};
+
+struct RunPlan {
+    enum class Route { Direct, DosBox };
+    Route route = Route::Direct;
+
+    QString program;           // started detached, with no shell
+    QStringList arguments;
+    QString workingDirectory;  // the emulator's folder; also made the current folder (empty: left as it is)
+    QString responseFile;      // "Pelarune.tmp" in the emulator's folder
+    std::string responseBytes; // exactly what is written to it
+
+    // Through DOSBox only.
+    QString stagingFolder;              // this run's folder, made new by the run
+    QStringList folders;                // made in this order: the staging folder, the media folder
+    std::vector<SymbolicLink> links;    // made once the folders exist
+    QString configFile;                 // the generated DOSBox configuration
+    std::string configBytes;
+};
+
+// The plan for running the emulator at `emulatorPath` with the window's
+// current settings, or nullopt with the reason in *refusal (a message for the
+// user). Writes nothing, starts nothing and changes no control.
+std::optional<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchControls& controls,
+                                   const DosEnvironment& dos, const RunHost& host, QString* refusal);
+
+// True for a name DOS can start from DOSBox's command line: 1 to 8
+// characters, a dot, EXE or COM, letters and digits and ! # $ & ( ) - ^ _ ` {
+// } ~ only (case does not matter: DOSBox shows host names in capitals).
+bool IsDosProgramName(const QString& fileName);
+
+// The configuration generated for every run: what the emulator needs to run
+// at speed.
+std::string GeneratedDosBoxConfig();
+
+}  // namespace launch

@@ -1,0 +1,102 @@
+#include "platform/programs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QByteArray>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+// The first bytes of the file; empty when it cannot be read.
+QByteArray Head(const QString& path, qint64 size) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.read(size);
+}
+
+bool IsMz(const QByteArray& head) { return head.startsWith("MZ") || head.startsWith("ZM"); }
+
+#ifdef _WIN32
+// A PE program: an MZ stub whose header offset (at 0x3C) points at "PE\0\0".
+bool IsPe(const QString& path, const QByteArray& head) {
+    if (!head.startsWith("MZ") || head.size() < 0x40) return false;
+    const auto b = [&](int i) { return static_cast<quint32>(static_cast<unsigned char>(head[i])); };
+    const quint32 offset = b(0x3C) | b(0x3D) << 8 | b(0x3E) << 16 | b(0x3F) << 24;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset)) return false;
+    return file.read(4) == QByteArray("PE\0\0", 4);
+}
+#endif
+
+}  // namespace
+
+bool SystemRunsDosPrograms() {
+#if defined(_WIN32) && !defined(_WIN64)
+    BOOL wow64 = FALSE;
+    // A 32-bit program on 64-bit Windows runs under WOW64, which has no DOS subsystem.
+    if (IsWow64Process(GetCurrentProcess(), &wow64) && wow64) return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool IsNativeProgram(const QString& path) {
+    const QByteArray head = Head(path, 64);
+    if (head.isEmpty()) return false;
+#if defined(_WIN32)
+    return IsPe(path, head);
+#else
+    if (head.startsWith("#!")) return true;
+#if defined(__APPLE__)
+    static const char* const kMachO[] = {"\xFE\xED\xFA\xCE", "\xFE\xED\xFA\xCF", "\xCE\xFA\xED\xFE",
+                                         "\xCF\xFA\xED\xFE", "\xCA\xFE\xBA\xBE"};
+    for (const char* magic : kMachO) {
+        if (head.startsWith(QByteArray(magic, 4))) return true;
+    }
+    return false;
+#else
+    return head.startsWith("\x7F" "ELF");
+#endif
+#endif
+}
+
+bool LooksLikeDosProgram(const QString& path) {
+    if (IsNativeProgram(path)) return false;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return IsMz(Head(path, 2)) || suffix == QLatin1String("exe") || suffix == QLatin1String("com");
+}
+
+bool ProcessIsRunning(qint64 pid) {
+    if (pid <= 0) return false;
+#ifdef _WIN32
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+#else
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+#ifdef __linux__
+    // A process that has ended stays a zombie until its parent reaps it.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');  // the name may hold blanks and parentheses
+        if (close >= 0 && close + 2 < line.size() && (line[close + 2] == 'Z' || line[close + 2] == 'X')) return false;
+    }
+#endif
+    return true;
+#endif
+}
+
+}  // namespace platform

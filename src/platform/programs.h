@@ -1,0 +1,27 @@
+#pragma once
+// What the system can tell about programs and processes: whether it starts
+// MS-DOS programs itself, whether a file is one of its own programs, and
+// whether a started process still runs.
+#include <QString>
+#include <QtGlobal>
+
+namespace platform {
+
+// Only 32-bit Windows still has a DOS subsystem; 64-bit Windows, Linux and
+// macOS never start an MS-DOS program themselves.
+bool SystemRunsDosPrograms();
+
+// True when the file is a program of this system's own format (ELF or a "#!"
+// script on Linux and the BSDs, Mach-O on macOS, a PE program on Windows).
+// An MS-DOS program, a missing or unreadable file is not.
+bool IsNativeProgram(const QString& path);
+
+// True when the file looks like an MS-DOS program: an "MZ" executable that is
+// no program of this system, or a name ending in .exe or .com that is none.
+bool LooksLikeDosProgram(const QString& path);
+
+// True while the process with this id exists and has not ended (a process
+// that ended but was not yet reaped counts as ended).
+bool ProcessIsRunning(qint64 pid);
+
+}  // namespace platform

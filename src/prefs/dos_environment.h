@@ -1,0 +1,32 @@
+#pragma once
+// The DOS environment (launch/dos_environment.h) in the program's own
+// settings file beside "Pelarune.dat", group [DosEnvironment]:
+//   StartMode=automatic|direct|dosbox, DosBoxProgram=<path>, DosBoxConfig=<path>
+#include "launch/dos_environment.h"
+#include "platform/services.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace prefs {
+
+using launch::DosEnvironment;
+using launch::StartMode;
+
+inline constexpr char kDosEnvironmentNotSaved[] =
+    "DOS環境の設定を保存できませんでした。\n%1\n%2\nこの設定は、Pelaruneを終了するまでの間だけ使われます。";
+
+// The stored setting for the given preferences file; what is missing or
+// unknown there keeps its default (automatic, DOSBox from PATH, no file).
+DosEnvironment ReadDosEnvironment(const QString& preferencesFile);
+
+// Stores the setting; false with the reason when it did not reach the disk.
+bool WriteDosEnvironment(const QString& preferencesFile, const DosEnvironment& dos, QString* reason);
+
+// Stores the setting; a failure is a beep and a message saying that the
+// setting holds until the program ends.
+bool SaveDosEnvironment(const QString& preferencesFile, const DosEnvironment& dos, platform::Services& services,
+                        QWidget* owner);
+
+}  // namespace prefs

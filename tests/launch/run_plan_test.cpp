@@ -1,0 +1,363 @@
+// What Run hands over, computed without writing or starting anything: the
+// route the DOS environment chooses, the DOSBox command line, the staging
+// folder's links and configuration, the response file's bytes, and each
+// refusal's message.
+#include "launch/option_writer.h"
+#include "launch/run_plan.h"
+#include "platform/bytes.h"
+#include "support/scripted_services.h"
+#include "support/test_files.h"
+#include "ui/main_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using launch::DosEnvironment;
+using launch::RunHost;
+using launch::RunPlan;
+using launch::StartMode;
+using testing_support::FileBytes;
+using testing_support::WriteFileBytes;
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+void MakeExecutable(const QString& path, const std::string& bytes) {
+    WriteFileBytes(path, bytes);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// What Save would write for the same settings.
+std::string SavedBytes(const launch::LaunchControls& controls) {
+    std::string bytes;
+    QString reason;
+    EXPECT_TRUE(launch::OptionFileBytes(controls, {}, controls.codePage, &bytes, &reason)) << reason.toStdString();
+    return bytes;
+}
+
+std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(bytes.substr(start, end - start));
+    }
+    lines.push_back(bytes.substr(start));
+    return lines;
+}
+
+// PATH set for the test's length, then restored.
+class ScopedPath {
+public:
+    explicit ScopedPath(const QString& path) : saved_(qgetenv("PATH")) { qputenv("PATH", QFile::encodeName(path)); }
+    ~ScopedPath() { qputenv("PATH", saved_); }
+
+private:
+    QByteArray saved_;
+};
+
+class RunPlanTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        emulatorFolder = root.path() + Q("/エミュ フォルダ");
+        mediaFolder = root.path() + Q("/メディア の 置き場");
+        ASSERT_TRUE(QDir().mkpath(emulatorFolder));
+        ASSERT_TRUE(QDir().mkpath(mediaFolder));
+        ASSERT_TRUE(QDir().mkpath(root.path() + "/bin"));
+        emulator = emulatorFolder + "/fmsx-dos.exe";
+        WriteFileBytes(emulator, "MZ an MS-DOS program");
+        dosbox = root.path() + "/bin/dosbox";
+        MakeExecutable(dosbox, "#!/bin/sh\n");
+        dos = {StartMode::Automatic, dosbox, {}};
+        host = {false, root.path() + "/staging", "run-1"};
+        form = std::make_unique<MainWindow>(root.path() + "/Pelarune.dat");
+
+        // Long names with blanks and Japanese in every slot.
+        const char* const names[] = {"ゲーム カートリッジ その1 とても とても 長い 名前の イメージ ファイル.rom",
+                                     "cart 2.rom", "ディスク A (起動用).dsk", "disk b 空き.dsk",
+                                     "テープ イメージ.cas"};
+        for (std::size_t i = 0; i < 5; ++i) {
+            media[i] = mediaFolder + "/" + Q(names[i]);
+            WriteFileBytes(media[i], "media " + std::to_string(i));
+        }
+        const launch::LaunchControls& c = form->controls();
+        c.cartridge1Edit->setText(media[0]);
+        c.cartridge2Edit->setText(media[1]);
+        c.driveAEdit->setText(media[2]);
+        c.driveBEdit->setText(media[3]);
+        c.tapeEdit->setText(media[4]);
+        c.otherOptionsMemo->setText(Q("-joy 1\r\n-printer \"プリンタ.txt\""));
+    }
+
+    std::optional<RunPlan> plan(QString* refusal = nullptr) {
+        QString ignored;
+        return launch::MakeRunPlan(platform::ToBytes(emulator), form->controls(), dos, host,
+                                   refusal ? refusal : &ignored);
+    }
+    QString refusalFor() {
+        QString refusal;
+        EXPECT_FALSE(plan(&refusal).has_value());
+        return refusal;
+    }
+    QString staging(const char* name = "") const { return host.stagingRoot + "/run-1" + Q(name); }
+
+    QTemporaryDir root;
+    QString emulatorFolder, mediaFolder, emulator, dosbox;
+    QString media[5];
+    DosEnvironment dos;
+    RunHost host;
+    std::unique_ptr<MainWindow> form;
+};
+
+TEST_F(RunPlanTest, ThroughDosBoxMountsTheEmulatorsFolderAndLinksTheMediaUnderDosNames) {
+    const std::optional<RunPlan> p = plan();
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->route, RunPlan::Route::DosBox);
+    EXPECT_EQ(p->program, dosbox);
+    EXPECT_EQ(p->arguments, QStringList({"-conf", staging("/dosbox.conf"),                       //
+                                         "-c", "MOUNT C \"" + staging("/C") + "\"",              //
+                                         "-c", "MOUNT D \"" + staging("/D") + "\"",              //
+                                         "-c", "C:", "-c", "fmsx-dos.exe @Pelarune.tmp", "-c", "EXIT"}));
+    EXPECT_EQ(p->workingDirectory, emulatorFolder);
+    EXPECT_EQ(p->responseFile, emulatorFolder + "/Pelarune.tmp");
+    EXPECT_EQ(p->stagingFolder, staging());
+    EXPECT_EQ(p->folders, QStringList({staging(), staging("/D")}));
+    ASSERT_EQ(p->links.size(), 6u);
+    const QString linkNames[] = {"/C", "/D/CART1.ROM", "/D/CART2.ROM", "/D/DISKA.DSK", "/D/DISKB.DSK", "/D/TAPE.CAS"};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(p->links[i].path, staging() + linkNames[i]);
+        EXPECT_EQ(p->links[i].target, i == 0 ? emulatorFolder : media[i - 1]);
+    }
+    EXPECT_EQ(p->configFile, staging("/dosbox.conf"));
+    EXPECT_EQ(p->configBytes, launch::GeneratedDosBoxConfig());
+    EXPECT_NE(p->configBytes.find("[cpu]\ncore=auto\ncputype=auto\ncycles=max\n"), std::string::npos);
+}
+
+TEST_F(RunPlanTest, ResponseFileNamesTheMediaByDosNamesAndKeepsEveryOtherLineOfSave) {
+    const std::optional<RunPlan> p = plan();
+    ASSERT_TRUE(p.has_value());
+    const std::string saved = SavedBytes(form->controls());
+    const std::vector<std::string> want = Lines(saved), got = Lines(p->responseBytes);
+    ASSERT_EQ(got.size(), want.size()) << p->responseBytes;
+    const std::string replaced[][2] = {
+        {"\"" + platform::ToBytes(media[0]) + "\"", "\"D:\\CART1.ROM\""},
+        {"\"" + platform::ToBytes(media[1]) + "\"", "\"D:\\CART2.ROM\""},
+        {"-diska \"" + platform::ToBytes(media[2]) + "\"", "-diska \"D:\\DISKA.DSK\""},
+        {"-diskb \"" + platform::ToBytes(media[3]) + "\"", "-diskb \"D:\\DISKB.DSK\""},
+        {"-tape \"" + platform::ToBytes(media[4]) + "\"", "-tape \"D:\\TAPE.CAS\""},
+    };
+    int substituted = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        std::string expected = want[i];
+        for (const auto& pair : replaced) {
+            if (expected == pair[0]) {
+                expected = pair[1];
+                ++substituted;
+            }
+        }
+        EXPECT_EQ(got[i], expected) << "line " << i;
+    }
+    EXPECT_EQ(substituted, 5);
+    EXPECT_NE(p->responseBytes.find("\r\n\r\n-joy 1\r\r\n-printer \"プリンタ.txt\"\r\n"), std::string::npos);
+}
+
+TEST_F(RunPlanTest, MakingThePlanWritesNothingAndChangesNoControl) {
+    const std::string before = FileBytes(emulator).value_or("<missing>");
+    ASSERT_TRUE(plan().has_value());
+    dos.startMode = StartMode::Direct;
+    ASSERT_TRUE(plan().has_value());
+    EXPECT_FALSE(QFileInfo::exists(host.stagingRoot));
+    EXPECT_FALSE(QFileInfo::exists(emulatorFolder + "/Pelarune.tmp"));
+    EXPECT_EQ(FileBytes(emulator), before);
+    EXPECT_EQ(form->mapper1Combo->itemIndex(), -1);
+    EXPECT_EQ(form->mapper2Combo->itemIndex(), -1);
+}
+
+TEST_F(RunPlanTest, EmptySlotsGetNoLinkAndNoLine) {
+    const launch::LaunchControls& c = form->controls();
+    c.cartridge2Edit->setText({});
+    c.driveBEdit->setText({});
+    c.tapeEdit->setText({});
+    const std::optional<RunPlan> p = plan();
+    ASSERT_TRUE(p.has_value());
+    ASSERT_EQ(p->links.size(), 3u);
+    EXPECT_EQ(p->links[1].path, staging("/D/CART1.ROM"));
+    EXPECT_EQ(p->links[2].path, staging("/D/DISKA.DSK"));
+    EXPECT_EQ(p->responseBytes.find("CART2"), std::string::npos);
+    EXPECT_EQ(p->responseBytes.find("-tape"), std::string::npos);
+}
+
+TEST_F(RunPlanTest, RelativeMediaNamesAreRelativeToTheEmulatorsFolder) {
+    WriteFileBytes(emulatorFolder + Q("/近く の.rom"), "near");
+    form->controls().cartridge1Edit->setText(Q("近く の.rom"));
+    const std::optional<RunPlan> p = plan();
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->links[1].target, emulatorFolder + Q("/近く の.rom"));
+}
+
+TEST_F(RunPlanTest, UsersConfigurationIsReadAfterTheGeneratedOne) {
+    dos.dosboxConfig = root.path() + Q("/私の dosbox.conf");
+    WriteFileBytes(dos.dosboxConfig, "[cpu]\ncycles=20000\n");
+    const std::optional<RunPlan> p = plan();
+    ASSERT_TRUE(p.has_value());
+    ASSERT_GE(p->arguments.size(), 5);
+    EXPECT_EQ(p->arguments.mid(0, 5),
+              QStringList({"-conf", staging("/dosbox.conf"), "-conf", dos.dosboxConfig, "-c"}));
+}
+
+TEST_F(RunPlanTest, PercentSignsInMountPathsAreWrittenTwiceForDosBoxsBatchLines) {
+    host.stagingRoot = root.path() + "/100% staging";
+    const std::optional<RunPlan> p = plan();
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->arguments[3], "MOUNT C \"" + root.path() + "/100%% staging/run-1/C\"");
+    EXPECT_EQ(p->links[0].path, root.path() + "/100% staging/run-1/C");
+}
+
+TEST_F(RunPlanTest, TheStartModeChoosesTheRoute) {
+    const QString script = emulatorFolder + "/native.exe";
+    MakeExecutable(script, "#!/bin/sh\nexit 0\n");
+    struct Case {
+        StartMode mode;
+        bool systemRunsDos;
+        bool nativeEmulator;
+        RunPlan::Route route;
+    };
+    const Case cases[] = {
+        {StartMode::Automatic, false, false, RunPlan::Route::DosBox},
+        {StartMode::Automatic, false, true, RunPlan::Route::Direct},  // a program of this system's own
+        {StartMode::Automatic, true, false, RunPlan::Route::Direct},  // 32-bit Windows
+        {StartMode::DosBox, true, false, RunPlan::Route::DosBox},
+        {StartMode::Direct, false, false, RunPlan::Route::Direct},
+    };
+    const QString dosEmulator = emulator;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(&c - cases));
+        dos.startMode = c.mode;
+        host.runsDosPrograms = c.systemRunsDos;
+        emulator = c.nativeEmulator ? script : dosEmulator;
+        const std::optional<RunPlan> p = plan();
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->route, c.route);
+    }
+}
+
+TEST_F(RunPlanTest, DirectlyTheEmulatorGetsTheResponseFileInItsFolder) {
+    dos.startMode = StartMode::Direct;
+    const std::optional<RunPlan> p = plan();
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->route, RunPlan::Route::Direct);
+    EXPECT_EQ(p->program, emulator);
+    EXPECT_EQ(p->arguments, QStringList{"@Pelarune.tmp"});
+    EXPECT_EQ(p->workingDirectory, emulatorFolder + "/");
+    EXPECT_EQ(p->responseFile, emulatorFolder + "/Pelarune.tmp");
+    EXPECT_EQ(p->responseBytes, SavedBytes(form->controls()));
+    EXPECT_TRUE(p->stagingFolder.isEmpty());
+    EXPECT_TRUE(p->links.empty());
+}
+
+TEST_F(RunPlanTest, WithNoDosBoxChosenTheFirstOnPathIsUsed) {
+    dos.dosboxProgram.clear();
+    const QString bin = root.path() + "/path";
+    ASSERT_TRUE(QDir().mkpath(bin));
+    MakeExecutable(bin + "/dosbox-staging", "#!/bin/sh\n");
+    MakeExecutable(bin + "/dosbox-x", "#!/bin/sh\n");
+    ScopedPath path(bin);
+    std::optional<RunPlan> p = plan();
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->program, bin + "/dosbox-x");
+    MakeExecutable(bin + "/dosbox", "#!/bin/sh\n");
+    p = plan();
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->program, bin + "/dosbox");
+}
+
+TEST_F(RunPlanTest, EachRefusalSaysWhatIsWrongAndWhatToDo) {
+    const QString emptyBin = root.path() + "/empty-bin";
+    ASSERT_TRUE(QDir().mkpath(emptyBin));
+    struct Case {
+        const char* what;
+        std::function<void(RunPlanTest&)> arrange;
+        std::vector<QString> said;
+    };
+    const std::vector<Case> cases = {
+        {"no DOSBox anywhere",
+         [&](RunPlanTest& t) {
+             t.dos.dosboxProgram.clear();
+             qputenv("PATH", QFile::encodeName(emptyBin));
+         },
+         {Q("DOSBoxが見つかりません。"), Q("sudo apt install dosbox"), Q("https://www.dosbox.com/"),
+          Q("「DOSBoxの位置を設定」")}},
+        {"the chosen DOSBox is gone",
+         [](RunPlanTest& t) { t.dos.dosboxProgram = t.root.path() + "/gone/dosbox"; },
+         {Q("DOSBoxが見つかりません。"), Q("/gone/dosbox"), Q("「DOSBoxの指定を解除」")}},
+        {"the emulator is gone",
+         [](RunPlanTest& t) { t.emulator = t.emulatorFolder + "/FMSX.EXE"; },
+         {Q("fMSXが見つかりません。"), Q("/FMSX.EXE"), Q("「fMSX-DOSの位置を設定」")}},
+        {"a name longer than 8.3",
+         [](RunPlanTest& t) {
+             t.emulator = t.emulatorFolder + "/fmsx-dos-1.6b2.exe";
+             WriteFileBytes(t.emulator, "MZ");
+         },
+         {Q("「fmsx-dos-1.6b2.exe」はDOSのプログラム名ではない"), Q("英数字8文字まで"), Q(".EXE か .COM")}},
+        {"a Japanese name",
+         [](RunPlanTest& t) {
+             t.emulator = t.emulatorFolder + Q("/エミュ.exe");
+             WriteFileBytes(t.emulator, "MZ");
+         },
+         {Q("「エミュ.exe」はDOSのプログラム名ではない")}},
+        {"a missing cartridge",
+         [](RunPlanTest& t) { QFile::remove(t.media[1]); },
+         {Q("カートリッジスロット2のイメージファイルが見つかりません。"), Q("cart 2.rom")}},
+        {"a missing disk",
+         [](RunPlanTest& t) { QFile::remove(t.media[2]); },
+         {Q("ディスクドライブAのイメージファイルが見つかりません。"), Q("ディスク A (起動用).dsk")}},
+        {"a folder instead of a tape",
+         [](RunPlanTest& t) { t.form->controls().tapeEdit->setText(t.mediaFolder); },
+         {Q("カセットテープのイメージファイルが見つかりません。")}},
+        {"the user's configuration is gone",
+         [](RunPlanTest& t) { t.dos.dosboxConfig = t.root.path() + "/gone.conf"; },
+         {Q("DOSBoxの設定ファイルが見つかりません。"), Q("gone.conf")}},
+        {"a staging folder too long for DOSBox's mount",
+         [](RunPlanTest& t) { t.host.stagingRoot = t.root.path() + "/" + QString(200, QLatin1Char('s')); },
+         {Q("DOSBoxにドライブとして渡せないフォルダです。"), Q("パスが長すぎます"), Q("200バイトまで"),
+          Q("XDG_RUNTIME_DIR")}},
+        {"a staging folder with a double quote",
+         [](RunPlanTest& t) { t.host.stagingRoot = t.root.path() + "/a\"b"; },
+         {Q("DOSBoxにドライブとして渡せないフォルダです。"), Q("「\"」を含むパス")}},
+    };
+    const QByteArray savedPath = qgetenv("PATH");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.arrange(*this);
+        const QString refusal = refusalFor();
+        for (const QString& part : c.said) EXPECT_TRUE(refusal.contains(part)) << refusal.toStdString();
+        qputenv("PATH", savedPath);
+    }
+}
+
+TEST(DosProgramName, EightDotThreeWithAnExeOrComExtension) {
+    struct Case {
+        const char* name;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"fmsx-dos.exe", true}, {"FMSX.EXE", true},     {"f.com", true},         {"a_b$~!#&.Exe", true},
+        {"fmsx-dos1.exe", false}, {"fmsx.bat", false},  {"fmsx", false},         {".exe", false},
+        {"fm sx.exe", false},   {"fm%sx.exe", false},   {"a.b.exe", false},      {"fmsx.exe.bak", false},
+        {"エミュ.exe", false},  {"fmsx.e", false},       {"@fmsx.exe", false},    {"it's.exe", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(launch::IsDosProgramName(Q(c.name)), c.valid) << c.name;
+}
+
+}  // namespace
