@@ -103,6 +103,8 @@ TEST_F(RunPreview, ADirectRunStartsAndWritesWhatTheViewShowed) {
     ASSERT_TRUE(written.has_value());
     EXPECT_NE(written->find("\x83\x51\x81\x5B\x83\x80.rom"), std::string::npos) << "written in Shift_JIS";
     EXPECT_EQ(ResponseBytes(view), *written);
+    // Bytes kept as stand-ins would survive the comparison; the name must read as written.
+    EXPECT_TRUE(view.contains(path("roms/ゲーム.rom"))) << view.toStdString();
 }
 
 TEST_F(RunPreview, ARunThroughDosBoxStartsAndWritesWhatTheViewShowed) {
