@@ -208,6 +208,21 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchC
 
 RunHost CurrentRunHost() { return {platform::SystemRunsDosPrograms(), StagingRoot(), NewStagingFolderName()}; }
 
+QString DescribeRunPlan(const RunPlan& plan, platform::CodePage codePage) {
+    QString text = QStringLiteral("起動するプログラム:\n%1\n\n引数（1行に1つ）:\n").arg(plan.program);
+    for (const QString& argument : plan.arguments) text += argument + QLatin1Char('\n');
+    text += QStringLiteral("\n作業フォルダ:\n%1\n\n").arg(plan.workingDirectory);
+    if (plan.route == RunPlan::Route::DosBox) {
+        // Each Run makes a new staging folder, so its name differs from the one shown here.
+        text += QStringLiteral("DOSBoxに渡す作業用フォルダ（名前は実行のたびに変わります）:\n%1\n\n")
+                    .arg(plan.stagingFolder);
+    }
+    text += QStringLiteral("応答ファイル:\n%1\n\n").arg(plan.responseFile);
+    QString response = platform::Decode(plan.responseBytes, codePage);
+    response.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text + QString::fromUtf8(kResponseTextHeading) + QLatin1Char('\n') + response;
+}
+
 bool IsDosProgramName(const QString& fileName) {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot < 1 || dot > 8) return false;

@@ -7,6 +7,7 @@
 // ExecuteRunPlan (run.h) carries a plan out.
 #include "launch/dos_environment.h"
 #include "launch/launch_controls.h"
+#include "platform/text_encoding.h"
 
 #include <QString>
 #include <QStringList>
@@ -88,6 +89,13 @@ struct RunPlan {
 // user). Writes nothing, starts nothing and changes no control.
 std::optional<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchControls& controls,
                                    const DosEnvironment& dos, const RunHost& host, QString* refusal);
+
+// What the plan hands over, for the user to read: the program, its arguments
+// one a line, its working folder, and last, under kResponseTextHeading, the
+// response file's text decoded in `codePage` (its CR LF line ends shown as
+// line breaks).
+QString DescribeRunPlan(const RunPlan& plan, platform::CodePage codePage);
+inline constexpr char kResponseTextHeading[] = "応答ファイルの内容（改行はCR LF）:";
 
 // True for a name DOS can start from DOSBox's command line: 1 to 8
 // characters, a dot, EXE or COM, letters and digits and ! # $ & ( ) - ^ _ ` {

@@ -4,6 +4,7 @@
 #include "platform/program_files.h"
 #include "prefs/dos_environment.h"
 #include "ui/about_window.h"
+#include "ui/run_preview_window.h"
 #include "ui/text_fit.h"
 #include "ui/window_placement.h"
 
@@ -59,6 +60,11 @@ MainWindow::~MainWindow() = default;
 AboutWindow& MainWindow::aboutWindow() {
     if (!aboutWindow_) aboutWindow_ = std::make_unique<AboutWindow>(this);
     return *aboutWindow_;
+}
+
+RunPreviewWindow& MainWindow::runPreviewWindow() {
+    if (!runPreviewWindow_) runPreviewWindow_ = std::make_unique<RunPreviewWindow>(this);
+    return *runPreviewWindow_;
 }
 
 void MainWindow::readPreferences() {
@@ -257,6 +263,7 @@ void MainWindow::wireEvents() {
     menu(loadAction, &MainWindow::loadSettings);
     menu(saveAction, &MainWindow::saveSettings);
     connect(runAction, &QAction::triggered, this, [this] { platform::Dispatch([this] { run(); }); });
+    menu(runPreviewAction, &MainWindow::showRunPreview);
     connect(quitAction, &QAction::triggered, this, &QWidget::close);
     menu(settingsFolderAction, &MainWindow::chooseSettingsFolder);
     menu(emulatorLocationAction, &MainWindow::chooseEmulator);

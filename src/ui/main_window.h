@@ -16,6 +16,7 @@
 #include <QMainWindow>
 
 class AboutWindow;
+class RunPreviewWindow;
 class QDropEvent;
 class QMenu;
 
@@ -39,6 +40,8 @@ public:
 
     // The about window, made on first use and kept while this window lives.
     AboutWindow& aboutWindow();
+    // The window showing what Run would hand over, made on first use.
+    RunPreviewWindow& runPreviewWindow();
 
     // The file dialogs; each keeps its last chosen name while the window lives.
     platform::FileDialog cartridge1Dialog;
@@ -62,6 +65,8 @@ public:
     // directly or inside DOSBox. False after a refusal or failure, which the
     // user has already been shown.
     bool run();
+    // Shows what Run would hand over now, writing and starting nothing.
+    void showRunPreview();
     // Loads a settings file into the controls as the Load command does. False
     // when the file cannot be read; the user has been shown why, nothing changed.
     bool loadSettingsFile(const QString& fileName);
@@ -133,4 +138,5 @@ private:
     launch::DosEnvironment dosEnvironment_;
     QString preferencesFile_;
     std::unique_ptr<AboutWindow> aboutWindow_;
+    std::unique_ptr<RunPreviewWindow> runPreviewWindow_;
 };

@@ -9,6 +9,7 @@
 #include "prefs/folder_commands.h"
 #include "ui/about_window.h"
 #include "ui/main_window.h"
+#include "ui/run_preview_window.h"
 
 namespace {
 
@@ -21,6 +22,19 @@ bool MainWindow::run() {
     if (!launch::Run(prefs_.emulatorPath, controls_, dosEnvironment_, Services(), this)) return false;
     rememberMediaInUse();
     return true;
+}
+
+// Made by the same planning as Run, so the view cannot drift from what Run does.
+void MainWindow::showRunPreview() {
+    QString refusal;
+    const std::optional<launch::RunPlan> plan =
+        launch::MakeRunPlan(prefs_.emulatorPath, controls_, dosEnvironment_, launch::CurrentRunHost(), &refusal);
+    const QString text = plan ? launch::DescribeRunPlan(*plan, controls_.codePage)
+                              : QStringLiteral("今は実行できません:\n") + refusal;
+    RunPreviewWindow& window = runPreviewWindow();
+    window.showText(text);
+    window.show();
+    window.raise();
 }
 
 // The file is replaced whole, so a failed save leaves the previous one intact.

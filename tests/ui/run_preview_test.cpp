@@ -1,0 +1,143 @@
+// The view of what Run will hand over, through the real window: it shows what
+// Run then does, and opening it writes and starts nothing.
+#include "launch/run_plan.h"
+#include "platform/bytes.h"
+#include "platform/text_encoding.h"
+#include "support/scripted_services.h"
+#include "support/test_files.h"
+#include "ui/main_window.h"
+#include "ui/run_preview_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using testing_support::FileBytes;
+using testing_support::Services;
+using testing_support::WriteFileBytes;
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Sets an environment variable for the lifetime of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QString& value) : name_(name), saved_(qgetenv(name)) {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnvironment() { qputenv(name_, saved_); }
+
+private:
+    const char* name_;
+    QByteArray saved_;
+};
+
+class RunPreview : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkpath(Q("emu")));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(Q("bin")));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(Q("roms")));
+        // A native stand-in, which automatic mode starts directly.
+        WriteFileBytes(path("emu/fmsx-dos.exe"), "#!/bin/sh\n");
+        form = std::make_unique<MainWindow>(path("Pelarune.dat"));
+        form->preferenceStrings().emulatorPath = platform::ToBytes(path("emu/fmsx-dos.exe"));
+        // A name whose bytes differ between the code pages, read as Shift_JIS.
+        WriteFileBytes(path("roms/ゲーム.rom"), "ROM");
+        form->controls().cartridge1Edit->setText(path("roms/ゲーム.rom"));
+        form->controls().codePage = platform::CodePage::Cp932;
+    }
+    QString path(const char* name) const { return dir.filePath(Q(name)); }
+
+    // Opens the view from the File menu and returns its text.
+    QString preview() {
+        form->runPreviewAction->trigger();
+        RunPreviewWindow& window = form->runPreviewWindow();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.planView->isReadOnly());
+        return window.planView->toPlainText();
+    }
+    // The response file's part of the view, back in the file's bytes and line ends.
+    static std::string ResponseBytes(const QString& view) {
+        const QString heading = Q(launch::kResponseTextHeading) + QLatin1Char('\n');
+        const qsizetype at = view.indexOf(heading);
+        EXPECT_GE(at, 0) << view.toStdString();
+        QString text = view.mid(at + heading.size());
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        std::string bytes;
+        QString unencodable;
+        EXPECT_TRUE(platform::Encode(text, platform::CodePage::Cp932, &bytes, &unencodable));
+        return bytes;
+    }
+    void expectNothingWrittenOrStarted() {
+        EXPECT_TRUE(Services().starts.empty());
+        EXPECT_FALSE(QFile::exists(path("emu/Pelarune.tmp")));
+        EXPECT_EQ(Services().beeps, 0);
+        EXPECT_TRUE(Services().messages.empty());
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> form;
+};
+
+TEST_F(RunPreview, ADirectRunStartsAndWritesWhatTheViewShowed) {
+    const QString view = preview();
+    expectNothingWrittenOrStarted();
+
+    ASSERT_TRUE(form->run());
+    ASSERT_EQ(Services().starts.size(), 1u);
+    const auto& start = Services().starts[0];
+    const QString expectedHead = Q("起動するプログラム:\n") + start.program + Q("\n\n引数（1行に1つ）:\n") +
+                                 start.arguments.join(QLatin1Char('\n')) + Q("\n\n作業フォルダ:\n") +
+                                 start.workingDirectory + Q("\n\n");
+    EXPECT_TRUE(view.startsWith(expectedHead)) << view.toStdString();
+    EXPECT_EQ(start.program, path("emu/fmsx-dos.exe"));
+    const std::optional<std::string> written = FileBytes(path("emu/Pelarune.tmp"));
+    ASSERT_TRUE(written.has_value());
+    EXPECT_NE(written->find("\x83\x51\x81\x5B\x83\x80.rom"), std::string::npos) << "written in Shift_JIS";
+    EXPECT_EQ(ResponseBytes(view), *written);
+    // Bytes kept as stand-ins would survive the comparison; the name must read as written.
+    EXPECT_TRUE(view.contains(path("roms/ゲーム.rom"))) << view.toStdString();
+}
+
+TEST_F(RunPreview, ARunThroughDosBoxStartsAndWritesWhatTheViewShowed) {
+    const ScopedEnvironment runtime("XDG_RUNTIME_DIR", path("runtime"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(Q("runtime")));
+    WriteFileBytes(path("bin/dosbox"), "#!/bin/sh\n");
+    QFile(path("bin/dosbox")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Services().fileAnswers.push_back(path("bin/dosbox"));
+    form->dosboxLocationAction->trigger();
+    form->startThroughDosBoxAction->trigger();
+
+    const QString view = preview();
+    expectNothingWrittenOrStarted();
+    EXPECT_TRUE(QDir(path("runtime")).isEmpty()) << "no staging folder is made";
+    EXPECT_TRUE(view.startsWith(Q("起動するプログラム:\n") + path("bin/dosbox") + Q("\n"))) << view.toStdString();
+    EXPECT_TRUE(view.contains(Q("作業用フォルダ"))) << view.toStdString();
+
+    ASSERT_TRUE(form->run());
+    ASSERT_EQ(Services().starts.size(), 1u);
+    EXPECT_EQ(Services().starts[0].program, path("bin/dosbox"));
+    EXPECT_TRUE(view.contains(Q("作業フォルダ:\n") + Services().starts[0].workingDirectory + Q("\n")));
+    const std::optional<std::string> written = FileBytes(path("emu/Pelarune.tmp"));
+    ASSERT_TRUE(written.has_value());
+    EXPECT_NE(written->find("D:\\CART1.ROM"), std::string::npos) << "the DOS view of the media";
+    EXPECT_EQ(ResponseBytes(view), *written);
+}
+
+TEST_F(RunPreview, WithNoEmulatorTheViewShowsWhyRunWouldRefuse) {
+    form->preferenceStrings().emulatorPath.clear();
+    const QString view = preview();
+    EXPECT_TRUE(view.contains(Q(launch::kNoEmulatorMessage))) << view.toStdString();
+    EXPECT_FALSE(view.contains(Q(launch::kResponseTextHeading)));
+    expectNothingWrittenOrStarted();
+}
+
+}  // namespace
