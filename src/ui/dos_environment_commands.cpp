@@ -20,8 +20,10 @@ void MainWindow::wireDosEnvironment() {
     command(startAutomaticAction, [this] { chooseStartMode(launch::StartMode::Automatic); });
     command(startThroughDosBoxAction, [this] { chooseStartMode(launch::StartMode::DosBox); });
     command(startDirectAction, [this] { chooseStartMode(launch::StartMode::Direct); });
-    command(dosboxLocationAction, [this] { chooseDosBox(); });
-    command(dosboxConfigAction, [this] { chooseDosBoxConfig(); });
+    command(dosboxLocationAction,
+            [this] { chooseDosBoxFile(dosboxDialog, &launch::DosEnvironment::dosboxProgram); });
+    command(dosboxConfigAction,
+            [this] { chooseDosBoxFile(dosboxConfigDialog, &launch::DosEnvironment::dosboxConfig); });
     command(dosboxResetAction, [this] { resetDosBox(); });
 }
 
@@ -52,19 +54,12 @@ void MainWindow::chooseStartMode(launch::StartMode mode) {
     changeDosEnvironment(dos);
 }
 
-void MainWindow::chooseDosBox() {
-    if (!dosEnvironment_.dosboxProgram.isEmpty()) dosboxDialog.fileName = dosEnvironment_.dosboxProgram;
-    if (!Services().execute(dosboxDialog, this)) return;
+// The dialog offers the file chosen before; a cancelled dialog changes nothing.
+void MainWindow::chooseDosBoxFile(platform::FileDialog& dialog, QString launch::DosEnvironment::*file) {
+    if (!(dosEnvironment_.*file).isEmpty()) dialog.fileName = dosEnvironment_.*file;
+    if (!Services().execute(dialog, this)) return;
     launch::DosEnvironment dos = dosEnvironment_;
-    dos.dosboxProgram = dosboxDialog.fileName;
-    changeDosEnvironment(dos);
-}
-
-void MainWindow::chooseDosBoxConfig() {
-    if (!dosEnvironment_.dosboxConfig.isEmpty()) dosboxConfigDialog.fileName = dosEnvironment_.dosboxConfig;
-    if (!Services().execute(dosboxConfigDialog, this)) return;
-    launch::DosEnvironment dos = dosEnvironment_;
-    dos.dosboxConfig = dosboxConfigDialog.fileName;
+    dos.*file = dialog.fileName;
     changeDosEnvironment(dos);
 }
 

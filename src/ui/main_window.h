@@ -93,8 +93,7 @@ private:
     // The DOS environment (dos_environment_commands.cpp).
     void wireDosEnvironment();
     void chooseStartMode(launch::StartMode mode);
-    void chooseDosBox();
-    void chooseDosBoxConfig();
+    void chooseDosBoxFile(platform::FileDialog& dialog, QString launch::DosEnvironment::*file);
     void resetDosBox();
     void changeDosEnvironment(const launch::DosEnvironment& dos);
     void showStartMode();
