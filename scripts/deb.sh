@@ -20,4 +20,10 @@ tar -C "$root" --exclude=./.git --exclude='./build*' --exclude=./out --exclude='
 lintian --fail-on error --display-info "$out"/pelarune_*.changes
 mkdir "$out/unpacked"
 dpkg-deb -x "$out"/pelarune_*_"$(dpkg --print-architecture)".deb "$out/unpacked"
-hardening-check "$out/unpacked/usr/bin/pelarune"
+# Two checks are left out as they cannot pass on Debian 12 whatever we do:
+# control-flow protection, whose ELF note the linker drops because glibc's
+# start files (crt1.o, crti.o, crtn.o) are built without it, though every
+# object of ours has it; and fortified functions, as the program's only
+# fortifiable calls are memcpy, memmove and memset with sizes unknown at
+# compile time (hardening-check's documented false alarm).
+hardening-check --nocfprotection --nofortify "$out/unpacked/usr/bin/pelarune"
