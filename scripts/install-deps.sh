@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, testing, running and packaging need on Debian 12,
-# if missing. The desktop tools check the installed desktop files; dpkg-dev
-# and file let CPack work out the package's dependencies.
+# if missing. The desktop tools check the installed desktop files; debhelper,
+# lintian and devscripts (hardening-check) build and check the Debian package.
 set -euo pipefail
 
 packages=(
@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream shared-mime-info
-  dpkg-dev file
+  dpkg-dev file debhelper lintian devscripts
   dosbox nasm
 )
 missing=()

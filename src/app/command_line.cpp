@@ -98,7 +98,9 @@ QString UsageText() {
     return text;
 }
 
-QString VersionText() { return QStringLiteral("pelarune %1\n").arg(QLatin1String(PELARUNE_VERSION)); }
+QString VersionText() {
+    return QStringLiteral("pelarune %1\n%2\n").arg(QLatin1String(PELARUNE_VERSION), QLatin1String(PELARUNE_HOMEPAGE));
+}
 
 int PrintCommandLineResult(const CommandLine& command) {
     switch (command.action) {

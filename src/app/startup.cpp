@@ -60,6 +60,8 @@ int RunWindow(QApplication& application, MainWindow& window, const StartRequest&
 void SetApplicationIdentity() {
     QCoreApplication::setApplicationName(QStringLiteral("pelarune"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PELARUNE_VERSION));
+    // Lets a Wayland desktop match the window to the installed desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PELARUNE_APP_ID));
 }
 
 int Run(QApplication& application, const StartRequest& request, platform::Services* services) {
