@@ -56,9 +56,10 @@ std::vector<Companion> CompanionFiles(const QString& medium, const QString& dosB
     const QString baseName = mediumInfo.completeBaseName();
     std::map<QString, QFileInfo> newest;  // by name on D:
     // No name filter: it would read "[" in a name as a wildcard.
-    const QFileInfoList entries = mediumInfo.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    const QFileInfoList entries = mediumInfo.dir().entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo& entry : entries) {
-        if (entry.completeBaseName() != baseName) continue;
+        // Only regular files (or links to one): DOSBox would hang on a pipe.
+        if (entry.completeBaseName() != baseName || !entry.isFile()) continue;
         const QString extension = entry.suffix();
         if (extension.compare(mediumInfo.suffix(), Qt::CaseInsensitive) == 0 || !IsDosExtension(extension)) continue;
         const QString dosName = dosBaseName + QLatin1Char('.') + extension.toUpper();
