@@ -178,8 +178,12 @@ TEST_F(CommandLine, RunThroughDosBoxRecordsDosBoxAndItsFilesReachTheMediumOnceIt
     EXPECT_FALSE(QFile::exists(emulatorFile("game.sav"))) << "DOSBox still runs";
 
     ASSERT_TRUE(ProgramRunner::writeFile(work.filePath(Q("stop")), ""));
+    // The helper moves the file first, then clears the run's folder.
     const QDeadlineTimer placed(20000);
-    while (!QFile::exists(emulatorFile("game.sav")) && !placed.hasExpired()) QThread::msleep(50);
+    while ((!QFile::exists(emulatorFile("game.sav")) || QFileInfo::exists(staging.filePath(runs[0]))) &&
+           !placed.hasExpired()) {
+        QThread::msleep(50);
+    }
     QFile save(emulatorFile("game.sav"));
     ASSERT_TRUE(save.open(QIODevice::ReadOnly));
     EXPECT_EQ(save.readAll(), "saved\n");
