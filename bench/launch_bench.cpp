@@ -172,8 +172,8 @@ BENCHMARK(BM_RunPlanThroughDosBox)->Unit(benchmark::kMicrosecond);
 class NoStart : public platform::QtServices {
 public:
     explicit NoStart(qint64 endedPid) : endedPid_(endedPid) {}
-    bool startDetachedWithId(const QString&, const QStringList&, const QString&, QString*, qint64* pid) override {
-        *pid = endedPid_;  // as if DOSBox had already ended: the next run sweeps its folder
+    bool startDetached(const QString&, const QStringList&, const QString&, QString*, qint64* pid) override {
+        if (pid) *pid = endedPid_;  // as if DOSBox had already ended: the next run sweeps its folder
         return true;
     }
 
@@ -198,7 +198,7 @@ void BM_StartDetachedOnly(benchmark::State& state) {
     DosBoxStage stage;
     platform::QtServices services;
     QString reason;
-    for (auto _ : state) services.startDetached(stage.dos.dosboxProgram, {}, stage.dir.path(), &reason);
+    for (auto _ : state) services.startDetached(stage.dos.dosboxProgram, {}, stage.dir.path(), &reason, nullptr);
 }
 BENCHMARK(BM_StartDetachedOnly)->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -29,7 +29,7 @@ public:
     void errorBox(const QString&) override {}
     void beep() override {}
     bool setCurrentDirectory(const QString&, QString*) override { return false; }
-    bool startDetached(const QString&, const QStringList&, const QString&, QString*) override { return false; }
+    bool startDetached(const QString&, const QStringList&, const QString&, QString*, qint64*) override { return false; }
     bool openHelp(const QString&, QString*) override { return false; }
 };
 

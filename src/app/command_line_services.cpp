@@ -40,8 +40,8 @@ bool CommandLineServices::setCurrentDirectory(const QString& folder, QString* er
 }
 
 bool CommandLineServices::startDetached(const QString& program, const QStringList& arguments,
-                                        const QString& workingDirectory, QString* error) {
-    return desktop_.startDetached(program, arguments, workingDirectory, error);
+                                        const QString& workingDirectory, QString* error, qint64* pid) {
+    return desktop_.startDetached(program, arguments, workingDirectory, error, pid);
 }
 
 bool CommandLineServices::openHelp(const QString& helpFile, QString* error) {

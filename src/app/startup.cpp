@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 #include <exception>
@@ -79,6 +80,9 @@ int Run(QApplication& application, const StartRequest& request, platform::Servic
     LoadToolkitTranslations(application, translator);
     SetWindowFont(application);
 
+    // Files the emulator made in a run that ended after the last quit (a
+    // `--run` does not wait for it) go beside their media now.
+    launch::RemoveUnusedStagingFolders();
     int exitCode = request.runAndExit ? kExitStartFailed : 0;
     try {
         MainWindow window;
@@ -87,16 +91,34 @@ int Run(QApplication& application, const StartRequest& request, platform::Servic
     } catch (const std::exception& error) {
         app.showError(QString::fromUtf8(error.what()));
     }
-    // Runs through DOSBox whose DOSBox has ended leave no staging folder behind.
+    // Runs through DOSBox whose DOSBox has ended leave no staging folder
+    // behind; their emulator's files go beside their media. For a DOSBox
+    // that still runs (always so right after `--run`), a helper stays behind
+    // to do the same once it has ended.
     launch::RemoveUnusedStagingFolders();
+    if (launch::StagingFoldersInUse()) {
+        QString reason;
+        services->startDetached(QCoreApplication::applicationFilePath(), {QLatin1String(kFinishRunsArgument)}, {},
+                                &reason, nullptr);
+    }
     app.setServices(nullptr);
     return exitCode;
+}
+
+int FinishRuns() {
+    while (launch::StagingFoldersInUse()) QThread::sleep(1);
+    launch::RemoveUnusedStagingFolders();
+    return 0;
 }
 
 int Main(int& argc, char** argv) {
     SetApplicationIdentity();
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    if (arguments.size() == 2 && arguments[1] == QLatin1String(kFinishRunsArgument)) {
+        const QCoreApplication application(argc, argv);
+        return FinishRuns();
+    }
     const CommandLine command = ParseCommandLine(arguments);
     if (const int exitCode = PrintCommandLineResult(command); exitCode >= 0) return exitCode;
 

@@ -29,6 +29,12 @@ void SetApplicationIdentity();
 // start-up is shown in the error box. `services` default to the desktop's.
 int Run(QApplication& application, const StartRequest& request = {}, platform::Services* services = nullptr);
 
+// The helper a quitting program starts while a DOSBox of its runs still
+// runs: it waits for every such DOSBox to end, then clears their staging
+// folders (the emulator's files placed beside their media) and returns 0.
+inline constexpr char kFinishRunsArgument[] = "--finish-runs";
+int FinishRuns();
+
 // The whole program: reads the command line, answers --help, --version and
 // errors without a window, else starts as asked. Returns the exit code.
 int Main(int& argc, char** argv);

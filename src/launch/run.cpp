@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace launch {
 
 namespace {
@@ -42,16 +44,21 @@ QString RefusedStartMessage(const QString& program, const QString& reason) {
 // The staging folder with its configuration and links; a message on failure.
 bool MakeStagingFolder(const RunPlan& plan, QString* message) {
     QString reason;
-    QDir().mkpath(QFileInfo(plan.stagingFolder).path());
+    if (!PrepareStagingRoot(QFileInfo(plan.stagingFolder).path(), message)) return false;
     for (const QString& folder : plan.folders) {
         if (!platform::MakeFolder(folder, &reason)) {
             *message = Utf8(kCannotMakeFolder).arg(folder, reason);
             return false;
         }
     }
-    if (!platform::WriteFile(plan.configFile, plan.configBytes, platform::WriteMode::InPlace, &reason)) {
-        *message = platform::CannotWriteMessage(plan.configFile, reason);
-        return false;
+    const std::pair<const QString&, const std::string&> files[] = {{plan.configFile, plan.configBytes},
+                                                                   {plan.mediaRecordFile, plan.mediaRecordBytes},
+                                                                   {plan.responseCopy, plan.responseBytes}};
+    for (const auto& [file, bytes] : files) {
+        if (!platform::WriteFile(file, bytes, platform::WriteMode::InPlace, &reason)) {
+            *message = platform::CannotWriteMessage(file, reason);
+            return false;
+        }
     }
     for (const SymbolicLink& link : plan.links) {
         if (!platform::MakeSymbolicLink(link.target, link.path, &reason)) {
@@ -71,7 +78,7 @@ bool ExecuteRunPlan(const RunPlan& plan, const LaunchControls& controls, platfor
     // of the same name is never touched, since making the folder fails then.
     bool madeStaging = false;
     const auto fail = [&](const QString& message) {
-        if (madeStaging) RemoveStagingFolder(plan.stagingFolder);
+        if (madeStaging) ClearStagingFolder(plan.stagingFolder);
         platform::BeepMessage(services, owner, message);
         return false;
     };
@@ -83,30 +90,31 @@ bool ExecuteRunPlan(const RunPlan& plan, const LaunchControls& controls, platfor
     }
 
     QString reason;
-    if (!platform::WriteFile(plan.responseFile, plan.responseBytes, platform::WriteMode::InPlace, &reason)) {
+    // Replaced whole: a failed write leaves the previous file as it was.
+    if (!platform::WriteFile(plan.responseFile, plan.responseBytes, platform::WriteMode::Replace, &reason)) {
         return fail(platform::CannotWriteMessage(plan.responseFile, reason));
     }
     SelectWrittenMappers(controls);
 
     if (!plan.workingDirectory.isEmpty()) services.setCurrentDirectory(plan.workingDirectory, &reason);
     qint64 pid = 0;
-    if (!services.startDetachedWithId(plan.program, plan.arguments, plan.workingDirectory, &reason, &pid)) {
+    if (!services.startDetached(plan.program, plan.arguments, plan.workingDirectory, &reason, &pid)) {
         return fail(dosbox ? Utf8(kCannotStartDosBox).arg(plan.program, reason)
                            : RefusedStartMessage(plan.program, reason));
     }
-    if (dosbox) {
-        // Without a recorded process the folder stays for a day (staging.h).
-        if (pid > 0) RecordStagingOwner(plan.stagingFolder, pid, &reason);
-        // Once DOSBox runs, the folders of earlier runs whose DOSBox has ended go.
-        RemoveUnusedStagingFolders(QFileInfo(plan.stagingFolder).path());
-    }
+    // Without a recorded process the folder stays for a day (staging.h).
+    if (dosbox && pid > 0) RecordStagingOwner(plan.stagingFolder, pid, &reason);
     return true;
 }
 
 bool Run(const std::string& emulatorPath, const LaunchControls& controls, const DosEnvironment& dos,
          platform::Services& services, QWidget* owner) {
+    const RunHost host = CurrentRunHost();
+    // Earlier runs whose DOSBox has ended go first: the files their emulator
+    // made then stand beside their media, where this run's plan finds them.
+    RemoveUnusedStagingFolders(host.stagingRoot);
     QString refusal;
-    const std::optional<RunPlan> plan = MakeRunPlan(emulatorPath, controls, dos, CurrentRunHost(), &refusal);
+    const std::optional<RunPlan> plan = MakeRunPlan(emulatorPath, controls, dos, host, &refusal);
     if (!plan) {
         platform::BeepMessage(services, owner, refusal);
         return false;

@@ -1,5 +1,6 @@
 #include "launch/run_plan.h"
 
+#include "launch/companion_files.h"
 #include "launch/option_writer.h"
 #include "launch/staging.h"
 #include "platform/bytes.h"
@@ -160,6 +161,7 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchC
     // to the emulator's folder, as for a direct start.
     LaunchControls dosControls = controls;
     std::vector<std::unique_ptr<Edit>> dosNames;
+    std::vector<StagedMedium> staged;
     const QDir base(emulatorFolder);
     for (const MediaSlot& slot : kMediaSlots) {
         const QString name = (controls.*slot.field)->text();
@@ -170,6 +172,11 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchC
             return std::nullopt;
         }
         plan.links.push_back({mediaFolder + QLatin1Char('/') + QLatin1String(slot.dosName), file});
+        const QString dosBaseName = QFileInfo(QLatin1String(slot.dosName)).completeBaseName();
+        for (const Companion& companion : CompanionFiles(file, dosBaseName)) {
+            plan.links.push_back({mediaFolder + QLatin1Char('/') + companion.dosName, companion.file});
+        }
+        staged.push_back({dosBaseName, file});
         auto field = std::make_unique<Edit>();
         field->setText(QStringLiteral("%1:\\%2").arg(QString(QLatin1Char(kMediaDrive)), QLatin1String(slot.dosName)));
         dosControls.*slot.field = field.get();
@@ -186,6 +193,11 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchC
 
     plan.configFile = plan.stagingFolder + QLatin1Char('/') + QLatin1String(kGeneratedConfigName);
     plan.configBytes = GeneratedDosBoxConfig();
+    plan.mediaRecordFile = plan.stagingFolder + QLatin1Char('/') + QLatin1String(kMediaRecordFileName);
+    plan.mediaRecordBytes = MediaRecordBytes(staged);
+    // Each run's emulator reads its own copy: a Run a moment later rewrites
+    // Pelarune.tmp while this DOSBox may still be starting.
+    plan.responseCopy = mediaFolder + QLatin1Char('/') + QLatin1String(kResponseCopyName);
     plan.responseFile = emulatorFolder + QLatin1Char('/') + QLatin1String(kResponseFileName);
     if (!RenderResponseFile(dosControls, plan, refusal)) return std::nullopt;
 
@@ -195,7 +207,8 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchC
     if (!dos.dosboxConfig.isEmpty()) {
         plan.arguments << QStringLiteral("-conf") << QFileInfo(dos.dosboxConfig).absoluteFilePath();
     }
-    const QString start = emulator.fileName() + QStringLiteral(" @") + QLatin1String(kResponseFileName);
+    const QString start = QStringLiteral("%1 @%2:\\%3").arg(emulator.fileName(), QString(QLatin1Char(kMediaDrive)),
+                                                           QLatin1String(kResponseCopyName));
     for (const QString& command : {MountCommand(kEmulatorDrive, emulatorLink), MountCommand(kMediaDrive, mediaFolder),
                                    QStringLiteral("%1:").arg(QLatin1Char(kEmulatorDrive)), start,
                                    QStringLiteral("EXIT")}) {

@@ -82,6 +82,9 @@ struct RunPlan {
     std::vector<SymbolicLink> links;    // made once the folders exist
     QString configFile;                 // the generated DOSBox configuration
     std::string configBytes;
+    QString responseCopy;               // the run's own copy of responseBytes, on D:
+    QString mediaRecordFile;            // which medium each D: name stands for
+    std::string mediaRecordBytes;
 };
 
 // The plan for running the emulator at `emulatorPath` with the window's

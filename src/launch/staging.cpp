@@ -1,5 +1,8 @@
 #include "launch/staging.h"
 
+#include "launch/companion_files.h"
+#include "launch/run_plan.h"
+#include "platform/file_entries.h"
 #include "platform/file_io.h"
 #include "platform/programs.h"
 
@@ -8,9 +11,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <string>
 
 namespace launch {
@@ -19,18 +26,131 @@ namespace {
 
 constexpr qint64 kUnrecordedFolderLifeSeconds = 24 * 60 * 60;
 
-bool InUse(const QFileInfo& folder) {
+const char kCannotMakeRoot[] = "DOSBoxに渡す作業用のフォルダを作れませんでした。\n%1\n%2";
+const char kRootIsLink[] =
+    "DOSBoxに渡す作業用のフォルダ %1 がシンボリックリンクなので、使いません（中の物を消さないように）。\n"
+    "リンクを取り除くか、環境変数 XDG_RUNTIME_DIR（なければ XDG_CACHE_HOME）で別の場所を指定してください。";
+const char kRootNotOurs[] =
+    "DOSBoxに渡す作業用のフォルダ %1 はほかのユーザーのものなので、使いません。\n"
+    "環境変数 XDG_RUNTIME_DIR（なければ XDG_CACHE_HOME）で別の場所を指定してください。";
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+QString In(const QString& folder, const char* name) { return folder + QLatin1Char('/') + QLatin1String(name); }
+
+bool IsUsersOwnFolder(const QString& path) {
+    return platform::KindOfEntry(path) == platform::EntryKind::Folder && platform::OwnedByCurrentUser(path);
+}
+
+// The process recorded in the folder; 0 when there is no readable record.
+qint64 RecordedOwner(const QString& folder) {
     std::string bytes;
     QString reason;
     bool recorded = false;
     qint64 pid = 0;
-    if (platform::ReadFile(folder.absoluteFilePath() + QLatin1Char('/') + QLatin1String(kStagingOwnerFileName),
-                           &bytes, &reason)) {
+    const QString record = In(folder, kStagingOwnerFileName);
+    if (platform::KindOfEntry(record) == platform::EntryKind::File && platform::ReadFile(record, &bytes, &reason)) {
         pid = QByteArray::fromStdString(bytes).trimmed().toLongLong(&recorded);
     }
+    return recorded && pid > 0 ? pid : 0;
+}
+
+bool InUse(const QString& folder) {
+    if (const qint64 pid = RecordedOwner(folder)) return platform::ProcessIsRunning(pid);
     // An empty record is one being written right now.
-    if (recorded && pid > 0) return platform::ProcessIsRunning(pid);
-    return folder.lastModified().secsTo(QDateTime::currentDateTime()) < kUnrecordedFolderLifeSeconds;
+    return QFileInfo(folder).lastModified().secsTo(QDateTime::currentDateTime()) < kUnrecordedFolderLifeSeconds;
+}
+
+// The run folders under a root of the user's own; none under any other.
+QStringList RunFolders(const QString& root) {
+    QStringList folders;
+    if (!IsUsersOwnFolder(root)) return folders;
+    const QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QString folder = root + QLatin1Char('/') + name;
+        if (IsStagingFolderName(name) && IsUsersOwnFolder(folder)) folders << folder;
+    }
+    return folders;
+}
+
+std::vector<StagedMedium> ReadMediaRecord(const QString& folder) {
+    const QString record = In(folder, kMediaRecordFileName);
+    std::string bytes;
+    QString reason;
+    if (platform::KindOfEntry(record) != platform::EntryKind::File || !platform::ReadFile(record, &bytes, &reason)) {
+        return {};
+    }
+    return ParseMediaRecord(bytes);
+}
+
+// What a run makes in its folder, each of its kind.
+struct RunEntry {
+    const char* name;
+    platform::EntryKind kind;
+};
+constexpr RunEntry kRunEntries[] = {
+    {kEmulatorLinkName, platform::EntryKind::Link},       {kMediaFolderName, platform::EntryKind::Folder},
+    {kGeneratedConfigName, platform::EntryKind::File},    {kMediaRecordFileName, platform::EntryKind::File},
+    {kStagingOwnerFileName, platform::EntryKind::File},
+};
+
+// Anything else there, or of another kind, and the folder is not a run's
+// as it made it: it is left whole.
+bool HoldsOnlyWhatARunMakes(const QString& folder) {
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const auto madeByRun = [&](const RunEntry& entry) {
+            return name == QLatin1String(entry.name) && platform::KindOfEntry(In(folder, entry.name)) == entry.kind;
+        };
+        if (std::none_of(std::begin(kRunEntries), std::end(kRunEntries), madeByRun)) return false;
+    }
+    return true;
+}
+
+// Removes the entry when it is of the kind a run makes there.
+bool RemoveIfMadeByRun(const QString& path, platform::EntryKind madeAs) {
+    const platform::EntryKind kind = platform::KindOfEntry(path);
+    if (kind == platform::EntryKind::Missing) return true;
+    QString reason;
+    return kind == madeAs && platform::RemoveEntry(path, &reason);
+}
+
+// D: holds the run's links, its copy of the response file and whatever the
+// emulator made; the latter go beside their media or into the kept folder.
+bool ClearMediaFolder(const QString& folder, const QString& keptFolder) {
+    const QString media = In(folder, kMediaFolderName);
+    const platform::EntryKind kind = platform::KindOfEntry(media);
+    if (kind == platform::EntryKind::Missing) return true;
+    if (kind != platform::EntryKind::Folder || !platform::OwnedByCurrentUser(media)) return false;
+    QString reason;
+    // The folder is the run's own: it gets its write bit back, nothing in it does.
+    platform::MakeFolderPrivate(media, &reason);
+    const std::vector<StagedMedium> staged = ReadMediaRecord(folder);
+    bool cleared = true;
+    const QStringList names =
+        QDir(media).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString path = media + QLatin1Char('/') + name;
+        switch (platform::KindOfEntry(path)) {
+            case platform::EntryKind::Link:
+                cleared = platform::RemoveEntry(path, &reason) && cleared;
+                break;
+            case platform::EntryKind::File: {
+                if (name == QLatin1String(kResponseCopyName)) {
+                    cleared = platform::RemoveEntry(path, &reason) && cleared;
+                    break;
+                }
+                QString placedAt;
+                const QString kept = keptFolder + QLatin1Char('/') + QFileInfo(folder).fileName();
+                cleared = PlaceEmulatorFile(path, staged, kept, &placedAt) != Placement::Left && cleared;
+                break;
+            }
+            default:
+                cleared = false;  // not the emulator's kind of file: left as it is
+                break;
+        }
+    }
+    return cleared && platform::RemoveEntry(media, &reason);
 }
 
 }  // namespace
@@ -43,6 +163,11 @@ QString StagingRoot() {
     return QDir::cleanPath(base + QStringLiteral("/pelarune"));
 }
 
+QString KeptFilesFolder() {
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/pelarune/kept"));
+}
+
 QString NewStagingFolderName() {
     static std::atomic<int> runs{0};
     return QStringLiteral("%1-%2-%3")
@@ -51,23 +176,71 @@ QString NewStagingFolderName() {
         .arg(QString::number(QDateTime::currentMSecsSinceEpoch(), 36));
 }
 
+bool IsStagingFolderName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]+-[0-9]+-[0-9a-z]+$"));
+    return pattern.match(name).hasMatch();
+}
+
+bool PrepareStagingRoot(const QString& root, QString* message) {
+    QString reason;
+    switch (platform::KindOfEntry(root)) {
+        case platform::EntryKind::Missing:
+            QDir().mkpath(QFileInfo(root).path());
+            if (platform::MakePrivateFolder(root, &reason)) return true;
+            break;
+        case platform::EntryKind::Link:
+            *message = Utf8(kRootIsLink).arg(root);
+            return false;
+        case platform::EntryKind::Folder:
+            if (!platform::OwnedByCurrentUser(root)) {
+                *message = Utf8(kRootNotOurs).arg(root);
+                return false;
+            }
+            // An earlier version made it with the usual mode.
+            if (platform::MakeFolderPrivate(root, &reason)) return true;
+            break;
+        default:
+            reason = QStringLiteral("フォルダではありません。");
+            break;
+    }
+    *message = Utf8(kCannotMakeRoot).arg(root, reason);
+    return false;
+}
+
 bool RecordStagingOwner(const QString& folder, qint64 pid, QString* reason) {
     const std::string text = std::to_string(pid) + "\n";
     // One small write: a sweep reading it meanwhile sees no record, or all of it.
-    return platform::WriteFile(folder + QLatin1Char('/') + QLatin1String(kStagingOwnerFileName), text,
-                               platform::WriteMode::InPlace, reason);
+    return platform::WriteFile(In(folder, kStagingOwnerFileName), text, platform::WriteMode::InPlace, reason);
 }
 
-void RemoveStagingFolder(const QString& folder) {
-    // Qt removes a symbolic link itself and never follows it into its target.
-    QDir(folder).removeRecursively();
+bool ClearStagingFolder(const QString& folder, const QString& keptFolder) {
+    if (!IsUsersOwnFolder(folder) || !HoldsOnlyWhatARunMakes(folder) || !ClearMediaFolder(folder, keptFolder)) {
+        return false;
+    }
+    bool cleared = true;
+    for (const RunEntry& entry : kRunEntries) {
+        if (entry.kind == platform::EntryKind::Folder) continue;  // D, cleared above
+        cleared = RemoveIfMadeByRun(In(folder, entry.name), entry.kind) && cleared;
+    }
+    QString reason;
+    return cleared && platform::RemoveEntry(folder, &reason);
 }
 
-void RemoveUnusedStagingFolders(const QString& root) {
-    const QDir dir(root);
-    if (!dir.exists()) return;
-    for (const QFileInfo& folder : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks)) {
-        if (!InUse(folder)) RemoveStagingFolder(folder.absoluteFilePath());
+bool StagingFoldersInUse(const QString& root) {
+    const QStringList folders = RunFolders(root);
+    return std::any_of(folders.begin(), folders.end(), [](const QString& folder) {
+        const qint64 pid = RecordedOwner(folder);
+        return pid > 0 && platform::ProcessIsRunning(pid);
+    });
+}
+
+void RemoveUnusedStagingFolders(const QString& root, const QString& keptFolder) {
+    if (!IsUsersOwnFolder(root)) return;
+    // Two copies of the program sweeping at once would race for the same files.
+    QLockFile lock(root + QStringLiteral("/sweep.lock"));
+    if (!lock.tryLock(0)) return;
+    for (const QString& folder : RunFolders(root)) {
+        if (!InUse(folder)) ClearStagingFolder(folder, keptFolder);
     }
 }
 

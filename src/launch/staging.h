@@ -1,33 +1,57 @@
 #pragma once
 // The staging folders of runs through DOSBox. Each run gets a folder of its
-// own under one root: the links DOSBox mounts and the generated configuration
-// live there while that run's DOSBox runs. Once the run's DOSBox is started
-// its process id is recorded in the folder; a later sweep (at the next Run and
-// at program exit) removes every folder whose recorded process has ended.
+// own under one root: the links DOSBox mounts, the generated configuration,
+// the run's copy of the response file and the list of its media live there
+// while that run's DOSBox runs. Once the run's DOSBox is started its process
+// id is recorded in the folder; a sweep (at program start, at each Run and at
+// program exit) clears every folder whose recorded process has ended.
 // A folder with no (or no readable) record is one being set up right now or
 // one whose start could not be recorded; it is left alone for a day.
+//
+// The sweep touches only what a run made: the root must be a real folder of
+// the user's own, only folders named like a run's count, and in them only the
+// entries a run makes are removed, none through a link. Files the emulator
+// made on D: are moved beside their medium (companion_files.h) or into the
+// kept folder; a folder holding anything else stays as it is.
 #include <QString>
 #include <QtGlobal>
 
 namespace launch {
 
 inline constexpr char kStagingOwnerFileName[] = "dosbox.pid";
+inline constexpr char kMediaRecordFileName[] = "media.txt";
+// The run's own copy of the response file, on D:.
+inline constexpr char kResponseCopyName[] = "PELARUNE.TMP";
 
 // "pelarune" in the session's runtime folder (XDG_RUNTIME_DIR, private and
 // emptied at logout) when there is one, else in the user's cache folder.
 QString StagingRoot();
 
+// Where files the emulator made that cannot go beside their medium are kept:
+// "pelarune/kept" in the user's data folder (~/.local/share), one folder a run.
+QString KeptFilesFolder();
+
 // A new run folder's name, unique among this process's runs and between
 // processes: "<process id>-<run number>-<time>".
 QString NewStagingFolderName();
+bool IsStagingFolderName(const QString& name);
+
+// Makes the root (mode 0700) when it is missing. A root that is a link, no
+// folder, or another user's is refused: false with a message naming it.
+bool PrepareStagingRoot(const QString& root, QString* message);
 
 // Records the process that uses the folder.
 bool RecordStagingOwner(const QString& folder, qint64 pid, QString* reason);
 
-// Removes the folder with its links (never what they point at) and files.
-void RemoveStagingFolder(const QString& folder);
+// Clears one run folder: the emulator's files placed, then the entries a run
+// makes removed (links as links). Returns false when something stays.
+bool ClearStagingFolder(const QString& folder, const QString& keptFolder = KeptFilesFolder());
 
-// Removes each run folder under `root` that no running process uses.
-void RemoveUnusedStagingFolders(const QString& root = StagingRoot());
+// True while the recorded DOSBox of a run folder under `root` still runs.
+bool StagingFoldersInUse(const QString& root = StagingRoot());
+
+// Clears each run folder under `root` that no running process uses; does
+// nothing under a root that is not a real folder of the user's own.
+void RemoveUnusedStagingFolders(const QString& root = StagingRoot(), const QString& keptFolder = KeptFilesFolder());
 
 }  // namespace launch

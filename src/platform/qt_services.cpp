@@ -95,13 +95,7 @@ bool QtServices::setCurrentDirectory(const QString& folder, QString* error) {
 }
 
 bool QtServices::startDetached(const QString& program, const QStringList& arguments,
-                               const QString& workingDirectory, QString* error) {
-    qint64 pid = 0;
-    return startDetachedWithId(program, arguments, workingDirectory, error, &pid);
-}
-
-bool QtServices::startDetachedWithId(const QString& program, const QStringList& arguments,
-                                     const QString& workingDirectory, QString* error, qint64* pid) {
+                               const QString& workingDirectory, QString* error, qint64* pid) {
     // Qt would look for another name than the one the bytes stand for.
     if (HoldsRawBytes(program)) {
         SetError(error, RawBytesReason());
@@ -113,7 +107,7 @@ bool QtServices::startDetachedWithId(const QString& program, const QStringList& 
     process.setWorkingDirectory(workingDirectory);
     qint64 started = 0;
     if (process.startDetached(&started)) {
-        *pid = started > 0 ? started : 0;
+        if (pid) *pid = started > 0 ? started : 0;
         return true;
     }
     SetError(error, process.errorString());

@@ -42,15 +42,10 @@ public:
     virtual void beep() = 0;
     // Returns false with the reason in *error when the folder cannot be made current.
     virtual bool setCurrentDirectory(const QString& folder, QString* error) = 0;
-    // Starts a program detached with an argument list in a working folder.
+    // Starts a program detached with an argument list in a working folder;
+    // *pid (when given) gets the started process's id, 0 when it cannot be told.
     virtual bool startDetached(const QString& program, const QStringList& arguments,
-                               const QString& workingDirectory, QString* error) = 0;
-    // The same, and *pid gets the started process's id (0 when it cannot be told).
-    virtual bool startDetachedWithId(const QString& program, const QStringList& arguments,
-                                     const QString& workingDirectory, QString* error, qint64* pid) {
-        *pid = 0;
-        return startDetached(program, arguments, workingDirectory, error);
-    }
+                               const QString& workingDirectory, QString* error, qint64* pid) = 0;
     // Opens the help file in the desktop's viewer.
     virtual bool openHelp(const QString& helpFile, QString* error) = 0;
 };

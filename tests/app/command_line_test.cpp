@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -135,5 +136,58 @@ TEST_P(CommandLine, ExitCodeAndMessages) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, CommandLine, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// --run through DOSBox records DOSBox's process as the window's Run does, and
+// what the emulator makes on D: reaches the medium's folder after DOSBox has
+// ended, though --run itself ended long before.
+TEST_F(CommandLine, RunThroughDosBoxRecordsDosBoxAndItsFilesReachTheMediumOnceItEnds) {
+    const QDir work(runner_.workFolder());
+    const QString emulator = emulatorFile("fmsx-dos.exe");
+    ASSERT_TRUE(ProgramRunner::writeFile(emulator, "MZ an MS-DOS program", true));
+    ASSERT_TRUE(ProgramRunner::writeFile(emulatorFile("game.dsk"), "disk"));
+    writePreferences(emulator);
+    // Stands in for DOSBox: says who it is, saves a file on D: as an emulator
+    // would, and runs until the test lets it end.
+    const QString dosbox = work.filePath(Q("dosbox"));
+    const QByteArray script =
+        "#!/bin/sh\n"
+        "for a in \"$@\"; do case \"$a\" in 'MOUNT D \"'*) d=${a#MOUNT D \\\"}; d=${d%\\\"};; esac; done\n"
+        "echo saved > \"$d/DISKA.SAV\"\n"
+        "echo $$ > \"" + work.filePath(Q("dosbox.part")).toUtf8() + "\"\n"
+        "mv \"" + work.filePath(Q("dosbox.part")).toUtf8() + "\" \"" + work.filePath(Q("dosbox.txt")).toUtf8() + "\"\n"
+        "i=0; while [ ! -e \"" + work.filePath(Q("stop")).toUtf8() + "\" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n";
+    ASSERT_TRUE(ProgramRunner::writeFile(dosbox, script, true));
+    const QByteArray settings = "[DosEnvironment]\nStartMode=dosbox\nDosBoxProgram=" + dosbox.toUtf8() + "\n";
+    ASSERT_TRUE(ProgramRunner::writeFile(QDir(runner_.programFolder()).filePath(Q("Pelarune.ini")), settings));
+
+    const ProgramResult result = runner_.run({Q("--run"), Q("good.plr")});
+    ASSERT_FALSE(result.crashedOrTimedOut) << result.err.toStdString();
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+
+    const QDeadlineTimer deadline(20000);
+    while (!QFile::exists(work.filePath(Q("dosbox.txt"))) && !deadline.hasExpired()) QThread::msleep(20);
+    QFile started(work.filePath(Q("dosbox.txt")));
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    const QByteArray pid = started.readAll().trimmed();
+    const QDir staging(runner_.runtimeFolder() + Q("/pelarune"));
+    const QStringList runs = staging.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(runs.size(), 1);
+    QFile record(staging.filePath(runs[0] + Q("/dosbox.pid")));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_EQ(record.readAll().trimmed(), pid);
+    EXPECT_FALSE(QFile::exists(emulatorFile("game.sav"))) << "DOSBox still runs";
+
+    ASSERT_TRUE(ProgramRunner::writeFile(work.filePath(Q("stop")), ""));
+    // The helper moves the file first, then clears the run's folder.
+    const QDeadlineTimer placed(20000);
+    while ((!QFile::exists(emulatorFile("game.sav")) || QFileInfo::exists(staging.filePath(runs[0]))) &&
+           !placed.hasExpired()) {
+        QThread::msleep(50);
+    }
+    QFile save(emulatorFile("game.sav"));
+    ASSERT_TRUE(save.open(QIODevice::ReadOnly));
+    EXPECT_EQ(save.readAll(), "saved\n");
+    EXPECT_FALSE(QFileInfo::exists(staging.filePath(runs[0])));
+}
 
 }  // namespace

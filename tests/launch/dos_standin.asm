@@ -5,7 +5,10 @@
 ; current folder, one line each:
 ;   ARGS <command tail>        CWD <drive>:\<folder>
 ;   OPEN <name> <first 16 bytes>   WROTE <name>   NOWRITE <name>   FAIL <name>
-;   NORESPONSE (the response file could not be read)    END
+;   NORESPONSE (the response file could not be read)
+;   SAVE D:\CART1.SAV <first 16 bytes> when that file is there, else
+;   MADE D:\CART1.SAV once it made it (as an emulator saves a cartridge's RAM)
+;   END
         org 0x100
         cpu 8086
 
@@ -118,6 +121,58 @@ no_response:
         call log_str
         call log_crlf
 done:
+        ; the emulator's own file beside the cartridge: read back when an
+        ; earlier run made it, else made now
+        mov ax, 0x3d00
+        mov dx, save_name
+        int 0x21
+        jc .make
+        mov bx, ax
+        mov ah, 0x3f
+        mov cx, 16
+        mov dx, content
+        int 0x21
+        jnc .read
+        xor ax, ax
+.read:  mov si, ax
+        mov byte [content + si], 0
+        mov ah, 0x3e
+        int 0x21
+        mov dx, tag_save
+        call log_str
+        mov dx, save_name
+        call log_str
+        mov dx, tag_blank
+        call log_str
+        mov dx, content
+        call log_str
+        call log_crlf
+        jmp .end
+.make:  mov ah, 0x3c
+        xor cx, cx
+        mov dx, save_name
+        int 0x21
+        jc .cannot
+        mov bx, ax
+        mov ah, 0x40
+        mov cx, save_text_end - save_text
+        mov dx, save_text
+        int 0x21
+        mov ah, 0x3e
+        int 0x21
+        mov dx, tag_made
+        call log_str
+        mov dx, save_name
+        call log_str
+        call log_crlf
+        jmp .end
+.cannot:
+        mov dx, tag_fail
+        call log_str
+        mov dx, save_name
+        call log_str
+        call log_crlf
+.end:
         mov dx, tag_end
         call log_str
         call log_crlf
@@ -230,6 +285,11 @@ tag_nowrite db 'NOWRITE ', 0
 tag_fail    db 'FAIL ', 0
 tag_noresp  db 'NORESPONSE', 0
 tag_end     db 'END', 0
+tag_save    db 'SAVE ', 0
+tag_made    db 'MADE ', 0
+save_name   db 'D:\CART1.SAV', 0
+save_text   db 'BATTERY-RAM-0001-rest'
+save_text_end:
 tag_blank   db ' ', 0
 crlf        db 13, 10, 0
 stamp       db 'DOSWROTE'

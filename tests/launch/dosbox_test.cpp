@@ -1,7 +1,8 @@
 // Run with the real DOSBox, headless (SDL's dummy video and audio drivers).
 // A small DOS program built by nasm from dos_standin.asm stands in for
 // fmsx-dos.exe: it reads its response file, opens every medium named there,
-// writes into the disk images and records what it saw in SEEN.TXT.
+// writes into the disk images, makes D:\CART1.SAV or reads it back, and
+// records what it saw in SEEN.TXT.
 // Label "dosbox": `ctest -L dosbox` runs these alone, `ctest -LE dosbox` skips them.
 #include "launch/run.h"
 #include "launch/staging.h"
@@ -129,8 +130,8 @@ protected:
     void forgetSeen() const { QFile::remove(emulatorFolder + "/SEEN.TXT"); }
 
     // What the stand-in records when it read every medium and wrote both disks.
-    static std::string EverythingSeen(const char* diskA, const char* diskB) {
-        return std::string("ARGS @Pelarune.tmp\r\n"
+    static std::string EverythingSeen(const char* diskA, const char* diskB, const char* saveFile = kMadeSave) {
+        return std::string("ARGS @D:\\PELARUNE.TMP\r\n"
                            "CWD C:\\\r\n"
                            "OPEN D:\\DISKA.DSK ") + diskA + "\r\n"
                "WROTE D:\\DISKA.DSK\r\n"
@@ -138,9 +139,13 @@ protected:
                "WROTE D:\\DISKB.DSK\r\n"
                "OPEN D:\\CART1.ROM CARTRIDGE-ONE-1-\r\n"
                "OPEN D:\\CART2.ROM CARTRIDGE-TWO-22\r\n"
-               "OPEN D:\\TAPE.CAS TAPE-CASSETTE-33\r\n"
-               "END\r\n";
+               "OPEN D:\\TAPE.CAS TAPE-CASSETTE-33\r\n" +
+               saveFile + "END\r\n";
     }
+    static constexpr char kMadeSave[] = "MADE D:\\CART1.SAV\r\n";
+    static constexpr char kReadSave[] = "SAVE D:\\CART1.SAV BATTERY-RAM-0001\r\n";
+    // Where the file the stand-in made belongs: beside the cartridge, under its name.
+    QString cartridgeSave() const { return media[0].chopped(4) + ".sav"; }
 
     ScopedEnv videoEnv{"SDL_VIDEODRIVER", "dummy"};
     ScopedEnv audioEnv{"SDL_AUDIODRIVER", "dummy"};
@@ -168,10 +173,16 @@ TEST_F(DosBoxRun, TheRunButtonRunsTheEmulatorInsideDosBoxWithEveryMediumReadable
     EXPECT_EQ(FileBytes(media[0]), "CARTRIDGE-ONE-1-rest");
     EXPECT_EQ(FileBytes(media[4]), "TAPE-CASSETTE-33-rest");
 
-    // Its DOSBox has ended, so the sweep at the program's end removes the folder.
+    // The emulator's own file waits on D: until its DOSBox has ended ...
+    EXPECT_FALSE(QFileInfo::exists(cartridgeSave()));
+    // ... and the sweep at the program's end moves it beside the cartridge and removes the folder.
     launch::RemoveUnusedStagingFolders();
     EXPECT_TRUE(runFolders().isEmpty());
+    EXPECT_EQ(FileBytes(cartridgeSave()), "BATTERY-RAM-0001-rest");
     EXPECT_EQ(FileBytes(media[2]), "DOSWROTERIGINAL-rest");
+    // Pelarune.tmp beside the emulator says the same as the run's own copy did.
+    EXPECT_NE(FileBytes(emulatorFolder + "/Pelarune.tmp").value_or("").find("\r\n\"D:\\CART1.ROM\"\r\n"),
+              std::string::npos);
 }
 
 TEST_F(DosBoxRun, F5AndTheMenuRunItTooAndEachRunRemovesTheFolderOfTheRunBefore) {
@@ -192,9 +203,21 @@ TEST_F(DosBoxRun, F5AndTheMenuRunItTooAndEachRunRemovesTheFolderOfTheRunBefore) 
     ASSERT_EQ(folders.size(), 1) << "the first run's folder went when the second run began";
     EXPECT_NE(folders[0], first);
     ASSERT_TRUE(dosboxEnds(stagingRoot() + "/" + folders[0]));
-    EXPECT_EQ(seen(), EverythingSeen("DOSWROTERIGINAL-", "DOSWROTERIGINAL-"));
+    // The first run's file went beside the cartridge, and the second run's
+    // emulator found it again on D:.
+    EXPECT_EQ(seen(), EverythingSeen("DOSWROTERIGINAL-", "DOSWROTERIGINAL-", kReadSave));
     EXPECT_EQ(Services().starts.size(), 2u);
     EXPECT_TRUE(Services().messages.empty());
+
+    launch::RemoveUnusedStagingFolders();
+    EXPECT_TRUE(runFolders().isEmpty());
+    EXPECT_EQ(FileBytes(cartridgeSave()), "BATTERY-RAM-0001-rest");
+    QStringList expected{QFileInfo(cartridgeSave()).fileName()};
+    for (const QString& medium : media) expected << QFileInfo(medium).fileName();
+    expected.sort();
+    QStringList beside = QFileInfo(media[0]).dir().entryList(QDir::Files);
+    beside.sort();
+    EXPECT_EQ(beside, expected) << "read back through its link, the file was not copied again";
 }
 
 TEST_F(DosBoxRun, TheUsersConfigurationChosenInTheMenuIsReadAfterTheGeneratedOne) {

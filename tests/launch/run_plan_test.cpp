@@ -127,9 +127,10 @@ TEST_F(RunPlanTest, ThroughDosBoxMountsTheEmulatorsFolderAndLinksTheMediaUnderDo
     EXPECT_EQ(p->arguments, QStringList({"-conf", staging("/dosbox.conf"),                       //
                                          "-c", "MOUNT C \"" + staging("/C") + "\"",              //
                                          "-c", "MOUNT D \"" + staging("/D") + "\"",              //
-                                         "-c", "C:", "-c", "fmsx-dos.exe @Pelarune.tmp", "-c", "EXIT"}));
+                                         "-c", "C:", "-c", "fmsx-dos.exe @D:\\PELARUNE.TMP", "-c", "EXIT"}));
     EXPECT_EQ(p->workingDirectory, emulatorFolder);
     EXPECT_EQ(p->responseFile, emulatorFolder + "/Pelarune.tmp");
+    EXPECT_EQ(p->responseCopy, staging("/D/PELARUNE.TMP"));
     EXPECT_EQ(p->stagingFolder, staging());
     EXPECT_EQ(p->folders, QStringList({staging(), staging("/D")}));
     ASSERT_EQ(p->links.size(), 6u);

@@ -1,3 +1,4 @@
+#include "launch/companion_files.h"
 #include "launch/run.h"
 #include "launch/staging.h"
 #include "platform/application.h"
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -24,6 +26,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -181,6 +187,8 @@ public:
         ASSERT_TRUE(QDir().mkpath(runtime));
         savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        savedData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(top + "/data"));
         previousDir = QDir::currentPath();
         form = std::make_unique<MainWindow>(top + "/Pelarune.dat");
         form->driveAEdit->setText(disk);
@@ -188,11 +196,13 @@ public:
     }
     void TearDown() override {
         qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        qputenv("XDG_DATA_HOME", savedData);
         QDir::setCurrent(previousDir);
     }
 
     bool run() { return launch::Run(platform::ToBytes(emulator), form->controls(), dos, Services(), form.get()); }
     QString stagingRoot() const { return runtime + "/pelarune"; }
+    QString keptFolder() const { return top + "/data/pelarune/kept"; }
     QStringList runFolders() const {
         return QDir(stagingRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     }
@@ -208,12 +218,16 @@ public:
     std::optional<QTemporaryDir> temp;  // made anew by each SetUp
     QString top;
     QString emulatorFolder, emulator, disk, cartridge, runtime, previousDir;
-    QByteArray savedRuntime;
+    QByteArray savedRuntime, savedData;
     launch::DosEnvironment dos;
     std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosBox) {
+    // Files beside the cartridge under its name: only those DOS can name go along.
+    WriteFileBytes(top + QString::fromUtf8("/カートリッジ.sav"), "battery RAM");
+    WriteFileBytes(top + QString::fromUtf8("/カートリッジ.state"), "too long an extension");
+    WriteFileBytes(top + QString::fromUtf8("/カートリッジ (2).sav"), "another name");
     Services().startedPid = QCoreApplication::applicationPid();  // runs as long as the test
     ASSERT_TRUE(run());
     EXPECT_EQ(Services().beeps, 0);
@@ -226,7 +240,7 @@ TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosB
     EXPECT_EQ(Services().starts[0].program, dos.dosboxProgram);
     EXPECT_EQ(Services().starts[0].arguments,
               QStringList({"-conf", staging + "/dosbox.conf", "-c", "MOUNT C \"" + staging + "/C\"", "-c",
-                           "MOUNT D \"" + staging + "/D\"", "-c", "C:", "-c", "fmsx-dos.exe @Pelarune.tmp", "-c",
+                           "MOUNT D \"" + staging + "/D\"", "-c", "C:", "-c", "fmsx-dos.exe @D:\\PELARUNE.TMP", "-c",
                            "EXIT"}));
     EXPECT_EQ(Services().starts[0].workingDirectory, emulatorFolder);
     EXPECT_EQ(Services().currentDirectories, std::vector<QString>{emulatorFolder});
@@ -235,12 +249,16 @@ TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosB
     EXPECT_EQ(QFileInfo(staging + "/C").symLinkTarget(), emulatorFolder);
     EXPECT_EQ(QFileInfo(staging + "/D/DISKA.DSK").symLinkTarget(), disk);
     EXPECT_EQ(QFileInfo(staging + "/D/CART1.ROM").symLinkTarget(), cartridge);
+    EXPECT_EQ(QFileInfo(staging + "/D/CART1.SAV").symLinkTarget(), top + QString::fromUtf8("/カートリッジ.sav"));
     EXPECT_EQ(QDir(staging + "/D").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-              QStringList({"CART1.ROM", "DISKA.DSK"}));
+              QStringList({"CART1.ROM", "CART1.SAV", "DISKA.DSK", "PELARUNE.TMP"}));
     EXPECT_EQ(FileBytes(staging + "/dosbox.conf"), launch::GeneratedDosBoxConfig());
     EXPECT_EQ(FileBytes(staging + "/dosbox.pid"), std::to_string(QCoreApplication::applicationPid()) + "\n");
+    EXPECT_EQ(launch::ParseMediaRecord(FileBytes(staging + "/media.txt").value_or("")).size(), 2u);
+    EXPECT_EQ(QFileInfo(stagingRoot()).permissions() & 0x0077, 0) << "the root is the user's alone";
 
     const std::string response = FileBytes(emulatorFolder + "/Pelarune.tmp").value_or("<missing>");
+    EXPECT_EQ(FileBytes(staging + "/D/PELARUNE.TMP"), response) << "the run's own copy";
     EXPECT_NE(response.find("\r\n-diska \"D:\\DISKA.DSK\"\r\n"), std::string::npos) << response;
     EXPECT_NE(response.find("\r\n\"D:\\CART1.ROM\"\r\n"), std::string::npos) << response;
     EXPECT_EQ(form->mapper1Combo->itemIndex(), 0) << "the box shows what was written";
@@ -263,12 +281,12 @@ TEST_F(RunThroughDosBox, TheNextRunAndTheProgramsEndRemoveTheFoldersOfEndedRuns)
     ASSERT_EQ(second.size(), 1);
     EXPECT_NE(second[0], first[0]) << "the first run's DOSBox has ended, so its folder went";
 
-    // A DOSBox that ends at once takes its folder along at its own run.
+    // A DOSBox that ends at once leaves its folder to the next sweep.
     Services().startedPid = EndedPid();
     ASSERT_TRUE(run());
-    EXPECT_EQ(runFolders(), second);
+    EXPECT_EQ(runFolders().size(), 2);
 
-    // At the program's end: the last run's DOSBox has ended too. Removing a
+    // At the program's end: the last runs' DOSBox have ended too. Removing a
     // folder removes its links, never what they point at.
     WriteFileBytes(stagingRoot() + "/" + second[0] + "/dosbox.pid", std::to_string(EndedPid()) + "\n");
     launch::RemoveUnusedStagingFolders();
@@ -287,12 +305,13 @@ TEST_F(RunThroughDosBox, TheSweepKeepsRunningRunsAndFreshFoldersWithoutARecord) 
         if (pid) WriteFileBytes(folder + "/dosbox.pid", std::to_string(*pid) + "\n");
         return folder;
     };
-    make("running", QCoreApplication::applicationPid());
-    make("ended", EndedPid());
-    make("being-recorded", std::nullopt);
-    WriteFileBytes(sweepRoot + "/being-recorded/dosbox.pid", "");
-    make("setting-up", std::nullopt);
-    for (const char* name : {"abandoned", "abandoned-garbled"}) {
+    ASSERT_TRUE(QDir().mkpath(sweepRoot));
+    make("1-1-running", QCoreApplication::applicationPid());
+    make("1-2-ended", EndedPid());
+    make("1-3-beingrecorded", std::nullopt);
+    WriteFileBytes(sweepRoot + "/1-3-beingrecorded/dosbox.pid", "");
+    make("1-4-settingup", std::nullopt);
+    for (const char* name : {"1-5-abandoned", "1-6-abandonedgarbled"}) {
         const QString old = make(name, std::nullopt);
         if (QString::fromUtf8(name).endsWith("garbled")) WriteFileBytes(old + "/dosbox.pid", "not a number");
         std::filesystem::last_write_time(QFile::encodeName(old).toStdString(),
@@ -302,7 +321,157 @@ TEST_F(RunThroughDosBox, TheSweepKeepsRunningRunsAndFreshFoldersWithoutARecord) 
     launch::RemoveUnusedStagingFolders(sweepRoot);
     QStringList left = runFolders();
     left.sort();
-    EXPECT_EQ(left, QStringList({"being-recorded", "running", "setting-up"}));
+    EXPECT_EQ(left, QStringList({"1-1-running", "1-3-beingrecorded", "1-4-settingup"}));
+}
+
+// The sweep removes only what a run made, and nothing through a link.
+TEST_F(RunThroughDosBox, TheSweepTouchesOnlyWhatARunMade) {
+    const auto elsewhere = [this] { return top + QString::fromUtf8("/ユーザーのフォルダ"); };
+    struct Case {
+        const char* what;
+        std::function<void(RunThroughDosBox&, const QString& folder)> arrange;
+        bool folderGoes;
+        const char* runRefusal;  // what a Run says then ("": it runs)
+    };
+    const std::vector<Case> cases = {
+        {"an ended run's folder", [](RunThroughDosBox&, const QString&) {}, true, ""},
+        {"the root is a link to a folder of the user's",
+         [&](RunThroughDosBox& t, const QString&) {
+             ASSERT_TRUE(QDir().rename(t.stagingRoot(), elsewhere()));
+             ASSERT_TRUE(QFile::link(elsewhere(), t.stagingRoot()));
+         },
+         false, "シンボリックリンク"},
+        {"a folder not named like a run's",
+         [](RunThroughDosBox& t, const QString& folder) {
+             ASSERT_TRUE(QDir().rename(folder, t.stagingRoot() + "/photos"));
+             std::filesystem::last_write_time(QFile::encodeName(t.stagingRoot() + "/photos").toStdString(),
+                                              std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+         },
+         false, ""},
+        {"a run folder that also holds a file of the user's",
+         [](RunThroughDosBox&, const QString& folder) { WriteFileBytes(folder + "/notes.txt", "mine"); }, false, ""},
+        {"D is a link to a folder of the user's",
+         [&](RunThroughDosBox&, const QString& folder) {
+             ASSERT_TRUE(QDir().mkpath(elsewhere()));
+             WriteFileBytes(elsewhere() + "/CART1.SAV", "mine");
+             ASSERT_TRUE(QDir(folder + "/D").removeRecursively());
+             ASSERT_TRUE(QFile::link(elsewhere(), folder + "/D"));
+         },
+         false, ""},
+        {"a read-only D with a link to a read-only image",
+         [](RunThroughDosBox& t, const QString& folder) {
+             ASSERT_TRUE(QFile::setPermissions(t.cartridge, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                                QFileDevice::ReadOther));
+             ASSERT_TRUE(QFile::setPermissions(folder + "/D", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+         },
+         true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Services() = testing_support::ScriptedServices();
+        TearDown();
+        SetUp();
+        Services().startedPid = EndedPid();
+        ASSERT_TRUE(run());
+        ASSERT_EQ(runFolders().size(), 1);
+        const QString folder = stagingRoot() + "/" + runFolders()[0];
+        const QString name = runFolders()[0];
+        c.arrange(*this, folder);
+        const auto entries = [](const QString& path) {
+            std::vector<std::string> all;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(QFile::encodeName(path).toStdString())) {
+                all.push_back(entry.path().string());
+            }
+            std::sort(all.begin(), all.end());
+            return all;
+        };
+        const QString look = QFileInfo(stagingRoot()).isSymLink() ? elsewhere() : stagingRoot();
+        const auto before = entries(look);
+
+        launch::RemoveUnusedStagingFolders(stagingRoot(), keptFolder());
+        if (c.folderGoes) {
+            EXPECT_FALSE(QFileInfo::exists(folder));
+        } else {
+            EXPECT_EQ(entries(look), before) << "nothing is removed";
+        }
+        EXPECT_EQ(FileBytes(cartridge), "cartridge");
+        EXPECT_EQ(FileBytes(disk), "disk image");
+        EXPECT_EQ(FileBytes(elsewhere() + "/CART1.SAV").value_or("mine"), "mine");
+        if (QString::fromUtf8(c.what).contains("read-only")) {
+            EXPECT_EQ(QFileInfo(cartridge).permissions() & QFileDevice::WriteOwner, 0)
+                << "the image behind the link keeps its mode";
+        }
+        EXPECT_FALSE(QFileInfo::exists(keptFolder())) << "nothing of a run was left over to keep";
+
+        Services() = testing_support::ScriptedServices();
+        Services().startedPid = EndedPid();
+        const bool ran = run();
+        EXPECT_EQ(ran, *c.runRefusal == 0);
+        if (!ran) {
+            ASSERT_EQ(Services().messages.size(), 1u);
+            EXPECT_TRUE(Services().messages[0].contains(stagingRoot())) << Services().messages[0].toStdString();
+            EXPECT_TRUE(Services().messages[0].contains(QString::fromUtf8(c.runRefusal)));
+            EXPECT_TRUE(QFileInfo::exists(elsewhere() + "/" + name)) << "a refused Run sweeps nothing";
+        }
+        QFile::setPermissions(cartridge, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+#ifndef _WIN32
+TEST_F(RunThroughDosBox, AnotherUsersRootIsRefusedAndNotSwept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give the folder to another user";
+    Services().startedPid = EndedPid();
+    ASSERT_TRUE(run());
+    const QStringList before = runFolders();
+    ASSERT_EQ(::chown(QFile::encodeName(stagingRoot()).constData(), 65534, 65534), 0);
+
+    launch::RemoveUnusedStagingFolders(stagingRoot(), keptFolder());
+    EXPECT_EQ(runFolders(), before);
+    Services() = testing_support::ScriptedServices();
+    EXPECT_FALSE(run());
+    ASSERT_EQ(Services().messages.size(), 1u);
+    EXPECT_TRUE(Services().messages[0].contains(stagingRoot() + QString::fromUtf8(" はほかのユーザーのもの")))
+        << Services().messages[0].toStdString();
+    EXPECT_EQ(runFolders(), before);
+}
+#endif
+
+// What the emulator makes on D: goes beside the medium whose name it carries,
+// never over a file there; what has no medium goes to the kept folder.
+TEST_F(RunThroughDosBox, FilesTheEmulatorMadeGoBesideTheirMediaAndNothingIsLost) {
+    WriteFileBytes(top + QString::fromUtf8("/カートリッジ.sta"), "the user's state");
+    Services().startedPid = EndedPid();
+    ASSERT_TRUE(run());
+    ASSERT_EQ(runFolders().size(), 1);
+    const QString name = runFolders()[0];
+    const QString d = stagingRoot() + "/" + name + "/D";
+    EXPECT_TRUE(QFileInfo(d + "/CART1.STA").isSymLink());
+    // As an emulator that writes a new file in place of the old one.
+    ASSERT_TRUE(QFile::remove(d + "/CART1.STA"));
+    WriteFileBytes(d + "/CART1.STA", "a newer state");
+    WriteFileBytes(d + "/CART1.SAV", "battery RAM");
+    WriteFileBytes(d + "/diska.sav", "a disk's note");
+    WriteFileBytes(d + "/TAPE.SAV", "no tape in this run");
+    WriteFileBytes(d + "/SCREEN.BMP", "a picture");
+
+    launch::RemoveUnusedStagingFolders(stagingRoot(), keptFolder());
+    EXPECT_TRUE(runFolders().isEmpty());
+    EXPECT_EQ(FileBytes(top + QString::fromUtf8("/カートリッジ.sta")), "the user's state");
+    EXPECT_EQ(FileBytes(top + QString::fromUtf8("/カートリッジ (2).sta")), "a newer state");
+    EXPECT_EQ(FileBytes(top + QString::fromUtf8("/カートリッジ.sav")), "battery RAM");
+    EXPECT_EQ(FileBytes(top + QString::fromUtf8("/ディスク 1.sav")), "a disk's note");
+    EXPECT_EQ(FileBytes(keptFolder() + "/" + name + "/TAPE.SAV"), "no tape in this run");
+    EXPECT_EQ(FileBytes(keptFolder() + "/" + name + "/SCREEN.BMP"), "a picture");
+    EXPECT_EQ(FileBytes(cartridge), "cartridge");
+
+    // The next run takes the newest of the cartridge's files along.
+    Services() = testing_support::ScriptedServices();
+    Services().startedPid = QCoreApplication::applicationPid();
+    ASSERT_TRUE(run());
+    const QString next = stagingRoot() + "/" + runFolders()[0] + "/D";
+    EXPECT_EQ(FileBytes(next + "/CART1.SAV"), "battery RAM");
+    EXPECT_EQ(FileBytes(next + "/DISKA.SAV"), "a disk's note");
+    EXPECT_EQ(FileBytes(next + "/CART1.STA"), "the user's state") << "a numbered name is no companion";
 }
 
 TEST_F(RunThroughDosBox, EachFailureBeepsSaysWhyLeavesNothingAndStartsNothing) {

@@ -216,16 +216,18 @@ TEST(QtServices, CurrentDirectory) {
 }
 
 #ifndef _WIN32
-TEST(QtServices, StartsAProgramDetachedWithItsArgumentsInItsFolder) {
+TEST(QtServices, StartsAProgramDetachedWithItsArgumentsInItsFolderAndTellsItsId) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString record = dir.filePath(QStringLiteral("record.txt"));
-    // The working folder and every argument, one a line.
-    const QStringList arguments{QStringLiteral("-c"), QStringLiteral("{ pwd; printf '%s\\n' \"$@\"; } > \"$0.tmp\" && mv \"$0.tmp\" \"$0\""),
+    // Its process id, the working folder and every argument, one a line.
+    const QStringList arguments{QStringLiteral("-c"), QStringLiteral("{ echo $$; pwd; printf '%s\\n' \"$@\"; } > \"$0.tmp\" && mv \"$0.tmp\" \"$0\""),
                                 record, QStringLiteral("@Pelarune.tmp"), QStringLiteral("two words")};
     QtServices services;
     QString error;
-    ASSERT_TRUE(services.startDetached(QStringLiteral("/bin/sh"), arguments, dir.path(), &error)) << error.toStdString();
+    qint64 pid = 0;
+    ASSERT_TRUE(services.startDetached(QStringLiteral("/bin/sh"), arguments, dir.path(), &error, &pid))
+        << error.toStdString();
 
     QElapsedTimer clock;
     clock.start();
@@ -233,10 +235,11 @@ TEST(QtServices, StartsAProgramDetachedWithItsArgumentsInItsFolder) {
     QFile file(record);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(QDir(lines[0]).canonicalPath(), QDir(dir.path()).canonicalPath());
-    EXPECT_EQ(lines[1], "@Pelarune.tmp");
-    EXPECT_EQ(lines[2], "two words");
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QString::number(pid));
+    EXPECT_EQ(QDir(lines[1]).canonicalPath(), QDir(dir.path()).canonicalPath());
+    EXPECT_EQ(lines[2], "@Pelarune.tmp");
+    EXPECT_EQ(lines[3], "two words");
 }
 #endif
 
@@ -246,7 +249,7 @@ TEST(QtServices, FailuresComeWithAReason) {
     QtServices services;
     QString error;
     EXPECT_FALSE(services.startDetached(dir.filePath(QStringLiteral("fmsx-dos.exe")), {QStringLiteral("@Pelarune.tmp")},
-                                        dir.path(), &error));
+                                        dir.path(), &error, nullptr));
     EXPECT_FALSE(error.isEmpty());
 
     error.clear();
@@ -267,7 +270,7 @@ TEST(QtServices, AProgramTheSystemCannotNameIsNotStartedUnderAnotherName) {
 
     QtServices services;
     QString error;
-    EXPECT_FALSE(services.startDetached(program, {}, dir.path(), &error));
+    EXPECT_FALSE(services.startDetached(program, {}, dir.path(), &error, nullptr));
     EXPECT_EQ(error, RawBytesReason());
 }
 

@@ -34,18 +34,12 @@ bool ScriptedServices::setCurrentDirectory(const QString& folder, QString* /*err
 }
 
 bool ScriptedServices::startDetached(const QString& program, const QStringList& arguments,
-                                     const QString& workingDirectory, QString* error) {
-    qint64 pid = 0;
-    return startDetachedWithId(program, arguments, workingDirectory, error, &pid);
-}
-
-bool ScriptedServices::startDetachedWithId(const QString& program, const QStringList& arguments,
-                                           const QString& workingDirectory, QString* error, qint64* pid) {
+                                     const QString& workingDirectory, QString* error, qint64* pid) {
     starts.push_back({program, arguments, workingDirectory});
-    *pid = 0;
-    if (realStarts) return platform::QtServices().startDetachedWithId(program, arguments, workingDirectory, error, pid);
+    if (pid) *pid = 0;
+    if (realStarts) return platform::QtServices().startDetached(program, arguments, workingDirectory, error, pid);
     if (!failStart) {
-        *pid = startedPid;
+        if (pid) *pid = startedPid;
         return true;
     }
     if (error) *error = QStringLiteral("scripted start failure");

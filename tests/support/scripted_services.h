@@ -52,9 +52,7 @@ public:
     void beep() override;
     bool setCurrentDirectory(const QString& folder, QString* error) override;
     bool startDetached(const QString& program, const QStringList& arguments,
-                       const QString& workingDirectory, QString* error) override;
-    bool startDetachedWithId(const QString& program, const QStringList& arguments,
-                             const QString& workingDirectory, QString* error, qint64* pid) override;
+                       const QString& workingDirectory, QString* error, qint64* pid) override;
     bool openHelp(const QString& helpFile, QString* error) override;
 };
 

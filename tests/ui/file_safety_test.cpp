@@ -72,7 +72,6 @@ struct Writer {
     const char* name;
     const char* file;  // beside the test folder
     std::function<void(MainWindow&, const QString& target)> invoke;
-    bool keepsOldFile;  // the response file is rewritten in place and removed when cut
 };
 
 void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
@@ -82,10 +81,9 @@ const Writer kWriters[] = {
      [](MainWindow& f, const QString& target) {
          Services().fileAnswers.push_back(target);
          f.saveButton->click();
-     },
-     true},
-    {"MakeDefault", "Pelarune.dat", [](MainWindow& f, const QString&) { f.makeDefaultAction->trigger(); }, true},
-    {"Run", "emu/Pelarune.tmp", [](MainWindow& f, const QString&) { f.runButton->click(); }, false},
+     }},
+    {"MakeDefault", "Pelarune.dat", [](MainWindow& f, const QString&) { f.makeDefaultAction->trigger(); }},
+    {"Run", "emu/Pelarune.tmp", [](MainWindow& f, const QString&) { f.runButton->click(); }},
 };
 
 class FullDisk : public FileSafety, public testing::WithParamInterface<std::tuple<Writer, bool>> {};
@@ -109,15 +107,12 @@ TEST_P(FullDisk, FailsWithTheSystemsReasonAndLeavesTheOldFile) {
     EXPECT_TRUE(message.contains(target)) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message.toStdString();
     EXPECT_TRUE(Services().starts.empty());
-    if (writer.keepsOldFile) {
-        EXPECT_EQ(FileBytes(target), old);
-    } else {
-        EXPECT_FALSE(QFile::exists(target)) << "a response file cut short is left behind";
-    }
+    // A failed Run too leaves the previous Pelarune.tmp whole.
+    EXPECT_EQ(FileBytes(target), old);
     // No temporary file is left, and make-default fills no folder.
     QStringList left = QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden);
     left.removeAll(Q("fmsx-dos.exe"));  // the stand-in emulator beside the response file
-    EXPECT_EQ(left.size(), writer.keepsOldFile ? 1 : 0) << left.join(' ').toStdString();
+    EXPECT_EQ(left.size(), 1) << left.join(' ').toStdString();
     EXPECT_EQ(form->preferenceStrings().romFolder, before.romFolder);
     EXPECT_EQ(c().mapper1Combo->itemIndex(), -1) << "a failed write changes nothing in the window";
 }

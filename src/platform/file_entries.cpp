@@ -1,0 +1,193 @@
+#include "platform/file_entries.h"
+
+#include <QFile>
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+std::filesystem::path FsPath(const QString& path) {
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString ErrorText(const std::error_code& error) { return QString::fromLocal8Bit(error.message()); }
+
+#ifndef _WIN32
+QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Writes every byte; false with errno set on a failure.
+bool WriteAllBytes(int fd, const char* data, ssize_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// The copy goes to a new name only (O_EXCL); a copy cut short is removed
+// again, and the original stays.
+MoveResult CopyThenRemove(const QByteArray& from, const QByteArray& to, QString* reason) {
+    const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) {
+        *reason = ErrnoText(errno);
+        return MoveResult::Failed;
+    }
+    struct stat info {};
+    const int statError = ::fstat(in, &info) != 0 ? errno : !S_ISREG(info.st_mode) ? EINVAL : 0;
+    if (statError != 0) {
+        *reason = ErrnoText(statError);
+        ::close(in);
+        return MoveResult::Failed;
+    }
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0777);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        *reason = ErrnoText(error);
+        return error == EEXIST ? MoveResult::TargetTaken : MoveResult::Failed;
+    }
+    char buffer[65536];
+    int error = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) break;
+        if (!WriteAllBytes(out, buffer, got)) {
+            error = errno;
+            break;
+        }
+    }
+    if (error == 0 && ::fsync(out) != 0) error = errno;
+    if (::close(out) != 0 && error == 0) error = errno;
+    ::close(in);
+    if (error != 0) {
+        ::unlink(to.constData());
+        *reason = ErrnoText(error);
+        return MoveResult::Failed;
+    }
+    // The copy is whole; a failure to remove the original leaves two, loses none.
+    ::unlink(from.constData());
+    return MoveResult::Moved;
+}
+#endif
+
+}  // namespace
+
+EntryKind KindOfEntry(const QString& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(FsPath(path), error);
+    switch (status.type()) {
+        case std::filesystem::file_type::not_found:
+        case std::filesystem::file_type::none:
+            return EntryKind::Missing;
+        case std::filesystem::file_type::regular:
+            return EntryKind::File;
+        case std::filesystem::file_type::directory:
+            return EntryKind::Folder;
+        case std::filesystem::file_type::symlink:
+            return EntryKind::Link;
+        default:
+            return EntryKind::Other;
+    }
+}
+
+bool OwnedByCurrentUser(const QString& path) {
+#ifdef _WIN32
+    Q_UNUSED(path);
+    return true;  // the user's profile folders are private there
+#else
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == ::geteuid();
+#endif
+}
+
+bool MakePrivateFolder(const QString& path, QString* reason) {
+#ifdef _WIN32
+    std::error_code error;
+    if (std::filesystem::create_directory(FsPath(path), error)) return true;
+    *reason = ErrorText(error ? error : std::make_error_code(std::errc::file_exists));
+    return false;
+#else
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0) return true;
+    *reason = ErrnoText(errno);
+    return false;
+#endif
+}
+
+bool MakeFolderPrivate(const QString& path, QString* reason) {
+    std::error_code error;
+    std::filesystem::permissions(FsPath(path), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                 error);
+    if (!error) return true;
+    *reason = ErrorText(error);
+    return false;
+}
+
+bool RemoveEntry(const QString& path, QString* reason) {
+    std::error_code error;
+    // remove() takes a link itself away, never its target.
+    if (std::filesystem::remove(FsPath(path), error)) return true;
+    *reason = ErrorText(error ? error : std::make_error_code(std::errc::no_such_file_or_directory));
+    return false;
+}
+
+MoveResult MoveFileWithoutReplacing(const QString& from, const QString& to, QString* reason) {
+#ifdef _WIN32
+    // Without MOVEFILE_REPLACE_EXISTING an existing name is a failure.
+    if (MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()),
+                    MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) {
+        return MoveResult::Moved;
+    }
+    const DWORD error = GetLastError();
+    *reason = ErrorText(std::error_code(static_cast<int>(error), std::system_category()));
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? MoveResult::TargetTaken : MoveResult::Failed;
+#else
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (KindOfEntry(from) != EntryKind::File) {
+        *reason = ErrnoText(EINVAL);
+        return MoveResult::Failed;
+    }
+    // A hard link is made only where the name is free: no window in which
+    // another file of that name could be replaced.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return MoveResult::Moved;
+    }
+    const int error = errno;
+    if (error == EEXIST) {
+        *reason = ErrnoText(error);
+        return MoveResult::TargetTaken;
+    }
+    if (error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == ENOSYS) {
+        return CopyThenRemove(source, target, reason);
+    }
+    *reason = ErrnoText(error);
+    return MoveResult::Failed;
+#endif
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include "platform/file_entries.h"
+#include "support/test_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace platform {
+namespace {
+
+using testing_support::FileBytes;
+using testing_support::WriteFileBytes;
+
+// A move never replaces a file, never takes a link for its target, and on
+// another file system copies the bytes before the original goes.
+TEST(MoveFileWithoutReplacing, MovesOnlyARegularFileOntoAFreeName) {
+    QTemporaryDir here;
+    ASSERT_TRUE(here.isValid());
+    // /dev/shm is a file system of its own on Linux: the copy path.
+    std::optional<QTemporaryDir> there;
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) there.emplace(QStringLiteral("/dev/shm/moves-XXXXXX"));
+    const QString from = here.filePath(QStringLiteral("CART1.SAV"));
+    struct Case {
+        const char* what;
+        QString target;
+        MoveResult result;
+    };
+    const Case cases[] = {
+        {"a free name in the same folder", here.filePath(QStringLiteral("Game X.sav")), MoveResult::Moved},
+        {"a taken name", here.filePath(QStringLiteral("taken.sav")), MoveResult::TargetTaken},
+        {"a name taken by a link", here.filePath(QStringLiteral("link.sav")), MoveResult::TargetTaken},
+        {"a missing folder", here.filePath(QStringLiteral("missing/Game X.sav")), MoveResult::Failed},
+        {"another file system",
+         there && there->isValid() ? there->filePath(QStringLiteral("Game X.sav")) : here.filePath(QStringLiteral("x.sav")),
+         MoveResult::Moved},
+    };
+    WriteFileBytes(here.filePath(QStringLiteral("taken.sav")), "the user's");
+    ASSERT_TRUE(QFile::link(here.filePath(QStringLiteral("taken.sav")), here.filePath(QStringLiteral("link.sav"))));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(from, "battery RAM");
+        QFile::setPermissions(from, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        QString reason;
+        EXPECT_EQ(MoveFileWithoutReplacing(from, c.target, &reason), c.result) << reason.toStdString();
+        if (c.result == MoveResult::Moved) {
+            EXPECT_EQ(FileBytes(c.target), "battery RAM");
+            EXPECT_FALSE(QFileInfo::exists(from));
+            EXPECT_EQ(QFile::permissions(c.target) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        } else {
+            EXPECT_FALSE(reason.isEmpty());
+            EXPECT_EQ(FileBytes(from), "battery RAM") << "the original stays";
+        }
+        EXPECT_EQ(FileBytes(here.filePath(QStringLiteral("taken.sav"))), "the user's");
+        EXPECT_TRUE(QFileInfo(here.filePath(QStringLiteral("link.sav"))).isSymLink());
+    }
+
+    // A link is never moved in place of a file: what it points at stays where it is.
+    ASSERT_TRUE(QFile::link(here.filePath(QStringLiteral("taken.sav")), from + QStringLiteral(".link")));
+    QString reason;
+    EXPECT_EQ(MoveFileWithoutReplacing(from + QStringLiteral(".link"), here.filePath(QStringLiteral("moved.sav")), &reason),
+              MoveResult::Failed);
+    EXPECT_FALSE(QFileInfo::exists(here.filePath(QStringLiteral("moved.sav"))));
+}
+
+TEST(KindOfEntry, SeesTheEntryItselfNotWhatALinkPointsAt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WriteFileBytes(dir.filePath(QStringLiteral("file")), "x");
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("file")), dir.filePath(QStringLiteral("link"))));
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath(QStringLiteral("folder link"))));
+    EXPECT_EQ(KindOfEntry(dir.filePath(QStringLiteral("file"))), EntryKind::File);
+    EXPECT_EQ(KindOfEntry(dir.path()), EntryKind::Folder);
+    EXPECT_EQ(KindOfEntry(dir.filePath(QStringLiteral("link"))), EntryKind::Link);
+    EXPECT_EQ(KindOfEntry(dir.filePath(QStringLiteral("folder link"))), EntryKind::Link);
+    EXPECT_EQ(KindOfEntry(dir.filePath(QStringLiteral("missing"))), EntryKind::Missing);
+    EXPECT_EQ(KindOfEntry(QStringLiteral("/dev/null")), EntryKind::Other);
+
+    QString reason;
+    EXPECT_TRUE(RemoveEntry(dir.filePath(QStringLiteral("folder link")), &reason));
+    EXPECT_TRUE(QFileInfo(dir.path()).isDir()) << "removing a link leaves its target";
+}
+
+}  // namespace
+}  // namespace platform
