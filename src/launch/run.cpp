@@ -1,6 +1,5 @@
 #include "launch/run.h"
 
-#include "launch/option_writer.h"
 #include "launch/staging.h"
 #include "platform/file_io.h"
 #include "platform/programs.h"
@@ -64,16 +63,16 @@ bool MakeStagingFolder(const RunPlan& plan, QString* message) {
 
 }  // namespace
 
-bool ExecuteRunPlan(const RunPlan& plan, const LaunchControls& controls, platform::Services& services,
-                    QWidget* owner) {
+RunOutcome ExecuteRunPlan(const RunPlan& plan, platform::Services& services, QWidget* owner) {
     const bool dosbox = plan.route == RunPlan::Route::DosBox;
+    RunOutcome outcome;
     // Whatever this run made goes again when it fails; an earlier run's folder
     // of the same name is never touched, since making the folder fails then.
     bool madeStaging = false;
     const auto fail = [&](const QString& message) {
         if (madeStaging) RemoveStagingFolder(plan.stagingFolder);
         platform::BeepMessage(services, owner, message);
-        return false;
+        return outcome;
     };
 
     if (dosbox) {
@@ -86,7 +85,7 @@ bool ExecuteRunPlan(const RunPlan& plan, const LaunchControls& controls, platfor
     if (!platform::WriteFile(plan.responseFile, plan.responseBytes, platform::WriteMode::InPlace, &reason)) {
         return fail(platform::CannotWriteMessage(plan.responseFile, reason));
     }
-    SelectWrittenMappers(controls);
+    outcome.responseWritten = true;
 
     if (!plan.workingDirectory.isEmpty()) services.setCurrentDirectory(plan.workingDirectory, &reason);
     qint64 pid = 0;
@@ -100,18 +99,19 @@ bool ExecuteRunPlan(const RunPlan& plan, const LaunchControls& controls, platfor
         // Once DOSBox runs, the folders of earlier runs whose DOSBox has ended go.
         RemoveUnusedStagingFolders(QFileInfo(plan.stagingFolder).path());
     }
-    return true;
+    outcome.started = true;
+    return outcome;
 }
 
-bool Run(const std::string& emulatorPath, const LaunchControls& controls, const DosEnvironment& dos,
-         platform::Services& services, QWidget* owner) {
+RunOutcome Run(const std::string& emulatorPath, const LaunchSettings& settings, const DosEnvironment& dos,
+               platform::Services& services, QWidget* owner) {
     QString refusal;
-    const std::optional<RunPlan> plan = MakeRunPlan(emulatorPath, controls, dos, CurrentRunHost(), &refusal);
+    const std::optional<RunPlan> plan = MakeRunPlan(emulatorPath, settings, dos, CurrentRunHost(), &refusal);
     if (!plan) {
         platform::BeepMessage(services, owner, refusal);
-        return false;
+        return {};
     }
-    return ExecuteRunPlan(*plan, controls, services, owner);
+    return ExecuteRunPlan(*plan, services, owner);
 }
 
 }  // namespace launch
