@@ -38,10 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (SecondSlotAlone(first)) return 0;
     launch::LaunchSettings second;
     const std::string secondFile = ReadAndWrite(first, firstFile, &second);
-    // The code page follows the bytes: a file of ASCII only reads as UTF-8.
-    launch::LaunchSettings expected = launch::AsWritten(first);
-    expected.codePage = second.codePage;
-    if (secondFile != firstFile || second != expected) {
+    // The code page follows the bytes: the written file may read in another
+    // one (bytes valid in neither lose the byte that made them so), and then
+    // the same bytes stand for other text.
+    const bool sameCodePage = second.codePage == first.codePage;
+    if (secondFile != firstFile || (sameCodePage && second != launch::AsWritten(first))) {
         std::fprintf(stderr, "written file does not read back:\n--- first\n%s\n--- second\n%s\n", firstFile.c_str(),
                      secondFile.c_str());
         std::abort();

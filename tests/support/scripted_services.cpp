@@ -1,6 +1,6 @@
 #include "support/scripted_services.h"
 
-#include "platform/qt_services.h"
+#include "platform/programs.h"
 
 namespace testing_support {
 
@@ -43,7 +43,12 @@ bool ScriptedServices::startDetachedWithId(const QString& program, const QString
                                            const QString& workingDirectory, QString* error, qint64* pid) {
     starts.push_back({program, arguments, workingDirectory});
     *pid = 0;
-    if (realStarts) return platform::QtServices().startDetachedWithId(program, arguments, workingDirectory, error, pid);
+    if (realStarts) {
+        QString reason;
+        if (platform::StartDetachedProgram(program, arguments, workingDirectory, &reason, pid)) return true;
+        if (error) *error = reason;
+        return false;
+    }
     if (!failStart) {
         *pid = startedPid;
         return true;
