@@ -1,15 +1,13 @@
-// WriteOptions and LoadOptions over a full option file, and Run from the
+// WriteOptions and ReadOptions over a full option file, and Run from the
 // handler's entry to the emulator (or DOSBox) process started, directly and
 // through DOSBox.
 #include "launch/option_reader.h"
 #include "launch/option_writer.h"
 #include "launch/run.h"
-#include "platform/application.h"
 #include "platform/bytes.h"
 #include "platform/qt_services.h"
-#include "ui/main_window.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,51 +18,43 @@
 namespace {
 
 // Every line the writer can produce that one state can hold at once.
-void FillEverything(const launch::LaunchControls& c) {
-    c.cartridge1Edit->setText(QStringLiteral("/home/user/MSX/ROM/ゲーム 1.rom"));
-    c.cartridge2Edit->setText(QStringLiteral("/home/user/MSX/ROM/ゲーム 2.rom"));
-    c.driveAEdit->setText(QStringLiteral("/home/user/MSX/DISK/disk a.dsk"));
-    c.driveBEdit->setText(QStringLiteral("/home/user/MSX/DISK/disk b.dsk"));
-    c.tapeEdit->setText(QStringLiteral("/home/user/MSX/CAS/tape.cas"));
-    c.mapper1Combo->setItemIndex(2);
-    c.mapper2Combo->setItemIndex(5);
-    c.soundSourceAwe32Radio->select();
-    c.stereoSlider->setPosition(50);
-    c.otherOptionsMemo->setText(QStringLiteral("-joy1 1\r\n-joy2 2\r\n-printer lpt1"));
-}
-
-MainWindow& Form() {
-    static MainWindow form(QStringLiteral("/nonexistent/Pelarune.dat"));
-    static bool filled = [] {
-        FillEverything(form.controls());
-        return true;
-    }();
-    (void)filled;
-    return form;
+launch::LaunchSettings Everything() {
+    launch::LaunchSettings s;
+    s.cartridge1 = QStringLiteral("/home/user/MSX/ROM/ゲーム 1.rom");
+    s.cartridge2 = QStringLiteral("/home/user/MSX/ROM/ゲーム 2.rom");
+    s.driveA = QStringLiteral("/home/user/MSX/DISK/disk a.dsk");
+    s.driveB = QStringLiteral("/home/user/MSX/DISK/disk b.dsk");
+    s.tape = QStringLiteral("/home/user/MSX/CAS/tape.cas");
+    s.mapper1 = 2;
+    s.mapper2 = 5;
+    s.soundSource = launch::sound::kAwe32;
+    s.stereoLevel = 50;
+    s.otherOptions = QStringLiteral("-joy1 1\r\n-joy2 2\r\n-printer lpt1");
+    return s;
 }
 
 void BM_WriteOptions(benchmark::State& state) {
-    const auto& c = Form().controls();
+    const launch::LaunchSettings settings = Everything();
     for (auto _ : state) {
         platform::TextWriter out;
-        launch::WriteOptions(c, out);
+        launch::WriteOptions(settings, out);
         benchmark::DoNotOptimize(out.bytes().data());
     }
 }
 BENCHMARK(BM_WriteOptions)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadOptions(benchmark::State& state) {
-    const auto& c = Form().controls();
+void BM_ReadOptions(benchmark::State& state) {
+    const launch::LaunchSettings settings = Everything();
     platform::TextWriter out;
-    launch::WriteOptions(c, out);
+    launch::WriteOptions(settings, out);
     const std::string file = out.bytes();
     for (auto _ : state) {
-        platform::TextReader in(file);
-        launch::LoadOptions(c, in);
+        launch::LaunchSettings read = launch::ReadOptions(file, settings);
+        benchmark::DoNotOptimize(read);
     }
     state.counters["bytes"] = static_cast<double>(file.size());
 }
-BENCHMARK(BM_LoadOptions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadOptions)->Unit(benchmark::kMicrosecond);
 
 // A stand-in emulator that exits at once; Run does not wait for it.
 void BM_Run(benchmark::State& state) {
@@ -81,9 +71,9 @@ void BM_Run(benchmark::State& state) {
 
     platform::QtServices services;
     const std::string path = platform::ToBytes(emulator);
-    const auto& c = Form().controls();
+    const launch::LaunchSettings settings = Everything();
     const launch::DosEnvironment direct{launch::StartMode::Direct, {}, {}};
-    for (auto _ : state) launch::Run(path, c, direct, services, &Form());
+    for (auto _ : state) launch::Run(path, settings, direct, services, nullptr);
 }
 BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -109,20 +99,19 @@ struct DosBoxStage {
     DosBoxStage()
         : runtime(RuntimeTemplate()),
           emulator(dir.path() + QStringLiteral("/エミュ フォルダ/fmsx-dos.exe")),
-          form(dir.path() + QStringLiteral("/Pelarune.dat")),
+          settings(Everything()),
           savedRuntime(qgetenv("XDG_RUNTIME_DIR")) {
         const QString mediaFolder = dir.path() + QStringLiteral("/MSX イメージ");
         for (const QString& folder : {QFileInfo(emulator).path(), mediaFolder}) QDir().mkpath(folder);
         dos = {launch::StartMode::DosBox, dir.path() + QStringLiteral("/dosbox"), {}};
         ok = WriteBytes(emulator, "MZ") && WriteBytes(dos.dosboxProgram, "#!/bin/sh\nexit 0\n", true);
-        FillEverything(form.controls());
-        const launch::LaunchControls& c = form.controls();
-        platform::Edit* const fields[] = {c.cartridge1Edit, c.cartridge2Edit, c.driveAEdit, c.driveBEdit, c.tapeEdit};
+        QString* const fields[] = {&settings.cartridge1, &settings.cartridge2, &settings.driveA, &settings.driveB,
+                                   &settings.tape};
         const char* const names[] = {"ゲーム 1.rom", "ゲーム 2.rom", "disk a.dsk", "disk b.dsk", "tape.cas"};
         for (int i = 0; i < 5; ++i) {
             const QString file = mediaFolder + QLatin1Char('/') + QString::fromUtf8(names[i]);
             ok = ok && WriteBytes(file, "image");
-            fields[i]->setText(file);
+            *fields[i] = file;
         }
         ok = ok && runtime.isValid();
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
@@ -132,7 +121,7 @@ struct DosBoxStage {
     QTemporaryDir dir;
     QTemporaryDir runtime;
     QString emulator;
-    MainWindow form;
+    launch::LaunchSettings settings;
     QByteArray savedRuntime;
     launch::DosEnvironment dos;
     bool ok = false;
@@ -150,7 +139,7 @@ void BM_RunThroughDosBox(benchmark::State& state) {
     platform::QtServices services;
     const std::string path = platform::ToBytes(stage.emulator);
     int failed = 0;
-    for (auto _ : state) failed += launch::Run(path, stage.form.controls(), stage.dos, services, &stage.form) ? 0 : 1;
+    for (auto _ : state) failed += launch::Run(path, stage.settings, stage.dos, services, nullptr).started ? 0 : 1;
     if (failed) state.SkipWithError("a run failed");
 }
 BENCHMARK(BM_RunThroughDosBox)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -161,7 +150,7 @@ void BM_RunPlanThroughDosBox(benchmark::State& state) {
     const std::string path = platform::ToBytes(stage.emulator);
     QString refusal;
     for (auto _ : state) {
-        auto plan = launch::MakeRunPlan(path, stage.form.controls(), stage.dos, launch::CurrentRunHost(), &refusal);
+        auto plan = launch::MakeRunPlan(path, stage.settings, stage.dos, launch::CurrentRunHost(), &refusal);
         benchmark::DoNotOptimize(plan);
     }
 }
@@ -189,7 +178,7 @@ void BM_RunThroughDosBoxWithoutStart(benchmark::State& state) {
     ended.waitForFinished();
     NoStart services(endedPid);
     const std::string path = platform::ToBytes(stage.emulator);
-    for (auto _ : state) launch::Run(path, stage.form.controls(), stage.dos, services, &stage.form);
+    for (auto _ : state) launch::Run(path, stage.settings, stage.dos, services, nullptr);
 }
 BENCHMARK(BM_RunThroughDosBoxWithoutStart)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -205,11 +194,7 @@ BENCHMARK(BM_StartDetachedOnly)->Unit(benchmark::kMillisecond)->Iterations(200);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::QtServices services;
-    platform::Application::instance().setServices(&services);
-    platform::Application::instance().setTitle(QStringLiteral("Pelarune"));
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

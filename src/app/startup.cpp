@@ -2,10 +2,16 @@
 
 #include "app/command_line.h"
 #include "app/command_line_services.h"
+#include "launch/option_reader.h"
+#include "launch/run.h"
 #include "launch/staging.h"
 #include "platform/application.h"
 #include "platform/display.h"
+#include "platform/file_io.h"
 #include "platform/qt_services.h"
+#include "prefs/dos_environment.h"
+#include "prefs/preferences_file.h"
+#include "prefs/recent_images.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -38,11 +44,24 @@ void SetWindowFont(QApplication& application) {
     application.setFont(font);
 }
 
-// Loads the file and starts the emulator, as Load and then Run would.
-int RunSettingsFile(MainWindow& window, const QString& settingsFile) {
-    bool started = false;
-    platform::Dispatch([&] { started = window.loadSettingsFile(settingsFile) && window.run(); });
-    return started ? 0 : kExitStartFailed;
+// Starts the emulator with the file's settings read over the default ones,
+// as the window's Load and then Run would, without building a window.
+int RunSettingsFile(const QString& settingsFile, platform::Services& services) {
+    const QString preferencesFile = prefs::PreferencesFilePath(QCoreApplication::applicationFilePath());
+    prefs::PreferenceStrings strings;
+    launch::LaunchSettings settings;
+    prefs::ReadPreferences(preferencesFile, strings, settings);
+    std::string bytes;
+    QString reason;
+    if (!platform::ReadFile(settingsFile, &bytes, &reason)) {
+        platform::BeepMessage(services, nullptr, platform::CannotReadMessage(settingsFile, reason));
+        return kExitStartFailed;
+    }
+    settings = launch::ReadOptions(bytes, settings);
+    const launch::DosEnvironment dos = prefs::ReadDosEnvironment(preferencesFile);
+    if (!launch::Run(strings.emulatorPath, settings, dos, services, nullptr).started) return kExitStartFailed;
+    prefs::RememberMediaInUse(preferencesFile, settings);
+    return 0;
 }
 
 int RunWindow(QApplication& application, MainWindow& window, const StartRequest& request) {
@@ -85,9 +104,12 @@ int Run(QApplication& application, const StartRequest& request, platform::Servic
     launch::RemoveUnusedStagingFolders();
     int exitCode = request.runAndExit ? kExitStartFailed : 0;
     try {
-        MainWindow window;
-        exitCode = request.runAndExit ? RunSettingsFile(window, request.settingsFile)
-                                      : RunWindow(application, window, request);
+        if (request.runAndExit) {
+            exitCode = RunSettingsFile(request.settingsFile, *services);
+        } else {
+            MainWindow window;
+            exitCode = RunWindow(application, window, request);
+        }
     } catch (const std::exception& error) {
         app.showError(QString::fromUtf8(error.what()));
     }

@@ -1,129 +1,81 @@
 #include "launch/option_reader.h"
 
-#include "platform/text_encoding.h"
+#include "launch/option_keywords.h"
 #include "platform/convert.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <string>
 
 namespace launch {
 
 namespace {
 
-using LC = LaunchControls;
-
-int Number(std::string_view value) { return platform::LeadingInt(value); }
-
-// The text a value stands for, in the code page of the file it was read from.
-QString Text(const LC& c, std::string_view value) { return platform::Decode(value, c.codePage); }
-
 // Quotes are removed from the text, not from the bytes, so a stray byte
 // before a quote cannot join it into another character.
-QString WithoutQuotes(const LC& c, std::string_view value) {
-    QString text = Text(c, value);
+QString WithoutQuotes(const platform::TextReader& in, std::string_view value) {
+    QString text = in.decode(value);
     text.remove(QLatin1Char('"'));
     return text;
 }
 
-// The version lines set the VRAM buttons' enabled states themselves, so they
-// hold even when the version was already selected and no click ran.
-void SelectVersion(const LC& c, RadioButton* version, bool msx1) {
-    version->select();
-    c.vram32KRadio->setEnabled(msx1);
-    c.vram64KRadio->setEnabled(!msx1);
-    c.vram128KRadio->setEnabled(!msx1);
-}
-
-// Selects the button whose number matches; any other number selects `other`.
-void SelectByNumber(std::string_view value, std::initializer_list<std::pair<int, RadioButton*>> buttons,
-                    RadioButton* other) {
-    const int n = Number(value);
-    for (const auto& [number, button] : buttons) {
-        if (n == number) {
-            button->select();
-            return;
+// "2+" before "2"; anything else after "-msx" is no version line.
+bool ReadVersion(std::string_view value, MsxVersion* version) {
+    for (const MsxVersion v : {MsxVersion::Msx2Plus, MsxVersion::Msx2, MsxVersion::Msx1}) {
+        if (value.starts_with(VersionText(v))) {
+            *version = v;
+            return true;
         }
     }
-    other->select();
+    return false;
 }
 
-// The mapper digit at a fixed place of the value; a value too short to hold it
-// selects nothing.
+// The mapper digit at a fixed place of the value; a value too short to hold
+// it, or a digit outside the types, is no type.
 int MapperDigit(std::string_view value, std::size_t place) {
-    return place < value.size() ? value[place] - '0' : -1;
+    const int digit = place < value.size() ? value[place] - '0' : kNoMapper;
+    return digit >= 0 && digit < kMapperTypeCount ? digit : kNoMapper;
 }
 
-}  // namespace
-
-const OptionKeyword OptionKeywords[26] = {
-    {"-msx2+", [](const LC& c, std::string_view) { SelectVersion(c, c.msx2PlusRadio, false); }},
-    {"-msx2", [](const LC& c, std::string_view) { SelectVersion(c, c.msx2Radio, false); }},
-    {"-msx1", [](const LC& c, std::string_view) { SelectVersion(c, c.msx1Radio, true); }},
-    {"-ifreq ",
-     [](const LC& c, std::string_view v) {
-         SelectByNumber(v, {{60, c.ntscRadio}}, c.palRadio);
-     }},
-    {"-cpuspeed ", [](const LC& c, std::string_view v) { c.cpuSpeedSlider->setPosition(Number(v)); }},
-    {"-diska ", [](const LC& c, std::string_view v) { c.driveAEdit->setText(WithoutQuotes(c, v)); }},
-    {"-diskb ", [](const LC& c, std::string_view v) { c.driveBEdit->setText(WithoutQuotes(c, v)); }},
-    {"-rom ",
-     [](const LC& c, std::string_view v) {
-         c.mapper1Combo->setItemIndex(MapperDigit(v, 0));
-         c.mapper2Combo->setItemIndex(MapperDigit(v, 2));
-     }},
-    {"-tape ", [](const LC& c, std::string_view v) { c.tapeEdit->setText(WithoutQuotes(c, v)); }},
-    {"-fmpac ",
-     [](const LC& c, std::string_view v) {
-         SelectByNumber(v, {{1, c.fmOpl2Radio}, {2, c.fmMpu401Radio}, {3, c.fmOpl2Mpu401Radio}}, c.fmOffRadio);
-     }},
-    {"-scc ",
-     [](const LC& c, std::string_view v) {
-         SelectByNumber(v, {{0, c.sccOffRadio}}, c.sccOnRadio);
-     }},
-    {"-soundquality ", [](const LC& c, std::string_view v) { c.soundQualitySlider->setPosition(Number(v)); }},
-    {"-sound ",
-     [](const LC& c, std::string_view v) {
-         SelectByNumber(v,
-                        {{1, c.soundSourceSpeakerRadio},
-                         {2, c.soundSourceAdlibRadio},
-                         {3, c.soundSourceSoundBlasterRadio},
-                         {4, c.soundSourceGravisRadio},
-                         {5, c.soundSourceAwe32Radio},
-                         {255, c.soundSourceAutoRadio}},
-                        c.soundSourceSilentRadio);
-     }},
-    {"-stereo ", [](const LC& c, std::string_view v) { c.stereoSlider->setPosition(Number(v)); }},
-    {"-reverb ", [](const LC& c, std::string_view v) { c.reverbSlider->setPosition(Number(v)); }},
-    {"-chorus ", [](const LC& c, std::string_view v) { c.chorusSlider->setPosition(Number(v)); }},
-    {"-speakerchannels ",
-     [](const LC& c, std::string_view v) { c.speakerChannelsEdit->setText(Text(c, v)); }},
-    {"-video ",
-     [](const LC& c, std::string_view v) {
-         SelectByNumber(v, {{1, c.videoMode320x240Radio}, {2, c.videoMode640x480Radio}, {3, c.videoMode256x212Radio}},
-                        c.videoMode320x200Radio);
-     }},
-    {"-modeswitch ", [](const LC& c, std::string_view v) { c.vgaModeCheck->setTicked(Number(v) == 1); }},
-    {"-sync ", [](const LC& c, std::string_view v) { c.syncCheck->setTicked(Number(v) == 1); }},
-    {"-sprite ", [](const LC& c, std::string_view v) { c.spriteLimitCheck->setTicked(Number(v) == 1); }},
-    {"-uperiod ", [](const LC& c, std::string_view v) { c.updatePeriodEdit->setText(Text(c, v)); }},
-    {"-adjust ",
-     [](const LC& c, std::string_view v) {
-         SelectByNumber(
-             v, {{1, c.screenAdjustHorizontalRadio}, {2, c.screenAdjustVerticalRadio}, {3, c.screenAdjustBothRadio}},
-             c.screenAdjustNoneRadio);
-     }},
-    {"-ram ",
-     [](const LC& c, std::string_view v) {
-         SelectByNumber(v, {{4, c.ram64KRadio}, {16, c.ram256KRadio}}, c.ram128KRadio);
-     }},
-    {"-vram ",
-     [](const LC& c, std::string_view v) {
-         SelectByNumber(v, {{2, c.vram32KRadio}, {4, c.vram64KRadio}}, c.vram128KRadio);
-     }},
-    {"-swapbuttons ", [](const LC& c, std::string_view v) { c.swapButtonsCheck->setTicked(Number(v) == 1); }},
-};
-
-namespace {
+void Apply(const OptionKeyword& row, std::string_view value, const platform::TextReader& in, LaunchSettings& s) {
+    const int number = platform::LeadingInt(value);
+    switch (row.kind) {
+        case OptionKind::Version: {
+            MsxVersion version = s.version;
+            ReadVersion(value, &version);
+            if (version == s.version) break;
+            s.version = version;
+            s = WithVersionDefaults(s);
+            break;
+        }
+        case OptionKind::Choice: {
+            const bool known = std::find(row.values.begin(), row.values.end(), number) != row.values.end();
+            s.*row.number = known ? number : row.fallback;
+            break;
+        }
+        case OptionKind::Number: {
+            // A bar refuses a maximum below its minimum.
+            const int maximum = std::max(row.minimum, row.maximum ? row.maximum : s.cpuSpeedMaximum);
+            s.*row.number = std::clamp(number, row.minimum, maximum);
+            break;
+        }
+        case OptionKind::Flag:
+            s.*row.flag = number == 1;
+            break;
+        case OptionKind::Text:
+        case OptionKind::OptionalText:
+            s.*row.text = in.decode(value);
+            break;
+        case OptionKind::Path:
+        case OptionKind::Cartridge:
+            s.*row.text = WithoutQuotes(in, value);
+            break;
+        case OptionKind::Mappers:
+            s.mapper1 = MapperDigit(value, 0);
+            s.mapper2 = MapperDigit(value, 2);
+            break;
+    }
+}
 
 // A keyword counts only at the start of the line, after blanks or tabs, so a
 // path that merely contains one ("games-msx1") stays a path.
@@ -131,47 +83,53 @@ const OptionKeyword* FindKeyword(std::string_view line, std::string_view* value)
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string_view::npos) return nullptr;
     const std::string_view rest = line.substr(start);
-    for (const OptionKeyword& entry : OptionKeywords) {
-        if (rest.starts_with(entry.keyword)) {
-            *value = rest.substr(entry.keyword.size());
-            return &entry;
-        }
+    for (const OptionKeyword& row : kOptionKeywords) {
+        if (row.keyword.empty() || !rest.starts_with(row.keyword)) continue;
+        *value = rest.substr(row.keyword.size());
+        MsxVersion version;
+        if (row.kind == OptionKind::Version && !ReadVersion(*value, &version)) continue;
+        return &row;
     }
     return nullptr;
 }
 
-void ReadOtherOptions(const LC& c, platform::TextReader& in) {
+QString ReadOtherOptions(platform::TextReader& in) {
     QStringList lines;
     std::string line;
-    while (in.readLine(line)) lines << Text(c, line);
-    c.otherOptionsMemo->setText(lines.join(QStringLiteral("\r\n")));
+    while (in.readLine(line)) lines << in.decode(line);
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 }  // namespace
 
-void LoadOptions(const LaunchControls& c, platform::TextReader& in) {
-    c.codePage = in.codePage();
-    c.otherOptionsMemo->clear();
-    for (Edit* field : {c.cartridge1Edit, c.cartridge2Edit, c.driveAEdit, c.driveBEdit, c.tapeEdit})
-        field->setText(QString());
+LaunchSettings ReadOptions(platform::TextReader& in, const LaunchSettings& before) {
+    LaunchSettings s = before;
+    s.codePage = in.codePage();
+    s.otherOptions.clear();
+    for (QString* field : {&s.cartridge1, &s.cartridge2, &s.driveA, &s.driveB, &s.tape}) field->clear();
     bool cartridgeTaken = false;
 
     std::string line;
     while (in.readLine(line)) {
         if (line.empty()) {
-            ReadOtherOptions(c, in);
+            s.otherOptions = ReadOtherOptions(in);
             break;
         }
         std::string_view value;
-        if (const OptionKeyword* entry = FindKeyword(line, &value)) {
-            entry->apply(c, value);
+        if (const OptionKeyword* row = FindKeyword(line, &value)) {
+            Apply(*row, value, in, s);
         } else {
             // Anything else is a cartridge: the first fills slot 1, later ones slot 2.
-            (cartridgeTaken ? c.cartridge2Edit : c.cartridge1Edit)->setText(WithoutQuotes(c, line));
+            (cartridgeTaken ? s.cartridge2 : s.cartridge1) = WithoutQuotes(in, line);
             cartridgeTaken = true;
         }
     }
-    if (c.updateSoundControls) c.updateSoundControls();
+    return s;
+}
+
+LaunchSettings ReadOptions(std::string_view bytes, const LaunchSettings& before) {
+    platform::TextReader in(bytes);
+    return ReadOptions(in, before);
 }
 
 }  // namespace launch

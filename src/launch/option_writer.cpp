@@ -1,162 +1,71 @@
 #include "launch/option_writer.h"
 
+#include "launch/option_keywords.h"
 #include "platform/file_io.h"
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 namespace launch {
 
 namespace {
 
-using LC = LaunchControls;
-using Line = std::optional<QString>;  // without its line end; nullopt: not written
+QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
 
-struct Choice {
-    RadioButton* LC::*button;
-    const char* value;
-};
+QString Number(int value) { return QString::number(value); }
 
-// The first selected button of the list decides; with none selected the
-// fallback is written.
-QString ChoiceValue(const LC& c, const std::vector<Choice>& choices, const char* fallback) {
-    for (const Choice& choice : choices) {
-        if ((c.*choice.button)->selected()) return QLatin1String(choice.value);
+QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+using Value = std::optional<QString>;  // nullopt: the line is left out
+
+Value LineValue(const OptionKeyword& row, const LaunchSettings& s) {
+    if (row.onlyWithSound >= 0 && s.soundSource != row.onlyWithSound) return std::nullopt;
+    switch (row.kind) {
+        case OptionKind::Version:
+            return Latin1(VersionText(s.version));
+        case OptionKind::Choice:
+        case OptionKind::Number:
+            return Number(s.*row.number);
+        case OptionKind::Flag:
+            return Number(s.*row.flag ? 1 : 0);
+        case OptionKind::Text:
+            return s.*row.text;
+        case OptionKind::OptionalText:
+            return (s.*row.text).isEmpty() ? Value() : s.*row.text;
+        case OptionKind::Path:
+        case OptionKind::Cartridge:
+            return (s.*row.text).isEmpty() ? Value() : Quoted(s.*row.text);
+        case OptionKind::Mappers: {
+            const LaunchSettings written = AsWritten(s);
+            return Number(written.mapper1) + QLatin1Char(',') + Number(written.mapper2);
+        }
     }
-    return QLatin1String(fallback);
-}
-
-QString Keyed(const char* keyword, const QString& value) { return QLatin1String(keyword) + value; }
-QString Keyed(const char* keyword, int value) { return Keyed(keyword, QString::number(value)); }
-
-// A file name in double quotes, written only when the field holds something.
-Line Quoted(const char* keyword, const Edit* edit) {
-    if (edit->text().isEmpty()) return {};
-    return Keyed(keyword, QLatin1Char('"') + edit->text() + QLatin1Char('"'));
-}
-
-int MapperIndex(const ComboBox* box) { return std::max(box->itemIndex(), 0); }
-
-QString Flag(const char* keyword, const CheckBox* box) { return Keyed(keyword, box->ticked() ? 1 : 0); }
-
-struct Entry {
-    Line (*render)(const LC&);
-};
-
-// One row per line of the file, in the order the emulator and the reader expect.
-const Entry kEntries[] = {
-    {[](const LC& c) -> Line {
-        return Keyed("-msx", ChoiceValue(c, {{&LC::msx1Radio, "1"}, {&LC::msx2Radio, "2"}}, "2+"));
-    }},
-    {[](const LC& c) -> Line {
-        return Keyed("-ifreq ", ChoiceValue(c, {{&LC::ntscRadio, "60"}}, "50"));
-    }},
-    {[](const LC& c) -> Line { return Keyed("-cpuspeed ", c.cpuSpeedSlider->position()); }},
-    {[](const LC& c) { return Quoted("-diska ", c.driveAEdit); }},
-    {[](const LC& c) { return Quoted("-diskb ", c.driveBEdit); }},
-    {[](const LC& c) -> Line {
-        // A box with nothing selected is written as its first item.
-        return Keyed("-rom ", QStringLiteral("%1,%2").arg(MapperIndex(c.mapper1Combo)).arg(MapperIndex(c.mapper2Combo)));
-    }},
-    {[](const LC& c) { return Quoted("", c.cartridge1Edit); }},
-    {[](const LC& c) { return Quoted("", c.cartridge2Edit); }},
-    {[](const LC& c) { return Quoted("-tape ", c.tapeEdit); }},
-    {[](const LC& c) -> Line {
-        return Keyed("-fmpac ",
-                     ChoiceValue(c, {{&LC::fmOffRadio, "0"}, {&LC::fmOpl2Radio, "1"}, {&LC::fmMpu401Radio, "2"}}, "3"));
-    }},
-    {[](const LC& c) -> Line {
-        return Keyed("-scc ", ChoiceValue(c, {{&LC::sccOffRadio, "0"}}, "1"));
-    }},
-    {[](const LC& c) -> Line {
-        return Keyed("-sound ", ChoiceValue(c,
-                                            {{&LC::soundSourceSilentRadio, "0"},
-                                             {&LC::soundSourceSpeakerRadio, "1"},
-                                             {&LC::soundSourceAdlibRadio, "2"},
-                                             {&LC::soundSourceSoundBlasterRadio, "3"},
-                                             {&LC::soundSourceGravisRadio, "4"},
-                                             {&LC::soundSourceAwe32Radio, "5"}},
-                                            "255"));
-    }},
-    {[](const LC& c) -> Line {
-        if (!c.soundSourceSoundBlasterRadio->selected()) return {};
-        return Keyed("-soundquality ", c.soundQualitySlider->position());
-    }},
-    {[](const LC& c) -> Line {
-        if (!c.soundSourceAwe32Radio->selected()) return {};
-        return Keyed("-stereo ", c.stereoSlider->position());
-    }},
-    {[](const LC& c) -> Line {
-        if (!c.soundSourceAwe32Radio->selected()) return {};
-        return Keyed("-reverb ", c.reverbSlider->position());
-    }},
-    {[](const LC& c) -> Line {
-        if (!c.soundSourceAwe32Radio->selected()) return {};
-        return Keyed("-chorus ", c.chorusSlider->position());
-    }},
-    {[](const LC& c) -> Line {
-        if (!c.soundSourceSpeakerRadio->selected() || c.speakerChannelsEdit->text().isEmpty()) return {};
-        return Keyed("-speakerchannels ", c.speakerChannelsEdit->text());
-    }},
-    {[](const LC& c) -> Line {
-        return Keyed("-video ", ChoiceValue(c,
-                                            {{&LC::videoMode320x200Radio, "0"},
-                                             {&LC::videoMode320x240Radio, "1"},
-                                             {&LC::videoMode640x480Radio, "2"}},
-                                            "3"));
-    }},
-    {[](const LC& c) -> Line { return Flag("-modeswitch ", c.vgaModeCheck); }},
-    {[](const LC& c) -> Line { return Flag("-sync ", c.syncCheck); }},
-    {[](const LC& c) -> Line { return Flag("-sprite ", c.spriteLimitCheck); }},
-    {[](const LC& c) -> Line { return Keyed("-uperiod ", c.updatePeriodEdit->text()); }},
-    {[](const LC& c) -> Line {
-        return Keyed("-adjust ", ChoiceValue(c,
-                                             {{&LC::screenAdjustNoneRadio, "0"},
-                                              {&LC::screenAdjustHorizontalRadio, "1"},
-                                              {&LC::screenAdjustVerticalRadio, "2"}},
-                                             "3"));
-    }},
-    {[](const LC& c) -> Line {
-        return Keyed("-ram ", ChoiceValue(c, {{&LC::ram64KRadio, "4"}, {&LC::ram128KRadio, "8"}}, "16"));
-    }},
-    {[](const LC& c) -> Line {
-        return Keyed("-vram ", ChoiceValue(c, {{&LC::vram32KRadio, "2"}, {&LC::vram128KRadio, "8"}}, "4"));
-    }},
-    {[](const LC& c) -> Line { return Flag("-swapbuttons ", c.swapButtonsCheck); }},
-    {[](const LC& c) -> Line {
-        // The other options follow an empty line, the only one in the file; the
-        // memo's own CR LF line breaks reach the disk as CR CR LF.
-        const QString text = c.otherOptionsMemo->text();
-        return text.isEmpty() ? Line() : Keyed("\n", text);
-    }},
-};
-
-void RenderOptions(const LaunchControls& controls, platform::TextWriter& out) {
-    for (const Entry& entry : kEntries) {
-        if (const Line line = entry.render(controls)) out.writeText(*line + QLatin1Char('\n'));
-    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-// The box shows from now on the item it was written as.
-void SelectWrittenMappers(const LaunchControls& controls) {
-    for (ComboBox* box : {controls.mapper1Combo, controls.mapper2Combo}) {
-        if (box->itemIndex() < 0) box->setItemIndex(0);
+LaunchSettings AsWritten(LaunchSettings settings) {
+    for (int* mapper : {&settings.mapper1, &settings.mapper2}) *mapper = std::max(*mapper, 0);
+    return settings;
+}
+
+void WriteOptions(const LaunchSettings& settings, platform::TextWriter& out) {
+    for (const OptionKeyword& row : kOptionKeywords) {
+        if (const Value value = LineValue(row, settings)) {
+            out.writeText(Latin1(row.keyword) + *value + QLatin1Char('\n'));
+        }
     }
+    // The other options follow an empty line, the only one in the file; the
+    // memo's own CR LF line breaks reach the disk as CR CR LF.
+    if (!settings.otherOptions.isEmpty()) out.writeText(QLatin1Char('\n') + settings.otherOptions + QLatin1Char('\n'));
 }
 
-void WriteOptions(const LaunchControls& controls, platform::TextWriter& out) {
-    RenderOptions(controls, out);
-    SelectWrittenMappers(controls);
-}
-
-bool OptionFileBytes(const LaunchControls& controls, const QString& head, platform::CodePage codePage,
+bool OptionFileBytes(const LaunchSettings& settings, const QString& head, platform::CodePage codePage,
                      std::string* bytes, QString* reason) {
     platform::TextWriter out(codePage);
     out.writeText(head);
-    RenderOptions(controls, out);
+    WriteOptions(settings, out);
     if (!out.unencodable().isEmpty()) {
         *reason = platform::NoFormReason(out.unencodable(), codePage);
         return false;
@@ -165,18 +74,11 @@ bool OptionFileBytes(const LaunchControls& controls, const QString& head, platfo
     return true;
 }
 
-bool WriteOptionsFile(const LaunchControls& controls, const QString& path, const QString& head,
-                      platform::WriteMode mode, QString* reason) {
-    return WriteOptionsFile(controls, path, head, controls.codePage, mode, reason);
-}
-
-bool WriteOptionsFile(const LaunchControls& controls, const QString& path, const QString& head,
+bool WriteOptionsFile(const LaunchSettings& settings, const QString& path, const QString& head,
                       platform::CodePage codePage, platform::WriteMode mode, QString* reason) {
     std::string bytes;
-    if (!OptionFileBytes(controls, head, codePage, &bytes, reason)) return false;
-    if (!platform::WriteFile(path, bytes, mode, reason)) return false;
-    SelectWrittenMappers(controls);
-    return true;
+    if (!OptionFileBytes(settings, head, codePage, &bytes, reason)) return false;
+    return platform::WriteFile(path, bytes, mode, reason);
 }
 
 }  // namespace launch

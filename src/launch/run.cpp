@@ -1,6 +1,5 @@
 #include "launch/run.h"
 
-#include "launch/option_writer.h"
 #include "launch/staging.h"
 #include "platform/file_io.h"
 #include "platform/programs.h"
@@ -71,16 +70,16 @@ bool MakeStagingFolder(const RunPlan& plan, QString* message) {
 
 }  // namespace
 
-bool ExecuteRunPlan(const RunPlan& plan, const LaunchControls& controls, platform::Services& services,
-                    QWidget* owner) {
+RunOutcome ExecuteRunPlan(const RunPlan& plan, platform::Services& services, QWidget* owner) {
     const bool dosbox = plan.route == RunPlan::Route::DosBox;
+    RunOutcome outcome;
     // Whatever this run made goes again when it fails; an earlier run's folder
     // of the same name is never touched, since making the folder fails then.
     bool madeStaging = false;
     const auto fail = [&](const QString& message) {
         if (madeStaging) ClearStagingFolder(plan.stagingFolder);
         platform::BeepMessage(services, owner, message);
-        return false;
+        return outcome;
     };
 
     if (dosbox) {
@@ -94,7 +93,7 @@ bool ExecuteRunPlan(const RunPlan& plan, const LaunchControls& controls, platfor
     if (!platform::WriteFile(plan.responseFile, plan.responseBytes, platform::WriteMode::Replace, &reason)) {
         return fail(platform::CannotWriteMessage(plan.responseFile, reason));
     }
-    SelectWrittenMappers(controls);
+    outcome.responseWritten = true;
 
     if (!plan.workingDirectory.isEmpty()) services.setCurrentDirectory(plan.workingDirectory, &reason);
     qint64 pid = 0;
@@ -104,22 +103,23 @@ bool ExecuteRunPlan(const RunPlan& plan, const LaunchControls& controls, platfor
     }
     // Without a recorded process the folder stays for a day (staging.h).
     if (dosbox && pid > 0) RecordStagingOwner(plan.stagingFolder, pid, &reason);
-    return true;
+    outcome.started = true;
+    return outcome;
 }
 
-bool Run(const std::string& emulatorPath, const LaunchControls& controls, const DosEnvironment& dos,
-         platform::Services& services, QWidget* owner) {
+RunOutcome Run(const std::string& emulatorPath, const LaunchSettings& settings, const DosEnvironment& dos,
+               platform::Services& services, QWidget* owner) {
     const RunHost host = CurrentRunHost();
     // Earlier runs whose DOSBox has ended go first: the files their emulator
     // made then stand beside their media, where this run's plan finds them.
     RemoveUnusedStagingFolders(host.stagingRoot);
     QString refusal;
-    const std::optional<RunPlan> plan = MakeRunPlan(emulatorPath, controls, dos, host, &refusal);
+    const std::optional<RunPlan> plan = MakeRunPlan(emulatorPath, settings, dos, host, &refusal);
     if (!plan) {
         platform::BeepMessage(services, owner, refusal);
-        return false;
+        return {};
     }
-    return ExecuteRunPlan(*plan, controls, services, owner);
+    return ExecuteRunPlan(*plan, services, owner);
 }
 
 }  // namespace launch

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <memory>
 
 namespace launch {
 
@@ -107,14 +106,14 @@ bool IsDosNameChar(QChar c) {
 
 // The response file in the settings' code page; a character with no form
 // there refuses the run.
-bool RenderResponseFile(const LaunchControls& controls, RunPlan& plan, QString* refusal) {
+bool RenderResponseFile(const LaunchSettings& settings, RunPlan& plan, QString* refusal) {
     QString reason;
-    if (OptionFileBytes(controls, {}, controls.codePage, &plan.responseBytes, &reason)) return true;
+    if (OptionFileBytes(settings, {}, settings.codePage, &plan.responseBytes, &reason)) return true;
     *refusal = platform::CannotWriteMessage(plan.responseFile, reason);
     return false;
 }
 
-std::optional<RunPlan> DirectPlan(const std::string& emulatorPath, const LaunchControls& controls,
+std::optional<RunPlan> DirectPlan(const std::string& emulatorPath, const LaunchSettings& settings,
                                   QString* refusal) {
     // The argument names the response file relative to the emulator's folder.
     const std::string folder = platform::FolderPart(emulatorPath);
@@ -124,11 +123,11 @@ std::optional<RunPlan> DirectPlan(const std::string& emulatorPath, const LaunchC
     plan.arguments = {QStringLiteral("@") + QLatin1String(kResponseFileName)};
     plan.workingDirectory = platform::FromBytes(folder);
     plan.responseFile = platform::FromBytes(folder + kResponseFileName);
-    if (!RenderResponseFile(controls, plan, refusal)) return std::nullopt;
+    if (!RenderResponseFile(settings, plan, refusal)) return std::nullopt;
     return plan;
 }
 
-std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchControls& controls,
+std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchSettings& settings,
                                   const DosEnvironment& dos, const RunHost& host, QString* refusal) {
     const QString dosbox = FindDosBox(dos, refusal);
     if (dosbox.isEmpty()) return std::nullopt;
@@ -159,12 +158,11 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchC
     // The media keep their place in the file; only their names change, to
     // the DOS names of their links on drive D:. Relative names are relative
     // to the emulator's folder, as for a direct start.
-    LaunchControls dosControls = controls;
-    std::vector<std::unique_ptr<Edit>> dosNames;
+    LaunchSettings dosSettings = settings;
     std::vector<StagedMedium> staged;
     const QDir base(emulatorFolder);
     for (const MediaSlot& slot : kMediaSlots) {
-        const QString name = (controls.*slot.field)->text();
+        const QString name = settings.*slot.field;
         if (name.isEmpty()) continue;
         const QString file = QDir::cleanPath(base.absoluteFilePath(name));
         if (!QFileInfo(file).isFile()) {
@@ -177,10 +175,8 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchC
             plan.links.push_back({mediaFolder + QLatin1Char('/') + companion.dosName, companion.file});
         }
         staged.push_back({dosBaseName, file});
-        auto field = std::make_unique<Edit>();
-        field->setText(QStringLiteral("%1:\\%2").arg(QString(QLatin1Char(kMediaDrive)), QLatin1String(slot.dosName)));
-        dosControls.*slot.field = field.get();
-        dosNames.push_back(std::move(field));
+        dosSettings.*slot.field =
+            QStringLiteral("%1:\\%2").arg(QString(QLatin1Char(kMediaDrive)), QLatin1String(slot.dosName));
     }
 
     for (const QString& folder : {emulatorLink, mediaFolder}) {
@@ -199,7 +195,7 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchC
     // Pelarune.tmp while this DOSBox may still be starting.
     plan.responseCopy = mediaFolder + QLatin1Char('/') + QLatin1String(kResponseCopyName);
     plan.responseFile = emulatorFolder + QLatin1Char('/') + QLatin1String(kResponseFileName);
-    if (!RenderResponseFile(dosControls, plan, refusal)) return std::nullopt;
+    if (!RenderResponseFile(dosSettings, plan, refusal)) return std::nullopt;
 
     plan.program = dosbox;
     plan.workingDirectory = emulatorFolder;
@@ -259,7 +255,7 @@ std::string GeneratedDosBoxConfig() {
            "cycles=max\n";
 }
 
-std::optional<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchControls& controls,
+std::optional<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings,
                                    const DosEnvironment& dos, const RunHost& host, QString* refusal) {
     if (emulatorPath.empty()) {
         *refusal = Utf8(kNoEmulatorMessage);
@@ -271,8 +267,8 @@ std::optional<RunPlan> MakeRunPlan(const std::string& emulatorPath, const Launch
         *refusal = emulator + QLatin1Char('\n') + platform::RawBytesReason();
         return std::nullopt;
     }
-    if (!ThroughDosBox(dos, host, emulator)) return DirectPlan(emulatorPath, controls, refusal);
-    return DosBoxPlan(emulatorPath, controls, dos, host, refusal);
+    if (!ThroughDosBox(dos, host, emulator)) return DirectPlan(emulatorPath, settings, refusal);
+    return DosBoxPlan(emulatorPath, settings, dos, host, refusal);
 }
 
 }  // namespace launch

@@ -6,7 +6,7 @@
 // MakeRunPlan only looks things up (whether files exist, DOSBox on PATH);
 // ExecuteRunPlan (run.h) carries a plan out.
 #include "launch/dos_environment.h"
-#include "launch/launch_controls.h"
+#include "launch/launch_settings.h"
 #include "platform/text_encoding.h"
 
 #include <QString>
@@ -39,16 +39,16 @@ inline const char* const kDosBoxNames[] = {"dosbox", "dosbox-x", "dosbox-staging
 // The five media slots: the field, the name its file has on drive D:, and
 // what the window calls the slot.
 struct MediaSlot {
-    Edit* LaunchControls::*field;
+    QString LaunchSettings::*field;
     const char* dosName;
     const char* caption;
 };
 inline constexpr MediaSlot kMediaSlots[] = {
-    {&LaunchControls::cartridge1Edit, "CART1.ROM", "カートリッジスロット1"},
-    {&LaunchControls::cartridge2Edit, "CART2.ROM", "カートリッジスロット2"},
-    {&LaunchControls::driveAEdit, "DISKA.DSK", "ディスクドライブA"},
-    {&LaunchControls::driveBEdit, "DISKB.DSK", "ディスクドライブB"},
-    {&LaunchControls::tapeEdit, "TAPE.CAS", "カセットテープ"},
+    {&LaunchSettings::cartridge1, "CART1.ROM", "カートリッジスロット1"},
+    {&LaunchSettings::cartridge2, "CART2.ROM", "カートリッジスロット2"},
+    {&LaunchSettings::driveA, "DISKA.DSK", "ディスクドライブA"},
+    {&LaunchSettings::driveB, "DISKB.DSK", "ディスクドライブB"},
+    {&LaunchSettings::tape, "TAPE.CAS", "カセットテープ"},
 };
 
 // What Run needs to know about the machine it runs on.
@@ -87,10 +87,10 @@ struct RunPlan {
     std::string mediaRecordBytes;
 };
 
-// The plan for running the emulator at `emulatorPath` with the window's
-// current settings, or nullopt with the reason in *refusal (a message for the
-// user). Writes nothing, starts nothing and changes no control.
-std::optional<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchControls& controls,
+// The plan for running the emulator at `emulatorPath` with the settings, or
+// nullopt with the reason in *refusal (a message for the user). Writes
+// nothing and starts nothing.
+std::optional<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings,
                                    const DosEnvironment& dos, const RunHost& host, QString* refusal);
 
 // What the plan hands over, for the user to read: the program, its arguments

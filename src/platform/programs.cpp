@@ -1,8 +1,11 @@
 #include "platform/programs.h"
 
+#include "platform/text_encoding.h"
+
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QByteArray>
+#include <QProcess>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -97,6 +100,27 @@ bool ProcessIsRunning(qint64 pid) {
 #endif
     return true;
 #endif
+}
+
+bool StartDetachedProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                          QString* reason, qint64* pid) {
+    *pid = 0;
+    // Qt would look for another name than the one the bytes stand for.
+    if (HoldsRawBytes(program)) {
+        *reason = RawBytesReason();
+        return false;
+    }
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingDirectory);
+    qint64 started = 0;
+    if (process.startDetached(&started)) {
+        *pid = started > 0 ? started : 0;
+        return true;
+    }
+    *reason = process.errorString();
+    return false;
 }
 
 }  // namespace platform

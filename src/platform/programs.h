@@ -3,6 +3,7 @@
 // MS-DOS programs itself, whether a file is one of its own programs, and
 // whether a started process still runs.
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace platform {
@@ -23,5 +24,10 @@ bool LooksLikeDosProgram(const QString& path);
 // True while the process with this id exists and has not ended (a process
 // that ended but was not yet reaped counts as ended).
 bool ProcessIsRunning(qint64 pid);
+
+// Starts a program detached with an argument list (no shell) in a working
+// folder; *pid gets its id (0 when it cannot be told). False with the reason.
+bool StartDetachedProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                          QString* reason, qint64* pid);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/qt_services.h"
 
 #include "platform/application.h"
+#include "platform/programs.h"
 #include "platform/text_encoding.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QUrl>
 
 namespace platform {
@@ -96,21 +96,9 @@ bool QtServices::setCurrentDirectory(const QString& folder, QString* error) {
 
 bool QtServices::startDetached(const QString& program, const QStringList& arguments,
                                const QString& workingDirectory, QString* error, qint64* pid) {
-    // Qt would look for another name than the one the bytes stand for.
-    if (HoldsRawBytes(program)) {
-        SetError(error, RawBytesReason());
-        return false;
-    }
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(workingDirectory);
-    qint64 started = 0;
-    if (process.startDetached(&started)) {
-        if (pid) *pid = started > 0 ? started : 0;
-        return true;
-    }
-    SetError(error, process.errorString());
+    QString reason;
+    if (StartDetachedProgram(program, arguments, workingDirectory, &reason, pid)) return true;
+    SetError(error, reason);
     return false;
 }
 

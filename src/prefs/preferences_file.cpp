@@ -2,7 +2,7 @@
 
 #include "launch/option_reader.h"
 #include "launch/option_writer.h"
-#include "launch/run.h"
+#include "launch/run_plan.h"
 #include "platform/bytes.h"
 #include "platform/convert.h"
 #include "platform/file_io.h"
@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 #include <vector>
 
 namespace prefs {
@@ -74,11 +75,10 @@ void ApplyInitialDirs(const PreferenceStrings& s, const FileDialogs& d) {
     d.saveSettingsDialog->initialDir = settings;
 }
 
-void ReadPreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchControls& controls,
-                     const FileDialogs& dialogs) {
+bool ReadPreferences(const QString& path, PreferenceStrings& strings, launch::LaunchSettings& settings) {
     std::string bytes;
     QString reason;
-    if (!platform::ReadFile(path, &bytes, &reason)) return;
+    if (!platform::ReadFile(path, &bytes, &reason)) return false;
 
     platform::TextReader in(bytes);
     strings.codePage = in.codePage();
@@ -90,23 +90,27 @@ void ReadPreferences(const QString& path, PreferenceStrings& strings, const laun
     }
     std::string maximum;
     if (in.readLine(maximum)) {
-        controls.cpuSpeedSlider->setMax(platform::LeadingInt(maximum));  // refused below the minimum
-        controls.maxSpeedEdit->setText(platform::IntToStr(controls.cpuSpeedSlider->max()));
+        const int value = platform::LeadingInt(maximum);
+        if (value >= launch::kCpuSpeedMinimum) {
+            settings.cpuSpeedMaximum = value;
+            settings.cpuSpeed = std::min(settings.cpuSpeed, value);
+        }
+        settings.maxSpeedText = platform::IntToStr(settings.cpuSpeedMaximum);
     }
-    ApplyInitialDirs(strings, dialogs);
-    launch::LoadOptions(controls, in);
+    settings = launch::ReadOptions(in, settings);
+    return true;
 }
 
-void WritePreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchControls& controls,
+bool WritePreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchSettings& settings,
                       platform::Services& services, QWidget* owner) {
     if (strings.emulatorPath.empty()) {
         platform::BeepMessage(services, owner, QString::fromUtf8(launch::kNoEmulatorMessage));
-        return;
+        return false;
     }
-    const int maximum = platform::StrToInt(controls.maxSpeedEdit->text());
+    const int maximum = platform::StrToInt(settings.maxSpeedText);
     if (const QString refusal = LineBreakRefusal(strings); !refusal.isEmpty()) {
         platform::BeepMessage(services, owner, refusal);
-        return;
+        return false;
     }
 
     // Empty folders are written as the emulator's folder; the strings take
@@ -123,12 +127,13 @@ void WritePreferences(const QString& path, PreferenceStrings& strings, const lau
     QString reason;
     // The user's configuration folder does not exist before the first write.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!launch::WriteOptionsFile(controls, path, head, strings.codePage, platform::WriteMode::Replace, &reason)) {
+    if (!launch::WriteOptionsFile(settings, path, head, strings.codePage, platform::WriteMode::Replace, &reason)) {
         platform::BeepMessage(services, owner, platform::CannotWriteMessage(path, reason));
-        return;
+        return false;
     }
     strings = filled;
     platform::BeepMessage(services, owner, QString::fromUtf8(kDefaultSetMessage));
+    return true;
 }
 
 }  // namespace prefs

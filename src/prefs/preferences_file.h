@@ -1,7 +1,7 @@
 #pragma once
 // "Pelarune.dat": the emulator's path, four folders, the CPU-speed maximum,
 // then the default settings as option lines.
-#include "launch/launch_controls.h"
+#include "launch/launch_settings.h"
 #include "platform/services.h"
 #include "prefs/preference_strings.h"
 
@@ -33,17 +33,19 @@ QString PreferencesFilePath(const QString& executablePath);
 
 void ApplyInitialDirs(const PreferenceStrings& strings, const FileDialogs& dialogs);
 
-// Start-up: reads the file if there is one. No file: nothing changes, silently.
-// Sets the strings, the CPU-speed maximum and its field, the dialogs' folders,
-// then reads the default settings into the controls.
-void ReadPreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchControls& controls,
-                     const FileDialogs& dialogs);
+// Start-up: reads the file if there is one and returns true. Sets the
+// strings and the CPU-speed maximum (a maximum below the bar's minimum is
+// refused), then reads the default settings over `settings`. No file: false,
+// nothing changes, silently.
+bool ReadPreferences(const QString& path, PreferenceStrings& strings, launch::LaunchSettings& settings);
 
-// Makes the current settings the default. Refuses without an emulator; a bad
+// Makes the settings the default and returns true once the file is written
+// (the settings are then AsWritten's). Refuses without an emulator; a bad
 // maximum text raises the conversion error before the file is touched; the
-// file is replaced whole or not at all, its folder made if missing. Empty folders are written as the
-// emulator's folder and keep that value once the file is written.
-void WritePreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchControls& controls,
+// file is replaced whole or not at all, its folder made if missing. Empty
+// folders are written as the emulator's folder and keep that value once the
+// file is written.
+bool WritePreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchSettings& settings,
                       platform::Services& services, QWidget* owner);
 
 }  // namespace prefs

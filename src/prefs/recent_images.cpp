@@ -49,4 +49,12 @@ void RememberRecentImages(const QString& preferencesFile, const std::vector<Used
     }
 }
 
+void RememberMediaInUse(const QString& preferencesFile, const launch::LaunchSettings& s) {
+    RememberRecentImages(preferencesFile, {{ImageKind::Tape, s.tape},
+                                           {ImageKind::Disk, s.driveB},
+                                           {ImageKind::Disk, s.driveA},
+                                           {ImageKind::Cartridge, s.cartridge2},
+                                           {ImageKind::Cartridge, s.cartridge1}});
+}
+
 }  // namespace prefs

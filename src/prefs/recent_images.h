@@ -1,6 +1,8 @@
 #pragma once
 // The image files last used in each kind of media slot, most recent first,
 // kept in our own settings file beside the preferences file.
+#include "launch/launch_settings.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -28,5 +30,8 @@ struct UsedImage {
 // another copy of the program running at the same time loses nothing. A file
 // that cannot be written costs only the lists, so it is not reported.
 void RememberRecentImages(const QString& preferencesFile, const std::vector<UsedImage>& used);
+
+// The media of a Run that started count as used: the first slots end up in front.
+void RememberMediaInUse(const QString& preferencesFile, const launch::LaunchSettings& settings);
 
 }  // namespace prefs

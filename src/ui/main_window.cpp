@@ -45,7 +45,6 @@ MainWindow::MainWindow(const QString& preferencesFile, QWidget* parent)
     resize(clientArea->width(), clientArea->height() + mainMenuBar->sizeHint().height());
     ui::PlaceOnScreen(this, QPoint(321, 167));
 
-    fillControls();
     initDialogs();
     wireEvents();
     acceptFileDrops();
@@ -70,7 +69,10 @@ RunPreviewWindow& MainWindow::runPreviewWindow() {
 void MainWindow::readPreferences() {
     dosEnvironment_ = prefs::ReadDosEnvironment(preferencesFile_);
     showStartMode();
-    prefs::ReadPreferences(preferencesFile_, prefs_, controls_, fileDialogs());
+    launch::LaunchSettings shown = settings();
+    if (!prefs::ReadPreferences(preferencesFile_, prefs_, shown)) return;
+    prefs::ApplyInitialDirs(prefs_, fileDialogs());
+    showSettings(shown);
 }
 
 void MainWindow::initDialogs() {
@@ -133,69 +135,6 @@ void MainWindow::applyFonts() {
         font.setPixelSize(entry.pixels);
         widget->setFont(font);
     }
-}
-
-void MainWindow::fillControls() {
-    launch::LaunchControls& c = controls_;
-    c.cartridge1Edit = cartridge1Edit;
-    c.cartridge2Edit = cartridge2Edit;
-    c.driveAEdit = driveAEdit;
-    c.driveBEdit = driveBEdit;
-    c.tapeEdit = tapeEdit;
-    c.mapper1Combo = mapper1Combo;
-    c.mapper2Combo = mapper2Combo;
-    c.ntscRadio = ntscRadio;
-    c.palRadio = palRadio;
-    c.msx1Radio = msx1Radio;
-    c.msx2Radio = msx2Radio;
-    c.msx2PlusRadio = msx2PlusRadio;
-    c.cpuSpeedSlider = cpuSpeedSlider;
-    c.cpuSpeedEdit = cpuSpeedEdit;
-
-    c.fmOffRadio = fmOffRadio;
-    c.fmOpl2Radio = fmOpl2Radio;
-    c.fmMpu401Radio = fmMpu401Radio;
-    c.fmOpl2Mpu401Radio = fmOpl2Mpu401Radio;
-    c.sccOffRadio = sccOffRadio;
-    c.sccOnRadio = sccOnRadio;
-    c.soundSourceSilentRadio = soundSourceSilentRadio;
-    c.soundSourceSpeakerRadio = soundSourceSpeakerRadio;
-    c.soundSourceAdlibRadio = soundSourceAdlibRadio;
-    c.soundSourceSoundBlasterRadio = soundSourceSoundBlasterRadio;
-    c.soundSourceGravisRadio = soundSourceGravisRadio;
-    c.soundSourceAwe32Radio = soundSourceAwe32Radio;
-    c.soundSourceAutoRadio = soundSourceAutoRadio;
-    c.soundQualitySlider = soundQualitySlider;
-    c.stereoSlider = stereoSlider;
-    c.stereoEdit = stereoEdit;
-    c.reverbSlider = reverbSlider;
-    c.reverbEdit = reverbEdit;
-    c.chorusSlider = chorusSlider;
-    c.chorusEdit = chorusEdit;
-    c.speakerChannelsEdit = speakerChannelsEdit;
-
-    c.videoMode320x200Radio = videoMode320x200Radio;
-    c.videoMode320x240Radio = videoMode320x240Radio;
-    c.videoMode640x480Radio = videoMode640x480Radio;
-    c.videoMode256x212Radio = videoMode256x212Radio;
-    c.screenAdjustNoneRadio = screenAdjustNoneRadio;
-    c.screenAdjustHorizontalRadio = screenAdjustHorizontalRadio;
-    c.screenAdjustVerticalRadio = screenAdjustVerticalRadio;
-    c.screenAdjustBothRadio = screenAdjustBothRadio;
-    c.ram64KRadio = ram64KRadio;
-    c.ram128KRadio = ram128KRadio;
-    c.ram256KRadio = ram256KRadio;
-    c.vram32KRadio = vram32KRadio;
-    c.vram64KRadio = vram64KRadio;
-    c.vram128KRadio = vram128KRadio;
-    c.vgaModeCheck = vgaModeCheck;
-    c.syncCheck = syncCheck;
-    c.spriteLimitCheck = spriteLimitCheck;
-    c.swapButtonsCheck = swapButtonsCheck;
-    c.updatePeriodEdit = updatePeriodEdit;
-    c.maxSpeedEdit = maxSpeedEdit;
-    c.otherOptionsMemo = otherOptionsMemo;
-    c.updateSoundControls = [this] { updateSoundControls(); };
 }
 
 void MainWindow::wireEvents() {

@@ -3,7 +3,7 @@
 // and the menu bar. The design lives in main_window.ui; this class adds the
 // event wiring and the commands.
 #include "launch/dos_environment.h"
-#include "launch/launch_controls.h"
+#include "launch/launch_settings.h"
 #include "platform/services.h"
 #include "prefs/preferences_file.h"
 #include "prefs/recent_images.h"
@@ -32,7 +32,10 @@ public:
     // Runs once all controls exist, before the window is first shown.
     void readPreferences();
 
-    const launch::LaunchControls& controls() const { return controls_; }
+    // The launch settings the window shows, and showing others: only the
+    // controls whose setting differs change.
+    launch::LaunchSettings settings() const;
+    void showSettings(const launch::LaunchSettings& settings);
     prefs::PreferenceStrings& preferenceStrings() { return prefs_; }
     const QString& preferencesFile() const { return preferencesFile_; }
     // How Run starts the emulator; read with the preferences, changed from the Settings menu.
@@ -67,14 +70,13 @@ public:
     bool run();
     // Shows what Run would hand over now, writing and starting nothing.
     void showRunPreview();
-    // Loads a settings file into the controls as the Load command does. False
+    // Loads a settings file into the window as the Load command does. False
     // when the file cannot be read; the user has been shown why, nothing changed.
     bool loadSettingsFile(const QString& fileName);
 
 private:
     void initDialogs();
     void applyFonts();
-    void fillControls();
     void wireEvents();
     prefs::FileDialogs fileDialogs();
 
@@ -131,8 +133,10 @@ private:
     // Controls that depend on others.
     void updateSoundControls();
     void applyVersionDefaults();
+    void showVramChoices();
 
-    launch::LaunchControls controls_;
+    // The code page the shown settings were read in (LaunchSettings::codePage).
+    platform::CodePage codePage_ = platform::SystemCodePage();
     prefs::PreferenceStrings prefs_;
     launch::DosEnvironment dosEnvironment_;
     QString preferencesFile_;

@@ -19,7 +19,10 @@ platform::Services& Services() { return platform::Application::instance().servic
 
 // The images of a Run that started count as used.
 bool MainWindow::run() {
-    if (!launch::Run(prefs_.emulatorPath, controls_, dosEnvironment_, Services(), this)) return false;
+    const launch::LaunchSettings shown = settings();
+    const launch::RunOutcome outcome = launch::Run(prefs_.emulatorPath, shown, dosEnvironment_, Services(), this);
+    if (outcome.responseWritten) showSettings(launch::AsWritten(shown));
+    if (!outcome.started) return false;
     rememberMediaInUse();
     return true;
 }
@@ -28,8 +31,8 @@ bool MainWindow::run() {
 void MainWindow::showRunPreview() {
     QString refusal;
     const std::optional<launch::RunPlan> plan =
-        launch::MakeRunPlan(prefs_.emulatorPath, controls_, dosEnvironment_, launch::CurrentRunHost(), &refusal);
-    const QString text = plan ? launch::DescribeRunPlan(*plan, controls_.codePage)
+        launch::MakeRunPlan(prefs_.emulatorPath, settings(), dosEnvironment_, launch::CurrentRunHost(), &refusal);
+    const QString text = plan ? launch::DescribeRunPlan(*plan, codePage_)
                               : QStringLiteral("今は実行できません:\n") + refusal;
     RunPreviewWindow& window = runPreviewWindow();
     window.showText(text);
@@ -40,10 +43,14 @@ void MainWindow::showRunPreview() {
 // The file is replaced whole, so a failed save leaves the previous one intact.
 void MainWindow::saveSettings() {
     if (!Services().execute(saveSettingsDialog, this)) return;
+    const launch::LaunchSettings shown = settings();
     QString reason;
-    if (!launch::WriteOptionsFile(controls_, saveSettingsDialog.fileName, {}, platform::WriteMode::Replace, &reason)) {
+    if (!launch::WriteOptionsFile(shown, saveSettingsDialog.fileName, {}, shown.codePage, platform::WriteMode::Replace,
+                                  &reason)) {
         platform::BeepMessage(Services(), this, platform::CannotWriteMessage(saveSettingsDialog.fileName, reason));
+        return;
     }
+    showSettings(launch::AsWritten(shown));
 }
 
 void MainWindow::loadSettings() {
@@ -58,8 +65,7 @@ bool MainWindow::loadSettingsFile(const QString& fileName) {
         platform::BeepMessage(Services(), this, platform::CannotReadMessage(fileName, reason));
         return false;
     }
-    platform::TextReader in(bytes);
-    launch::LoadOptions(controls_, in);
+    showSettings(launch::ReadOptions(bytes, settings()));
     return true;
 }
 
@@ -81,7 +87,8 @@ void MainWindow::chooseTapeFolder() {
 }
 
 void MainWindow::makeCurrentSettingsDefault() {
-    prefs::WritePreferences(preferencesFile_, prefs_, controls_, Services(), this);
+    const launch::LaunchSettings shown = settings();
+    if (prefs::WritePreferences(preferencesFile_, prefs_, shown, Services(), this)) showSettings(launch::AsWritten(shown));
 }
 
 void MainWindow::showHelpContents() { platform::Application::instance().helpContents(this); }

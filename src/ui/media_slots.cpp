@@ -112,11 +112,4 @@ void MainWindow::addRecentImages(QMenu& menu, platform::Edit* field) {
     }
 }
 
-// The media of a Run that started: the first fields end up in front.
-void MainWindow::rememberMediaInUse() {
-    std::vector<prefs::UsedImage> used;
-    for (auto media = std::rbegin(kMediaFields); media != std::rend(kMediaFields); ++media) {
-        used.push_back({media->kind, (this->*media->field)->text()});
-    }
-    prefs::RememberRecentImages(preferencesFile_, used);
-}
+void MainWindow::rememberMediaInUse() { prefs::RememberMediaInUse(preferencesFile_, settings()); }

@@ -1,6 +1,5 @@
+#include "launch/option_keywords.h"
 #include "launch/option_reader.h"
-#include "launch/option_writer.h"
-#include "ui/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +8,15 @@
 
 namespace {
 
-using launch::LaunchControls;
-
-void Load(const LaunchControls& c, const std::string& bytes) {
-    platform::TextReader in(bytes);
-    launch::LoadOptions(c, in);
-}
+using launch::LaunchSettings;
+using launch::MsxVersion;
+using Change = std::function<void(LaunchSettings&)>;
 
 struct ReaderCase {
     const char* name;
     std::string file;
-    std::function<void(const LaunchControls&)> before;  // may be empty
-    std::function<void(const LaunchControls&)> check;
+    Change before;  // the settings read over; may be empty
+    Change change;  // what the file changes besides emptying the media and the memo
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -28,185 +24,185 @@ void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 class OptionReaderCases : public testing::TestWithParam<ReaderCase> {};
 
-TEST_P(OptionReaderCases, SetsTheControls) {
-    MainWindow form;
+// The whole value is compared, so a line that changes more than its own
+// setting fails too.
+TEST_P(OptionReaderCases, ChangesOnlyWhatTheLinesSay) {
     const ReaderCase& tc = GetParam();
-    if (tc.before) tc.before(form.controls());
-    Load(form.controls(), tc.file);
-    tc.check(form.controls());
+    LaunchSettings before;
+    if (tc.before) tc.before(before);
+    LaunchSettings expected = before;
+    for (QString* field : {&expected.cartridge1, &expected.cartridge2, &expected.driveA, &expected.driveB, &expected.tape,
+                           &expected.otherOptions}) {
+        field->clear();
+    }
+    expected.codePage = platform::CodePage::Utf8;
+    tc.change(expected);
+    EXPECT_EQ(launch::ReadOptions(tc.file, before), expected);
 }
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const ReaderCase kReaderCases[] = {
     {"EmptyFileEmptiesMediaAndMemoOnly", "",
-     [](const LaunchControls& c) {
-         for (auto* e : {c.cartridge1Edit, c.cartridge2Edit, c.driveAEdit, c.driveBEdit, c.tapeEdit}) e->setText(S("x"));
-         c.otherOptionsMemo->setText(S("-joy"));
-         c.cpuSpeedSlider->setPosition(200);
-         c.palRadio->select();
+     [](LaunchSettings& s) {
+         for (QString* e : {&s.cartridge1, &s.cartridge2, &s.driveA, &s.driveB, &s.tape}) *e = S("x");
+         s.otherOptions = S("-joy");
+         s.cpuSpeed = 200;
+         s.frequency = 50;
      },
-     [](const LaunchControls& c) {
-         for (auto* e : {c.cartridge1Edit, c.cartridge2Edit, c.driveAEdit, c.driveBEdit, c.tapeEdit}) EXPECT_EQ(e->text(), "");
-         EXPECT_EQ(c.otherOptionsMemo->text(), "");
-         EXPECT_EQ(c.cpuSpeedSlider->position(), 200);
-         EXPECT_TRUE(c.palRadio->selected());
-     }},
-    {"MissingDependentLinesKeepTheirControls", "-sound 5\r\n",
-     [](const LaunchControls& c) {
-         c.stereoSlider->setPosition(40);
-         c.speakerChannelsEdit->setText(S("1,2"));
+     [](LaunchSettings&) {}},
+    {"MissingDependentLinesKeepTheirSettings", "-sound 5\r\n",
+     [](LaunchSettings& s) {
+         s.stereoLevel = 40;
+         s.speakerChannels = S("1,2");
      },
-     [](const LaunchControls& c) {
-         EXPECT_EQ(c.stereoSlider->position(), 40);
-         EXPECT_EQ(c.stereoEdit->text(), "40");
-         EXPECT_EQ(c.speakerChannelsEdit->text(), "1,2");
-         EXPECT_TRUE(c.soundSourceAwe32Radio->selected());
-         EXPECT_TRUE(c.stereoSlider->isEnabled());
-         EXPECT_FALSE(c.speakerChannelsEdit->isEnabled());
-     }},
+     [](LaunchSettings& s) { s.soundSource = launch::sound::kAwe32; }},
     {"SingleCartridgeGoesToSlotOne", "-rom 0,3\r\n\"/roms/b.rom\"\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_EQ(c.cartridge1Edit->text(), "/roms/b.rom");
-         EXPECT_EQ(c.cartridge2Edit->text(), "");
-         EXPECT_EQ(c.mapper2Combo->itemIndex(), 3);
+     [](LaunchSettings& s) {
+         s.cartridge1 = S("/roms/b.rom");
+         s.mapper1 = 0;
+         s.mapper2 = 3;
      }},
     {"ThirdCartridgeOverwritesSlotTwo", "\"a.rom\"\r\n\"b.rom\"\r\n\"c.rom\"\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_EQ(c.cartridge1Edit->text(), "a.rom");
-         EXPECT_EQ(c.cartridge2Edit->text(), "c.rom");
+     [](LaunchSettings& s) {
+         s.cartridge1 = S("a.rom");
+         s.cartridge2 = S("c.rom");
      }},
     {"RepeatedLineLastWins", "-cpuspeed 10\r\n-cpuspeed 20\r\n-tape \"a.cas\"\r\n-tape \"b.cas\"\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_EQ(c.cpuSpeedSlider->position(), 20);
-         EXPECT_EQ(c.cpuSpeedEdit->text(), "20");
-         EXPECT_EQ(c.tapeEdit->text(), "b.cas");
+     [](LaunchSettings& s) {
+         s.cpuSpeed = 20;
+         s.tape = S("b.cas");
      }},
     {"RomDigitsAtFixedPlaces", "-rom 3,5\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_EQ(c.mapper1Combo->itemIndex(), 3);
-         EXPECT_EQ(c.mapper2Combo->itemIndex(), 5);
+     [](LaunchSettings& s) {
+         s.mapper1 = 3;
+         s.mapper2 = 5;
      }},
     {"RomTwelveCommaThreeTakesFirstAndThirdCharacter", "-rom 12,3\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_EQ(c.mapper1Combo->itemIndex(), 1);
-         EXPECT_EQ(c.mapper2Combo->itemIndex(), -1);  // the third character is ','
+     [](LaunchSettings& s) {
+         s.mapper1 = 1;
+         s.mapper2 = -1;  // the third character is ','
      }},
     {"RomOutOfRangeSelectsNothing", "-rom 7,0\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_EQ(c.mapper1Combo->itemIndex(), -1);
-         EXPECT_EQ(c.mapper2Combo->itemIndex(), 0);
+     [](LaunchSettings& s) {
+         s.mapper1 = -1;
+         s.mapper2 = 0;
      }},
-    {"RomSelectingNoItemShowsTheBoxesCaptionAgain", "-rom 7\r\n",
-     [](const LaunchControls& c) {
-         c.mapper1Combo->setItemIndex(3);
-         c.mapper2Combo->setItemIndex(5);
+    {"RomSelectingNoTypeClearsAChosenOne", "-rom 7\r\n",
+     [](LaunchSettings& s) {
+         s.mapper1 = 3;
+         s.mapper2 = 5;
      },
-     [](const LaunchControls& c) {
-         for (platform::ComboBox* box : {c.mapper1Combo, c.mapper2Combo}) {
-             EXPECT_EQ(box->itemIndex(), -1);
-             EXPECT_EQ(box->currentText(), "MEGAROM TYPE");
-         }
+     [](LaunchSettings& s) {
+         s.mapper1 = -1;
+         s.mapper2 = -1;
      }},
-    {"RomValueTooShortLeavesSlotTwoUnselected", "-rom 3\r\n",
-     [](const LaunchControls& c) { c.mapper2Combo->setItemIndex(4); },
-     [](const LaunchControls& c) {
-         EXPECT_EQ(c.mapper1Combo->itemIndex(), 3);
-         EXPECT_EQ(c.mapper2Combo->itemIndex(), -1);
+    {"RomValueTooShortLeavesSlotTwoUnselected", "-rom 3\r\n", [](LaunchSettings& s) { s.mapper2 = 4; },
+     [](LaunchSettings& s) {
+         s.mapper1 = 3;
+         s.mapper2 = -1;
      }},
-    {"CpuSpeedAboveMaximumIsClamped", "-cpuspeed 900\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_EQ(c.cpuSpeedSlider->position(), 500);
-         EXPECT_EQ(c.cpuSpeedEdit->text(), "500");
+    {"CpuSpeedAboveMaximumIsClamped", "-cpuspeed 900\r\n", {}, [](LaunchSettings& s) { s.cpuSpeed = 500; }},
+    {"CpuSpeedFollowsALowerMaximum", "-cpuspeed 300\r\n", [](LaunchSettings& s) { s.cpuSpeedMaximum = 250; },
+     [](LaunchSettings& s) { s.cpuSpeed = 250; }},
+    {"NegativeCpuSpeedStopsAtTheMinimum", "-cpuspeed -5\r\n", {}, [](LaunchSettings& s) { s.cpuSpeed = 0; }},
+    {"SoundQualityAboveRange", "-soundquality 9\r\n", {}, [](LaunchSettings& s) { s.soundQuality = 5; }},
+    {"SoundQualityBelowRange", "-soundquality 0\r\n", {}, [](LaunchSettings& s) { s.soundQuality = 1; }},
+    {"LevelsClampedIntoTheirRange", "-stereo 101\r\n-reverb -1\r\n-chorus 55\r\n", {},
+     [](LaunchSettings& s) {
+         s.stereoLevel = 100;
+         s.reverbLevel = 0;
+         s.chorusLevel = 55;
      }},
-    {"SoundQualityAboveRange", "-soundquality 9\r\n", {},
-     [](const LaunchControls& c) { EXPECT_EQ(c.soundQualitySlider->position(), 5); }},
-    {"SoundQualityBelowRange", "-soundquality 0\r\n", {},
-     [](const LaunchControls& c) { EXPECT_EQ(c.soundQualitySlider->position(), 1); }},
-    {"OtherNumbersTakeTheOtherBranch", "-ifreq 50\r\n-sound 6\r\n-scc 2\r\n-ram abc\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_TRUE(c.palRadio->selected());
-         EXPECT_TRUE(c.soundSourceSilentRadio->selected());
-         EXPECT_TRUE(c.sccOnRadio->selected());
-         EXPECT_TRUE(c.ram128KRadio->selected());
+    {"OtherNumbersTakeTheFormatsFallback", "-ifreq 61\r\n-sound 6\r\n-scc 2\r\n-ram abc\r\n-vram 3\r\n-fmpac 9\r\n",
+     [](LaunchSettings& s) {
+         s.fmSound = 2;
+         s.vram = 4;
+     },
+     [](LaunchSettings& s) {
+         s.frequency = 50;
+         s.soundSource = launch::sound::kSilent;
+         s.scc = 1;
+         s.ram = 8;
+         s.vram = 8;
+         s.fmSound = 0;
      }},
-    {"UpdatePeriodIsTakenUnchecked", "-uperiod 5000\r\n", {},
-     [](const LaunchControls& c) { EXPECT_EQ(c.updatePeriodEdit->text(), "5000"); }},
+    {"FlagsTickOnlyOnOne", "-modeswitch 1\r\n-sync 2\r\n-sprite 1x\r\n-swapbuttons 01\r\n", {},
+     [](LaunchSettings& s) {
+         s.vgaMode = true;
+         s.sync = false;
+         s.spriteLimit = true;
+         s.swapButtons = true;
+     }},
+    {"UpdatePeriodIsTakenUnchecked", "-uperiod 5000\r\n", {}, [](LaunchSettings& s) { s.updatePeriod = S("5000"); }},
     {"ValuesAreNotCheckedAgainstTheVersion", "-msx1\r\n-vram 8\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_TRUE(c.msx1Radio->selected());
-         EXPECT_TRUE(c.vram128KRadio->selected());
-         EXPECT_FALSE(c.vram128KRadio->isEnabled());
-         EXPECT_TRUE(c.vram32KRadio->isEnabled());
+     [](LaunchSettings& s) {
+         s.version = MsxVersion::Msx1;
+         s.ram = 4;
+         s.vram = 8;
      }},
     {"LfOnlyLines", "-ram 16\n-video 2\n\"a.rom\"\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_TRUE(c.ram256KRadio->selected());
-         EXPECT_TRUE(c.videoMode640x480Radio->selected());
-         EXPECT_EQ(c.cartridge1Edit->text(), "a.rom");
+     [](LaunchSettings& s) {
+         s.ram = 16;
+         s.videoMode = 2;
+         s.cartridge1 = S("a.rom");
      }},
-    {"CtrlZEndsTheData", "-ram 16\r\n\x1a-video 2\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_TRUE(c.ram256KRadio->selected());
-         EXPECT_TRUE(c.videoMode320x200Radio->selected());
-     }},
+    {"CtrlZEndsTheData", "-ram 16\r\n\x1a-video 2\r\n", {}, [](LaunchSettings& s) { s.ram = 16; }},
     {"LongPathIsReadWhole", "-diska \"" + std::string(300, 'd') + "\"\r\n-ram 4\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_EQ(c.driveAEdit->text(), QString(300, QLatin1Char('d')));
-         EXPECT_TRUE(c.ram64KRadio->selected());
-         EXPECT_EQ(c.otherOptionsMemo->text(), "");
+     [](LaunchSettings& s) {
+         s.driveA = QString(300, QLatin1Char('d'));
+         s.ram = 4;
      }},
     {"OtherOptionsBlock", "-ram 4\r\n\r\nA\r\r\n-ram 16\r\r\nB\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_EQ(c.otherOptionsMemo->text(), "A\r\n-ram 16\r\nB");
-         EXPECT_TRUE(c.ram64KRadio->selected());
+     [](LaunchSettings& s) {
+         s.otherOptions = S("A\r\n-ram 16\r\nB");
+         s.ram = 4;
      }},
     {"LastLineWithoutLineEndIsApplied", "-video 1\r\n-ram 16", {},
-     [](const LaunchControls& c) {
-         EXPECT_TRUE(c.videoMode320x240Radio->selected());
-         EXPECT_TRUE(c.ram256KRadio->selected());
+     [](LaunchSettings& s) {
+         s.videoMode = 1;
+         s.ram = 16;
      }},
-    {"LastMemoLineWithoutLineEndIsKept", "\r\nA\r\r\nB", {},
-     [](const LaunchControls& c) { EXPECT_EQ(c.otherOptionsMemo->text(), "A\r\nB"); }},
-    {"AlreadySelectedVersionKeepsSizesButSetsVramEnabling", "-msx2\r\n",
-     [](const LaunchControls& c) {
-         c.vram64KRadio->select();
-         c.ram256KRadio->select();
+    {"LastMemoLineWithoutLineEndIsKept", "\r\nA\r\r\nB", {}, [](LaunchSettings& s) { s.otherOptions = S("A\r\nB"); }},
+    {"AlreadyChosenVersionKeepsTheSizes", "-msx2\r\n",
+     [](LaunchSettings& s) {
+         s.vram = 4;
+         s.ram = 16;
      },
-     [](const LaunchControls& c) {
-         EXPECT_TRUE(c.vram64KRadio->selected());
-         EXPECT_TRUE(c.ram256KRadio->selected());
-         EXPECT_FALSE(c.vram32KRadio->isEnabled());
-         EXPECT_TRUE(c.vram64KRadio->isEnabled());
-     }},
+     [](LaunchSettings&) {}},
     {"NewVersionPresetsThenTheFilesSizesWin", "-msx1\r\n-ram 16\r\n-vram 4\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_TRUE(c.msx1Radio->selected());
-         EXPECT_TRUE(c.ram256KRadio->selected());
-         EXPECT_TRUE(c.vram64KRadio->selected());
+     [](LaunchSettings& s) {
+         s.version = MsxVersion::Msx1;
+         s.ram = 16;
+         s.vram = 4;
      }},
+    {"LeavingMsx1PresetsTheLargerSizes", "-msx2+\r\n",
+     [](LaunchSettings& s) {
+         s.version = MsxVersion::Msx1;
+         s.ram = 4;
+         s.vram = 2;
+     },
+     [](LaunchSettings& s) {
+         s.version = MsxVersion::Msx2Plus;
+         s.ram = 8;
+         s.vram = 8;
+     }},
+    {"LongerVersionKeywordWins", "-msx2+x\r\n", {}, [](LaunchSettings& s) { s.version = MsxVersion::Msx2Plus; }},
+    {"MsxWithoutAVersionIsACartridge", "-msx3\r\n", {}, [](LaunchSettings& s) { s.cartridge1 = S("-msx3"); }},
     {"KeywordInsideACartridgePathIsNoKeyword", "\"C:\\games-msx1\\a.rom\"\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_EQ(c.cartridge1Edit->text(), "C:\\games-msx1\\a.rom");
-         EXPECT_TRUE(c.msx2Radio->selected());
-     }},
+     [](LaunchSettings& s) { s.cartridge1 = S("C:\\games-msx1\\a.rom"); }},
     {"KeywordInsideADiskPathStaysADisk", "-diskb \"/x/-msx1/-ram 4.dsk\"\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_EQ(c.driveBEdit->text(), "/x/-msx1/-ram 4.dsk");
-         EXPECT_TRUE(c.msx2Radio->selected());
-         EXPECT_TRUE(c.ram128KRadio->selected());
-     }},
-    {"KeywordAfterLeadingBlanks", "  \t-ram 16\r\n", {},
-     [](const LaunchControls& c) { EXPECT_TRUE(c.ram256KRadio->selected()); }},
+     [](LaunchSettings& s) { s.driveB = S("/x/-msx1/-ram 4.dsk"); }},
+    {"KeywordAfterLeadingBlanks", "  \t-ram 16\r\n", {}, [](LaunchSettings& s) { s.ram = 16; }},
     {"QuotesKeptInFreeTexts", "-speakerchannels \"1\",2\r\n-tape \"a\"b\".cas\"\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_EQ(c.speakerChannelsEdit->text(), "\"1\",2");
-         EXPECT_EQ(c.tapeEdit->text(), "ab.cas");
+     [](LaunchSettings& s) {
+         s.speakerChannels = S("\"1\",2");
+         s.tape = S("ab.cas");
      }},
-    {"SoundSourceRuleRunsAtTheEnd", "-sound 3\r\n", {},
-     [](const LaunchControls& c) {
-         EXPECT_TRUE(c.soundQualitySlider->isEnabled());
-         EXPECT_FALSE(c.stereoSlider->isEnabled());
+    {"ShiftJisFileIsReadInItsCodePage", "\"\x83\x51\x81\x5b\x83\x80.rom\"\r\n", {},
+     [](LaunchSettings& s) {
+         s.cartridge1 = S("ゲーム.rom");
+         s.codePage = platform::CodePage::Cp932;
      }},
 };
 
@@ -215,10 +211,12 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionReaderCases, testing::ValuesIn(kReaderCase
 
 TEST(OptionReader, KeywordTableKeepsLongerKeywordsFirst) {
     // A keyword that starts another must come after it, or the longer one is never seen.
-    for (std::size_t i = 0; i < std::size(launch::OptionKeywords); ++i) {
-        for (std::size_t j = i + 1; j < std::size(launch::OptionKeywords); ++j) {
-            EXPECT_FALSE(launch::OptionKeywords[j].keyword.starts_with(launch::OptionKeywords[i].keyword))
-                << launch::OptionKeywords[i].keyword << " hides " << launch::OptionKeywords[j].keyword;
+    const auto& rows = launch::kOptionKeywords;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (std::size_t j = i + 1; j < rows.size(); ++j) {
+            if (rows[i].keyword.empty()) continue;
+            EXPECT_FALSE(rows[j].keyword.starts_with(rows[i].keyword))
+                << rows[i].keyword << " hides " << rows[j].keyword;
         }
     }
 }

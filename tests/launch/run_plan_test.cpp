@@ -5,9 +5,7 @@
 #include "launch/option_writer.h"
 #include "launch/run_plan.h"
 #include "platform/bytes.h"
-#include "support/scripted_services.h"
 #include "support/test_files.h"
-#include "ui/main_window.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,10 +36,10 @@ void MakeExecutable(const QString& path, const std::string& bytes) {
 }
 
 // What Save would write for the same settings.
-std::string SavedBytes(const launch::LaunchControls& controls) {
+std::string SavedBytes(const launch::LaunchSettings& settings) {
     std::string bytes;
     QString reason;
-    EXPECT_TRUE(launch::OptionFileBytes(controls, {}, controls.codePage, &bytes, &reason)) << reason.toStdString();
+    EXPECT_TRUE(launch::OptionFileBytes(settings, {}, settings.codePage, &bytes, &reason)) << reason.toStdString();
     return bytes;
 }
 
@@ -80,7 +78,6 @@ public:
         MakeExecutable(dosbox, "#!/bin/sh\n");
         dos = {StartMode::Automatic, dosbox, {}};
         host = {false, root.path() + "/staging", "run-1"};
-        form = std::make_unique<MainWindow>(root.path() + "/Pelarune.dat");
 
         // Long names with blanks and Japanese in every slot.
         const char* const names[] = {"ゲーム カートリッジ その1 とても とても 長い 名前の イメージ ファイル.rom",
@@ -90,18 +87,17 @@ public:
             media[i] = mediaFolder + "/" + Q(names[i]);
             WriteFileBytes(media[i], "media " + std::to_string(i));
         }
-        const launch::LaunchControls& c = form->controls();
-        c.cartridge1Edit->setText(media[0]);
-        c.cartridge2Edit->setText(media[1]);
-        c.driveAEdit->setText(media[2]);
-        c.driveBEdit->setText(media[3]);
-        c.tapeEdit->setText(media[4]);
-        c.otherOptionsMemo->setText(Q("-joy 1\r\n-printer \"プリンタ.txt\""));
+        settings.cartridge1 = media[0];
+        settings.cartridge2 = media[1];
+        settings.driveA = media[2];
+        settings.driveB = media[3];
+        settings.tape = media[4];
+        settings.otherOptions = Q("-joy 1\r\n-printer \"プリンタ.txt\"");
     }
 
     std::optional<RunPlan> plan(QString* refusal = nullptr) {
         QString ignored;
-        return launch::MakeRunPlan(platform::ToBytes(emulator), form->controls(), dos, host,
+        return launch::MakeRunPlan(platform::ToBytes(emulator), settings, dos, host,
                                    refusal ? refusal : &ignored);
     }
     QString refusalFor() {
@@ -116,7 +112,7 @@ public:
     QString media[5];
     DosEnvironment dos;
     RunHost host;
-    std::unique_ptr<MainWindow> form;
+    launch::LaunchSettings settings;
 };
 
 TEST_F(RunPlanTest, ThroughDosBoxMountsTheEmulatorsFolderAndLinksTheMediaUnderDosNames) {
@@ -147,7 +143,7 @@ TEST_F(RunPlanTest, ThroughDosBoxMountsTheEmulatorsFolderAndLinksTheMediaUnderDo
 TEST_F(RunPlanTest, ResponseFileNamesTheMediaByDosNamesAndKeepsEveryOtherLineOfSave) {
     const std::optional<RunPlan> p = plan();
     ASSERT_TRUE(p.has_value());
-    const std::string saved = SavedBytes(form->controls());
+    const std::string saved = SavedBytes(settings);
     const std::vector<std::string> want = Lines(saved), got = Lines(p->responseBytes);
     ASSERT_EQ(got.size(), want.size()) << p->responseBytes;
     const std::string replaced[][2] = {
@@ -172,7 +168,7 @@ TEST_F(RunPlanTest, ResponseFileNamesTheMediaByDosNamesAndKeepsEveryOtherLineOfS
     EXPECT_NE(p->responseBytes.find("\r\n\r\n-joy 1\r\r\n-printer \"プリンタ.txt\"\r\n"), std::string::npos);
 }
 
-TEST_F(RunPlanTest, MakingThePlanWritesNothingAndChangesNoControl) {
+TEST_F(RunPlanTest, MakingThePlanWritesNothing) {
     const std::string before = FileBytes(emulator).value_or("<missing>");
     ASSERT_TRUE(plan().has_value());
     dos.startMode = StartMode::Direct;
@@ -180,15 +176,12 @@ TEST_F(RunPlanTest, MakingThePlanWritesNothingAndChangesNoControl) {
     EXPECT_FALSE(QFileInfo::exists(host.stagingRoot));
     EXPECT_FALSE(QFileInfo::exists(emulatorFolder + "/Pelarune.tmp"));
     EXPECT_EQ(FileBytes(emulator), before);
-    EXPECT_EQ(form->mapper1Combo->itemIndex(), -1);
-    EXPECT_EQ(form->mapper2Combo->itemIndex(), -1);
 }
 
 TEST_F(RunPlanTest, EmptySlotsGetNoLinkAndNoLine) {
-    const launch::LaunchControls& c = form->controls();
-    c.cartridge2Edit->setText({});
-    c.driveBEdit->setText({});
-    c.tapeEdit->setText({});
+    settings.cartridge2.clear();
+    settings.driveB.clear();
+    settings.tape.clear();
     const std::optional<RunPlan> p = plan();
     ASSERT_TRUE(p.has_value());
     ASSERT_EQ(p->links.size(), 3u);
@@ -200,7 +193,7 @@ TEST_F(RunPlanTest, EmptySlotsGetNoLinkAndNoLine) {
 
 TEST_F(RunPlanTest, RelativeMediaNamesAreRelativeToTheEmulatorsFolder) {
     WriteFileBytes(emulatorFolder + Q("/近く の.rom"), "near");
-    form->controls().cartridge1Edit->setText(Q("近く の.rom"));
+    settings.cartridge1 = Q("近く の.rom");
     const std::optional<RunPlan> p = plan();
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->links[1].target, emulatorFolder + Q("/近く の.rom"));
@@ -261,7 +254,7 @@ TEST_F(RunPlanTest, DirectlyTheEmulatorGetsTheResponseFileInItsFolder) {
     EXPECT_EQ(p->arguments, QStringList{"@Pelarune.tmp"});
     EXPECT_EQ(p->workingDirectory, emulatorFolder + "/");
     EXPECT_EQ(p->responseFile, emulatorFolder + "/Pelarune.tmp");
-    EXPECT_EQ(p->responseBytes, SavedBytes(form->controls()));
+    EXPECT_EQ(p->responseBytes, SavedBytes(settings));
     EXPECT_TRUE(p->stagingFolder.isEmpty());
     EXPECT_TRUE(p->links.empty());
 }
@@ -323,7 +316,7 @@ TEST_F(RunPlanTest, EachRefusalSaysWhatIsWrongAndWhatToDo) {
          [](RunPlanTest& t) { QFile::remove(t.media[2]); },
          {Q("ディスクドライブAのイメージファイルが見つかりません。"), Q("ディスク A (起動用).dsk")}},
         {"a folder instead of a tape",
-         [](RunPlanTest& t) { t.form->controls().tapeEdit->setText(t.mediaFolder); },
+         [](RunPlanTest& t) { t.settings.tape = t.mediaFolder; },
          {Q("カセットテープのイメージファイルが見つかりません。")}},
         {"the user's configuration is gone",
          [](RunPlanTest& t) { t.dos.dosboxConfig = t.root.path() + "/gone.conf"; },

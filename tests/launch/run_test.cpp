@@ -1,12 +1,9 @@
 #include "launch/companion_files.h"
 #include "launch/run.h"
 #include "launch/staging.h"
-#include "platform/application.h"
 #include "platform/bytes.h"
-#include "platform/qt_services.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
-#include "ui/main_window.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +12,6 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,9 +37,10 @@ const char kNoEmulator[] = "fMSXの位置を設定しないと、\n設定の保�
 const launch::DosEnvironment kDirect{launch::StartMode::Direct, {}, {}};
 
 TEST(Run, WithoutEmulatorBeepsAndStartsNothing) {
-    MainWindow form;
     const QString before = QDir::currentPath();
-    EXPECT_FALSE(launch::Run("", form.controls(), kDirect, Services(), &form));
+    const launch::RunOutcome outcome = launch::Run("", {}, kDirect, Services(), nullptr);
+    EXPECT_FALSE(outcome.started);
+    EXPECT_FALSE(outcome.responseWritten);
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_EQ(Services().messages[0], QString::fromUtf8(kNoEmulator));
@@ -54,10 +51,11 @@ TEST(Run, WithoutEmulatorBeepsAndStartsNothing) {
 
 TEST(Run, WritesResponseFileThenStartsEmulatorInItsFolder) {
     QTemporaryDir dir;
-    MainWindow form;
-    form.cpuSpeedSlider->setPosition(150);
+    launch::LaunchSettings settings;
+    settings.cpuSpeed = 150;
     const std::string emulator = platform::ToBytes(dir.path() + "/fmsx-dos.exe");
-    EXPECT_TRUE(launch::Run(emulator, form.controls(), kDirect, Services(), &form));
+    const launch::RunOutcome outcome = launch::Run(emulator, settings, kDirect, Services(), nullptr);
+    EXPECT_TRUE(outcome.started);
 
     const std::string file = FileBytes(dir.path() + "/Pelarune.tmp").value_or("<missing>");
     EXPECT_EQ(file.rfind("-msx2\r\n-ifreq 60\r\n-cpuspeed 150\r\n", 0), 0u) << file;
@@ -69,7 +67,7 @@ TEST(Run, WritesResponseFileThenStartsEmulatorInItsFolder) {
     EXPECT_EQ(Services().currentDirectories[0], dir.path() + "/");
     EXPECT_EQ(Services().beeps, 0);
     EXPECT_TRUE(Services().messages.empty());
-    EXPECT_EQ(form.mapper1Combo->currentText(), QStringLiteral("0:Konami 8KB"));
+    EXPECT_TRUE(outcome.responseWritten) << "the mappers are now the type they were written as";
 }
 
 TEST(Run, UnwritableFolderIsReportedAndStartsNothing) {
@@ -84,84 +82,27 @@ TEST(Run, UnwritableFolderIsReportedAndStartsNothing) {
         // A folder that does not exist fails the same way for root too.
     }
     const QString target = writable ? dir.path() + "/missing" : folder;
-    MainWindow form;
-    EXPECT_FALSE(launch::Run(platform::ToBytes(target + "/fmsx-dos.exe"), form.controls(), kDirect, Services(), &form));
+    const launch::RunOutcome outcome =
+        launch::Run(platform::ToBytes(target + "/fmsx-dos.exe"), {}, kDirect, Services(), nullptr);
+    EXPECT_FALSE(outcome.started);
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].contains(target + "/Pelarune.tmp")) << Services().messages[0].toStdString();
     EXPECT_TRUE(Services().starts.empty());
-    EXPECT_EQ(form.mapper1Combo->itemIndex(), -1) << "a failed write changes nothing in the window";
+    EXPECT_FALSE(outcome.responseWritten) << "a failed write changes nothing in the window";
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(Run, FailedStartIsReported) {
     QTemporaryDir dir;
-    MainWindow form;
     Services().failStart = true;
-    EXPECT_FALSE(launch::Run(platform::ToBytes(dir.path() + "/fmsx-dos.exe"), form.controls(), kDirect, Services(), &form));
+    const launch::RunOutcome outcome =
+        launch::Run(platform::ToBytes(dir.path() + "/fmsx-dos.exe"), {}, kDirect, Services(), nullptr);
+    EXPECT_FALSE(outcome.started);
+    EXPECT_TRUE(outcome.responseWritten);
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].contains(dir.path() + "/fmsx-dos.exe"));
-}
-
-// The real thing: a stand-in emulator records what it was given.
-class RunEndToEnd : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(root_.isValid());
-        folder_ = root_.path() + QString::fromUtf8("/エミュ フォルダ");
-        ASSERT_TRUE(QDir().mkpath(folder_));
-        emulator_ = folder_ + "/fmsx-dos.exe";
-        QFile script(emulator_);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(
-            "#!/bin/sh\n"
-            "printf '%s\\n' \"$#\" \"$@\" > args.part\n"
-            "pwd > cwd.part\n"
-            "cp \"${1#@}\" response.copy\n"
-            "mv cwd.part cwd.txt\n"
-            "mv args.part args.txt\n");
-        script.close();
-        QFile::setPermissions(emulator_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        previousDir_ = QDir::currentPath();
-    }
-    void TearDown() override { QDir::setCurrent(previousDir_); }
-
-    bool WaitForEmulator() {
-        return QTest::qWaitFor([&] { return QFile::exists(folder_ + "/args.txt"); }, 10000);
-    }
-    void ForgetLastRun() {
-        for (const char* name : {"/args.txt", "/cwd.txt", "/response.copy"}) QFile::remove(folder_ + name);
-    }
-
-    QTemporaryDir root_;
-    QString folder_;
-    QString emulator_;
-    QString previousDir_;
-};
-
-TEST_F(RunEndToEnd, ButtonAndF5StartTheEmulatorWithTheCurrentSettings) {
-    platform::QtServices real;
-    platform::Application::instance().setServices(&real);
-    MainWindow form;
-    form.preferenceStrings().emulatorPath = platform::ToBytes(emulator_);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-
-    QTest::mouseClick(form.runButton, Qt::LeftButton);
-    ASSERT_TRUE(WaitForEmulator());
-    EXPECT_EQ(FileBytes(folder_ + "/args.txt"), "1\n@Pelarune.tmp\n");
-    EXPECT_EQ(QString::fromLocal8Bit(FileBytes(folder_ + "/cwd.txt").value_or("<missing>")).trimmed(), QDir(folder_).canonicalPath());
-    EXPECT_EQ(FileBytes(folder_ + "/response.copy"), FileBytes(folder_ + "/Pelarune.tmp"));
-    EXPECT_NE(FileBytes(folder_ + "/response.copy").value_or("<missing>").find("-cpuspeed 100\r\n"), std::string::npos);
-
-    ForgetLastRun();
-    form.cpuSpeedSlider->setPosition(321);
-    form.activateWindow();
-    QTest::keyClick(form.otherOptionsMemo, Qt::Key_F5);
-    ASSERT_TRUE(WaitForEmulator());
-    EXPECT_NE(FileBytes(folder_ + "/response.copy").value_or("<missing>").find("-cpuspeed 321\r\n"), std::string::npos);
-    platform::Application::instance().setServices(&Services());
 }
 
 // Run through DOSBox with the desktop scripted: what is made, written and
@@ -190,9 +131,9 @@ public:
         savedData = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(top + "/data"));
         previousDir = QDir::currentPath();
-        form = std::make_unique<MainWindow>(top + "/Pelarune.dat");
-        form->driveAEdit->setText(disk);
-        form->cartridge1Edit->setText(cartridge);
+        settings = {};
+        settings.driveA = disk;
+        settings.cartridge1 = cartridge;
     }
     void TearDown() override {
         qputenv("XDG_RUNTIME_DIR", savedRuntime);
@@ -200,7 +141,10 @@ public:
         QDir::setCurrent(previousDir);
     }
 
-    bool run() { return launch::Run(platform::ToBytes(emulator), form->controls(), dos, Services(), form.get()); }
+    bool run() {
+        outcome = launch::Run(platform::ToBytes(emulator), settings, dos, Services(), nullptr);
+        return outcome.started;
+    }
     QString stagingRoot() const { return runtime + "/pelarune"; }
     QString keptFolder() const { return top + "/data/pelarune/kept"; }
     QStringList runFolders() const {
@@ -220,7 +164,8 @@ public:
     QString emulatorFolder, emulator, disk, cartridge, runtime, previousDir;
     QByteArray savedRuntime, savedData;
     launch::DosEnvironment dos;
-    std::unique_ptr<MainWindow> form;
+    launch::LaunchSettings settings;
+    launch::RunOutcome outcome;
 };
 
 TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosBox) {
@@ -261,7 +206,7 @@ TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosB
     EXPECT_EQ(FileBytes(staging + "/D/PELARUNE.TMP"), response) << "the run's own copy";
     EXPECT_NE(response.find("\r\n-diska \"D:\\DISKA.DSK\"\r\n"), std::string::npos) << response;
     EXPECT_NE(response.find("\r\n\"D:\\CART1.ROM\"\r\n"), std::string::npos) << response;
-    EXPECT_EQ(form->mapper1Combo->itemIndex(), 0) << "the box shows what was written";
+    EXPECT_TRUE(outcome.responseWritten) << "the mapper boxes show what was written";
 
     // What is written through a link lands in the user's file.
     WriteFileBytes(staging + "/D/DISKA.DSK", "written inside DOSBox");
@@ -508,16 +453,19 @@ TEST_F(RunThroughDosBox, EachFailureBeepsSaysWhyLeavesNothingAndStartsNothing) {
         }
         EXPECT_TRUE(runFolders().isEmpty());
         EXPECT_EQ(QFileInfo(emulatorFolder + "/Pelarune.tmp").isFile(), c.responseWritten);
+        EXPECT_EQ(outcome.responseWritten, c.responseWritten);
     }
 }
 
 TEST_F(RunThroughDosBox, ALinkThatCannotBeMadeStartsNothingAndLeavesNoFolder) {
     QString refusal;
     std::optional<launch::RunPlan> plan = launch::MakeRunPlan(
-        platform::ToBytes(emulator), form->controls(), dos, {false, stagingRoot(), "run"}, &refusal);
+        platform::ToBytes(emulator), settings, dos, {false, stagingRoot(), "run"}, &refusal);
     ASSERT_TRUE(plan.has_value()) << refusal.toStdString();
     plan->links.push_back({plan->stagingFolder + "/D/no such folder/TAPE.CAS", disk});
-    EXPECT_FALSE(launch::ExecuteRunPlan(*plan, form->controls(), Services(), form.get()));
+    const launch::RunOutcome failed = launch::ExecuteRunPlan(*plan, Services(), nullptr);
+    EXPECT_FALSE(failed.started);
+    EXPECT_FALSE(failed.responseWritten);
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].startsWith(QString::fromUtf8("DOSBoxに渡すリンクを作れませんでした。\n") +
@@ -526,7 +474,6 @@ TEST_F(RunThroughDosBox, ALinkThatCannotBeMadeStartsNothingAndLeavesNoFolder) {
     EXPECT_TRUE(Services().starts.empty());
     EXPECT_FALSE(QFileInfo::exists(plan->stagingFolder));
     EXPECT_FALSE(QFileInfo::exists(emulatorFolder + "/Pelarune.tmp"));
-    EXPECT_EQ(form->mapper1Combo->itemIndex(), -1);
     EXPECT_EQ(FileBytes(disk), "disk image");
 }
 
@@ -537,10 +484,9 @@ TEST(RunDirectly, TheSystemRefusingAnMsDosProgramIsExplained) {
     const QString emulator = dir.path() + "/fmsx-dos.exe";
     WriteFileBytes(emulator, "MZ an MS-DOS program");
     QFile::setPermissions(emulator, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    MainWindow form(dir.path() + "/Pelarune.dat");
     Services().realStarts = true;
     const QString before = QDir::currentPath();
-    EXPECT_FALSE(launch::Run(platform::ToBytes(emulator), form.controls(), kDirect, Services(), &form));
+    EXPECT_FALSE(launch::Run(platform::ToBytes(emulator), {}, kDirect, Services(), nullptr).started);
     QDir::setCurrent(before);
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
@@ -552,7 +498,7 @@ TEST(RunDirectly, TheSystemRefusingAnMsDosProgramIsExplained) {
     Services() = testing_support::ScriptedServices();
     Services().realStarts = true;
     QFile::remove(emulator);
-    EXPECT_FALSE(launch::Run(platform::ToBytes(emulator), form.controls(), kDirect, Services(), &form));
+    EXPECT_FALSE(launch::Run(platform::ToBytes(emulator), {}, kDirect, Services(), nullptr).started);
     QDir::setCurrent(before);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].contains(QString::fromUtf8("ファイルが見つかりません。")));

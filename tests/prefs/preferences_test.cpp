@@ -89,9 +89,9 @@ TEST_F(PreferencesFile, MakeDefaultThenRestartBringsEverythingBack) {
     EXPECT_TRUE(Services().errorBoxes.empty());
     EXPECT_EQ(s.diskFolder, emulatorFolder);
 
-    const std::string options = OptionBytes(form.controls());
+    const std::string options = OptionBytes(form.settings());
     MainWindow designForm(path(QStringLiteral("absent.dat")));
-    ASSERT_NE(options, OptionBytes(designForm.controls())) << "the settings must differ from the design";
+    ASSERT_NE(options, OptionBytes(designForm.settings())) << "the settings must differ from the design";
     const std::string expected =
         Crlf(emulator + "\n" + rom + "\n" + emulatorFolder + "\n" + cas + "\n" + settings + "\n800\n") + options;
     EXPECT_EQ(FileBytes(path()), expected);
@@ -125,7 +125,7 @@ TEST_F(PreferencesFile, MakeDefaultThenRestartBringsEverythingBack) {
     EXPECT_TRUE(again.palRadio->selected());
     EXPECT_EQ(again.stereoSlider->position(), 35);
     EXPECT_EQ(again.otherOptionsMemo->text(), "-joy1 1\r\n-home /msx");
-    EXPECT_EQ(OptionBytes(again.controls()), options);
+    EXPECT_EQ(OptionBytes(again.settings()), options);
     EXPECT_TRUE(Services().errorBoxes.empty());
 }
 
@@ -158,7 +158,7 @@ TEST_F(PreferencesFile, NoFileStartsSilentlyWithDesignValues) {
                                           &form.loadSettingsDialog, &form.saveSettingsDialog}) {
         EXPECT_TRUE(d->initialDir.isEmpty()) << d->title.toStdString();
     }
-    EXPECT_EQ(OptionBytes(form.controls()).rfind("-msx2\r\n-ifreq 60\r\n-cpuspeed 100\r\n", 0), 0u);
+    EXPECT_EQ(OptionBytes(form.settings()).rfind("-msx2\r\n-ifreq 60\r\n-cpuspeed 100\r\n", 0), 0u);
 }
 
 // The sixth line on a fresh start: the bar's maximum, its field, and the speed
@@ -249,7 +249,7 @@ TEST_F(PreferencesFile, LongLinesAndBareLineEndsReadTheSame) {
         EXPECT_EQ(form.cartridge1Edit->text(), "/carts/a.rom");
         EXPECT_EQ(form.stereoSlider->position(), 40);
         EXPECT_EQ(form.otherOptionsMemo->text(), "-joy1 1\r\n-home x");
-        const std::string options = OptionBytes(form.controls());
+        const std::string options = OptionBytes(form.settings());
         if (reference) {
             EXPECT_EQ(options, *reference);
         }
@@ -291,7 +291,7 @@ TEST_F(PreferencesFile, MaximumWrittenIsTheFieldsNumber) {
         ASSERT_TRUE(file);
         const std::string head = Crlf(std::string("/emu/fmsx-dos.exe\n/emu/\n/emu/\n/emu/\n/emu/\n") + c.line + "\n");
         EXPECT_EQ(file->substr(0, head.size()), head);
-        EXPECT_EQ(file->substr(head.size()), OptionBytes(form.controls()));
+        EXPECT_EQ(file->substr(head.size()), OptionBytes(form.settings()));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "support/scripted_services.h"
 
-#include "platform/qt_services.h"
+#include "platform/programs.h"
 
 namespace testing_support {
 
@@ -37,7 +37,12 @@ bool ScriptedServices::startDetached(const QString& program, const QStringList& 
                                      const QString& workingDirectory, QString* error, qint64* pid) {
     starts.push_back({program, arguments, workingDirectory});
     if (pid) *pid = 0;
-    if (realStarts) return platform::QtServices().startDetached(program, arguments, workingDirectory, error, pid);
+    if (realStarts) {
+        QString reason;
+        if (platform::StartDetachedProgram(program, arguments, workingDirectory, &reason, pid)) return true;
+        if (error) *error = reason;
+        return false;
+    }
     if (!failStart) {
         if (pid) *pid = startedPid;
         return true;

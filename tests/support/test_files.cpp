@@ -40,9 +40,9 @@ FileSizeLimit::~FileSizeLimit() {
     std::signal(SIGXFSZ, previousHandler_);
 }
 
-std::string OptionBytes(const launch::LaunchControls& controls) {
+std::string OptionBytes(const launch::LaunchSettings& settings) {
     platform::TextWriter out;
-    launch::WriteOptions(controls, out);
+    launch::WriteOptions(settings, out);
     return out.bytes();
 }
 

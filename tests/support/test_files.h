@@ -1,6 +1,6 @@
 #pragma once
 // File and option helpers shared by the test programs.
-#include "launch/launch_controls.h"
+#include "launch/launch_settings.h"
 
 #include <QString>
 #include <optional>
@@ -29,7 +29,7 @@ private:
     void (*previousHandler_)(int);
 };
 
-// What launch::WriteOptions writes for the controls right now.
-std::string OptionBytes(const launch::LaunchControls& controls);
+// What launch::WriteOptions writes for the settings, in the system's code page.
+std::string OptionBytes(const launch::LaunchSettings& settings);
 
 }  // namespace testing_support

@@ -152,7 +152,7 @@ TEST_F(DragAndDrop, ASettingsFileIsLoadedAsByTheLoadCommand) {
     source.cartridge1Edit->setText(Q("/roms/ゲーム.rom"));
     source.msx1Radio->select();
     source.otherOptionsMemo->setText(Q("-joy 1"));
-    const std::string bytes = OptionBytes(source.controls());
+    const std::string bytes = OptionBytes(source.settings());
     WriteFileBytes(path(Q("set.PLR")), bytes);
     form->tapeEdit->setText(Q("stale.cas"));
 
@@ -160,7 +160,7 @@ TEST_F(DragAndDrop, ASettingsFileIsLoadedAsByTheLoadCommand) {
     for (QWidget* over : std::initializer_list<QWidget*>{form->runButton, form->driveBEdit}) {
         form->msx2PlusRadio->select();
         EXPECT_TRUE(DragFiles(over, {QDir::toNativeSeparators(path(Q("set.PLR")))}).dropTaken);
-        EXPECT_EQ(OptionBytes(form->controls()), bytes);
+        EXPECT_EQ(OptionBytes(form->settings()), bytes);
         EXPECT_EQ(form->tapeEdit->text(), QString());
     }
     EXPECT_TRUE(Services().messages.empty());

@@ -54,7 +54,7 @@ protected:
         form->preferenceStrings().emulatorPath = platform::ToBytes(path("emu/fmsx-dos.exe"));
     }
     QString path(const char* name) const { return dir.filePath(Q(name)); }
-    const launch::LaunchControls& c() const { return form->controls(); }
+    MainWindow& c() const { return *form; }
 
     void load(const std::string& bytes) {
         WriteFileBytes(path("in.plr"), bytes);

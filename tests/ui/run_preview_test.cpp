@@ -51,8 +51,10 @@ protected:
         form->preferenceStrings().emulatorPath = platform::ToBytes(path("emu/fmsx-dos.exe"));
         // A name whose bytes differ between the code pages, read as Shift_JIS.
         WriteFileBytes(path("roms/ゲーム.rom"), "ROM");
-        form->controls().cartridge1Edit->setText(path("roms/ゲーム.rom"));
-        form->controls().codePage = platform::CodePage::Cp932;
+        launch::LaunchSettings settings = form->settings();
+        settings.cartridge1 = path("roms/ゲーム.rom");
+        settings.codePage = platform::CodePage::Cp932;
+        form->showSettings(settings);
     }
     QString path(const char* name) const { return dir.filePath(Q(name)); }
 

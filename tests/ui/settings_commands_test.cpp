@@ -1,6 +1,6 @@
 // Save, Load, Quit, help and about, driven through the real main window with
 // the file dialogs scripted; plus a round-trip property over generated states.
-#include "launch/launch_controls.h"
+#include "launch/launch_settings.h"
 #include "platform/application.h"
 #include "platform/bytes.h"
 #include "support/scripted_services.h"
@@ -27,7 +27,6 @@
 
 namespace {
 
-using launch::LaunchControls;
 using testing_support::FileBytes;
 using testing_support::OptionBytes;
 using testing_support::Services;
@@ -62,7 +61,7 @@ std::vector<std::string> Snapshot(const MainWindow& form) {
 }
 
 // A state far from the creation state, media fields and memo included.
-void SetBusyState(const LaunchControls& c) {
+void SetBusyState(MainWindow& c) {
     c.cartridge1Edit->setText(Q("/roms/ゲーム 1.rom"));
     c.cartridge2Edit->setText(Q("/roms/b.rom"));
     c.driveAEdit->setText(Q("C:\\MSX\\GAME 1.DSK"));
@@ -98,7 +97,7 @@ public:
     }
 
     QString path(const char* name) const { return dir.filePath(Q(name)); }
-    const LaunchControls& c() const { return form->controls(); }
+    MainWindow& c() const { return *form; }
 
     void showActive() {
         form->show();
@@ -164,7 +163,7 @@ TEST_P(SaveWays, WritesWhatRunWouldWriteWithoutTheEmulatorsLocation) {
     EXPECT_TRUE(Services().starts.empty());
 
     const std::string saved = FileBytes(target).value_or("<unreadable>");
-    EXPECT_EQ(saved, OptionBytes(c()));
+    EXPECT_EQ(saved, OptionBytes(c().settings()));
     EXPECT_NE(saved.find("\"/roms/ゲーム 1.rom\"\r\n"), std::string::npos);
 
     // Run at the same moment hands the emulator the same bytes.
@@ -236,8 +235,8 @@ TEST_F(SettingsCommands, MenuBarTakingTheFocusLeavesAnUncommittedFieldAlone) {
 TEST_P(LoadWays, SetsTheControlsFromTheChosenFile) {
     // The file: another window's busy state.
     MainWindow source(path("absent/Pelarune.dat"));
-    SetBusyState(source.controls());
-    const std::string file = OptionBytes(source.controls());
+    SetBusyState(source);
+    const std::string file = OptionBytes(source.settings());
     WriteFileBytes(path("busy.plr"), file);
     // Fields the file does not name are emptied; the rest follow the file.
     c().driveBEdit->setText(Q("stale.dsk"));
@@ -259,7 +258,7 @@ TEST_P(LoadWays, SetsTheControlsFromTheChosenFile) {
     EXPECT_EQ(Snapshot(*form), Snapshot(source));
     EXPECT_EQ(c().cartridge1Edit->text(), Q("/roms/ゲーム 1.rom"));
     EXPECT_EQ(c().otherOptionsMemo->text(), Q("-joy 1\r\n-msx1\r\nメモ"));
-    EXPECT_EQ(OptionBytes(c()), file);
+    EXPECT_EQ(OptionBytes(c().settings()), file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LoadWays, testing::ValuesIn(kLoadWays),
@@ -332,7 +331,7 @@ TEST_F(SettingsCommands, SavingTwiceToOneNameKeepsOnlyTheSecondState) {
     form->saveAction->trigger();
 
     const std::string second = FileBytes(target).value_or("<unreadable>");
-    EXPECT_EQ(second, OptionBytes(c()));
+    EXPECT_EQ(second, OptionBytes(c().settings()));
     EXPECT_LT(second.size(), first.size());
     EXPECT_EQ(second.find("-joy"), std::string::npos);
     EXPECT_EQ(second.find(".rom"), std::string::npos);
@@ -523,7 +522,7 @@ void SelectOneOf(std::mt19937& rng, std::initializer_list<platform::RadioButton*
 //  - empty speaker channels with the built-in speaker: no line is written, so
 //    the reading window keeps its own text.
 // Quotes in the speaker channels, the update period and the memo do come back.
-void RandomState(std::mt19937& rng, const LaunchControls& c) {
+void RandomState(std::mt19937& rng, MainWindow& c) {
     static const char* const kMedia[] = {
         "", "", " ", "a.rom", "C:\\MSX\\GAME 1.DSK", "/home/u/games-msx1/a.rom", "D:\\msx2\\-ram 4.dsk",
         "/ゲーム/ソフト表示.rom", "ﾃｽﾄ.cas", "-msx1", " lead and trail ",
@@ -571,11 +570,11 @@ TEST(SettingsRoundTrip, EveryGeneratedStateSavedAndLoadedGivesTheSameFile) {
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         MainWindow written(noPreferences);
-        RandomState(rng, written.controls());
+        RandomState(rng, written);
         Services().fileAnswers.push_back(first);
         written.saveButton->click();
         const std::optional<std::string> file = FileBytes(first);
-        ASSERT_EQ(file, OptionBytes(written.controls()));
+        ASSERT_EQ(file, OptionBytes(written.settings()));
 
         MainWindow read(noPreferences);
         Services().fileAnswers = {first, second};

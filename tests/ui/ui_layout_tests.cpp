@@ -326,15 +326,8 @@ TEST_F(UiTest, MainWindowControlsMatchTheLayoutTable) {
         EXPECT_EQ(items, megaRomTypes) << name;
     }
 
-    // The list the launch code works on points at these very widgets.
-    const launch::LaunchControls& c = window->controls();
-    EXPECT_EQ(c.cartridge1Edit, child("cartridge1Edit"));
-    EXPECT_EQ(c.mapper2Combo, child("mapper2Combo"));
-    EXPECT_EQ(c.cpuSpeedSlider, child("cpuSpeedSlider"));
-    EXPECT_EQ(c.soundSourceAutoRadio, child("soundSourceAutoRadio"));
-    EXPECT_EQ(c.speakerChannelsEdit, child("speakerChannelsEdit"));
-    EXPECT_EQ(c.vram128KRadio, child("vram128KRadio"));
-    EXPECT_EQ(c.otherOptionsMemo, child("otherOptionsMemo"));
+    // The settings' default is the state the window is created in.
+    EXPECT_EQ(window->settings(), launch::LaunchSettings());
 }
 
 TEST_F(UiTest, TabVisitsTheControlsOfTheShowingPageInOrder) {
