@@ -361,8 +361,17 @@ TEST(ProgramSettings, LiveBesideThePreferencesFileAndKeepValues) {
     QTemporaryDir dir;
     const QString preferences = dir.filePath(QStringLiteral("Pelarune.dat"));
     EXPECT_EQ(prefs::ProgramSettingsPath(preferences), dir.filePath(QStringLiteral("Pelarune.ini")));
-    prefs::OpenProgramSettings(preferences)->setValue(QStringLiteral("group/key"), QStringLiteral("値"));
-    EXPECT_EQ(prefs::OpenProgramSettings(preferences)->value(QStringLiteral("group/key")).toString(),
+    QString reason;
+    ASSERT_TRUE(prefs::ChangeProgramSettings(preferences, {{QStringLiteral("group/key"), QStringList{QStringLiteral("値")}}},
+                                             &reason))
+        << reason.toStdString();
+    std::string text;
+    ASSERT_TRUE(prefs::ReadProgramSettings(preferences, &text, &reason));
+    EXPECT_EQ(prefs::IniValue(text, QStringLiteral("group/key")), QStringList{QStringLiteral("値")});
+    // The file stays one that QSettings reads, as earlier versions wrote it.
+    EXPECT_EQ(QSettings(prefs::ProgramSettingsPath(preferences), QSettings::IniFormat)
+                  .value(QStringLiteral("group/key"))
+                  .toString(),
               QStringLiteral("値"));
 }
 
