@@ -138,7 +138,9 @@ TEST_P(FullDisk, FailsWithTheSystemsReasonAndLeavesTheOldFile) {
     EXPECT_EQ(left.size(), writer.keepsOldFile ? 1 : 0) << left.join(' ').toStdString();
     EXPECT_EQ(form->preferenceStrings().romFolder, before.romFolder);
     // A Run that started selects the mapper it wrote, as every Run does.
-    if (!writer.starts) EXPECT_EQ(c().mapper1Combo->itemIndex(), -1) << "a failed write changes nothing in the window";
+    if (!writer.starts) {
+        EXPECT_EQ(c().mapper1Combo->itemIndex(), -1) << "a failed write changes nothing in the window";
+    }
 }
 
 TEST_F(FileSafety, FullDiskCreatesNoNewSettingsFile) {
