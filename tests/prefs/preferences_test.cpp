@@ -329,9 +329,10 @@ TEST_F(PreferencesFile, UnwritableFileIsReportedAndChangesNothing) {
 
     for (const QString& target : {asFolder, underFile}) {
         SCOPED_TRACE(target.toStdString());
+        MainWindow form(target);
+        // A folder in the file's place is already named once at start-up.
         Services().messages.clear();
         Services().beeps = 0;
-        MainWindow form(target);
         prefs::PreferenceStrings& s = form.preferenceStrings();
         s.emulatorPath = "/emu/fmsx-dos.exe";
         s.romFolder = "/roms";
