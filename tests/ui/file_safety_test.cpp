@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -302,7 +303,7 @@ bool RunningAsRoot() { return geteuid() == 0; }
 struct OddFile {
     const char* name;
     bool needsRoot;  // making a device node
-    bool writable;   // a case for writing too (never the machine's own devices)
+    bool writable;   // a case for saving too (never to the machine's own devices)
     std::function<bool(const QString& at)> make;
 };
 
@@ -357,8 +358,18 @@ TEST_P(OddFiles, OneAsThePreferencesFileIsNamedAndTheWindowOpens) {
     EXPECT_TRUE(form->preferenceStrings().emulatorPath.empty());
 }
 
-TEST_P(OddFiles, SavingToOneIsRefusedAndLeavesItAsItWas) {
-    if (!GetParam().writable) GTEST_SKIP() << "read-only case";
+// The kinds that make sense as a place to save to.
+class OddTargets : public OddFiles {};
+
+std::vector<OddFile> WritableOddFiles() {
+    std::vector<OddFile> kinds;
+    for (const OddFile& kind : kOddFiles) {
+        if (kind.writable) kinds.push_back(kind);
+    }
+    return kinds;
+}
+
+TEST_P(OddTargets, SavingToOneIsRefusedAndLeavesItAsItWas) {
     open();
     const QString x = path("x.plr");
     ASSERT_TRUE(GetParam().make(x));
@@ -373,6 +384,8 @@ TEST_P(OddFiles, SavingToOneIsRefusedAndLeavesItAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OddFiles, testing::ValuesIn(kOddFiles),
+                         [](const testing::TestParamInfo<OddFile>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, OddTargets, testing::ValuesIn(WritableOddFiles()),
                          [](const testing::TestParamInfo<OddFile>& p) { return std::string(p.param.name); });
 
 struct stat Stat(const QString& path) {
