@@ -109,7 +109,10 @@ bool IsDosNameChar(QChar c) {
 // there refuses the run.
 bool RenderResponseFile(const LaunchControls& controls, RunPlan& plan, QString* refusal) {
     QString reason;
-    if (OptionFileBytes(controls, {}, controls.codePage, &plan.responseBytes, &reason)) return true;
+    // The emulator would take a byte-order mark for part of its first option.
+    if (OptionFileBytes(controls, {}, platform::WithoutMark(controls.codePage), &plan.responseBytes, &reason)) {
+        return true;
+    }
     *refusal = platform::CannotWriteMessage(plan.responseFile, reason);
     return false;
 }

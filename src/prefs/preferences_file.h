@@ -25,18 +25,26 @@ struct FileDialogs {
     platform::FileDialog* saveSettingsDialog = nullptr;
 };
 
-// Full path of the preferences file, for reading and writing alike: beside
-// the given executable when its folder is writable, so a copied folder stays
-// portable; else in the user's configuration folder (an installed program).
+// Full path the preferences file is written to: beside the given executable
+// when it runs from a copied folder it can write, so that folder stays
+// portable; else in the user's configuration folder. An installed program
+// always uses the user's folder, even where it could write its own (as root).
 // Never the current directory, which Run changes.
 QString PreferencesFilePath(const QString& executablePath);
+
+// Full path the preferences file is read from: where it is written, except
+// for a copied folder the user cannot write (a CD) that holds one while the
+// user's folder holds none yet.
+QString PreferencesSourcePath(const QString& executablePath);
 
 void ApplyInitialDirs(const PreferenceStrings& strings, const FileDialogs& dialogs);
 
 // Start-up: reads the file if there is one. No file: nothing changes, silently.
 // Sets the strings, the CPU-speed maximum and its field, the dialogs' folders,
-// then reads the default settings into the controls.
-void ReadPreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchControls& controls,
+// then reads the default settings into the controls. Something there that
+// cannot be read (a pipe, a folder, a huge file) changes nothing either, and
+// the message naming it is returned; empty otherwise.
+QString ReadPreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchControls& controls,
                      const FileDialogs& dialogs);
 
 // Makes the current settings the default. Refuses without an emulator; a bad

@@ -27,10 +27,14 @@ constexpr PixelFont kPixelFonts[] = {
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : MainWindow(prefs::PreferencesFilePath(QCoreApplication::applicationFilePath()), parent) {}
+    : MainWindow(prefs::PreferencesFilePath(QCoreApplication::applicationFilePath()),
+                 prefs::PreferencesSourcePath(QCoreApplication::applicationFilePath()), parent) {}
 
 MainWindow::MainWindow(const QString& preferencesFile, QWidget* parent)
-    : QMainWindow(parent), preferencesFile_(preferencesFile) {
+    : MainWindow(preferencesFile, preferencesFile, parent) {}
+
+MainWindow::MainWindow(const QString& preferencesFile, const QString& preferencesSource, QWidget* parent)
+    : QMainWindow(parent), preferencesFile_(preferencesFile), preferencesSource_(preferencesSource) {
     Q_INIT_RESOURCE(ui);
     setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/pelarune.xpm")));
@@ -68,9 +72,10 @@ RunPreviewWindow& MainWindow::runPreviewWindow() {
 }
 
 void MainWindow::readPreferences() {
-    dosEnvironment_ = prefs::ReadDosEnvironment(preferencesFile_);
+    dosEnvironment_ = prefs::ReadDosEnvironment(preferencesSource_);
     showStartMode();
-    prefs::ReadPreferences(preferencesFile_, prefs_, controls_, fileDialogs());
+    const QString failure = prefs::ReadPreferences(preferencesSource_, prefs_, controls_, fileDialogs());
+    if (!failure.isEmpty()) platform::BeepMessage(platform::Application::instance().services(), this, failure);
 }
 
 void MainWindow::initDialogs() {

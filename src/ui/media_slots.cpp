@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/bytes.h"
 #include "platform/paths.h"
+#include "prefs/program_settings.h"
 #include "ui/main_window.h"
 
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 namespace {
 
 using prefs::ImageKind;
+
+platform::Services& Services() { return platform::Application::instance().services(); }
 
 // The media fields in the order of the page; the fields of one kind are
 // filled first to last.
@@ -90,7 +93,7 @@ platform::Edit* MainWindow::freeMediaField(ImageKind kind) const {
 void MainWindow::putImage(platform::Edit* field, const QString& path) {
     field->setText(path);
     if (const std::optional<ImageKind> kind = imageKindOf(field)) {
-        prefs::RememberRecentImages(preferencesFile_, {{*kind, path}});
+        rememberRecentImages({{*kind, path}});
     }
 }
 
@@ -118,5 +121,15 @@ void MainWindow::rememberMediaInUse() {
     for (auto media = std::rbegin(kMediaFields); media != std::rend(kMediaFields); ++media) {
         used.push_back({media->kind, (this->*media->field)->text()});
     }
-    prefs::RememberRecentImages(preferencesFile_, used);
+    rememberRecentImages(used);
+}
+
+// The image is in use whatever happens to the list; a list that cannot be
+// stored gets one message for the whole update.
+void MainWindow::rememberRecentImages(const std::vector<prefs::UsedImage>& used) {
+    QString reason;
+    if (prefs::RememberRecentImages(preferencesFile_, used, &reason)) return;
+    platform::BeepMessage(Services(), this,
+                          QString::fromUtf8(prefs::kRecentImagesNotSaved)
+                              .arg(prefs::ProgramSettingsPath(preferencesFile_), reason));
 }
