@@ -11,6 +11,7 @@
 #include "platform/qt_services.h"
 #include "prefs/dos_environment.h"
 #include "prefs/preferences_file.h"
+#include "prefs/program_settings.h"
 #include "prefs/recent_images.h"
 #include "ui/main_window.h"
 
@@ -47,10 +48,16 @@ void SetWindowFont(QApplication& application) {
 // Starts the emulator with the file's settings read over the default ones,
 // as the window's Load and then Run would, without building a window.
 int RunSettingsFile(const QString& settingsFile, platform::Services& services) {
-    const QString preferencesFile = prefs::PreferencesFilePath(QCoreApplication::applicationFilePath());
+    const QString executable = QCoreApplication::applicationFilePath();
+    const QString preferencesFile = prefs::PreferencesFilePath(executable);
+    const QString preferencesSource = prefs::PreferencesSourcePath(executable);
     prefs::PreferenceStrings strings;
     launch::LaunchSettings settings;
-    prefs::ReadPreferences(preferencesFile, strings, settings);
+    QString failure;
+    if (!prefs::ReadPreferences(preferencesSource, strings, settings, &failure) && !failure.isEmpty()) {
+        platform::BeepMessage(services, nullptr, failure);
+        return kExitStartFailed;
+    }
     std::string bytes;
     QString reason;
     if (!platform::ReadFile(settingsFile, &bytes, &reason)) {
@@ -58,9 +65,13 @@ int RunSettingsFile(const QString& settingsFile, platform::Services& services) {
         return kExitStartFailed;
     }
     settings = launch::ReadOptions(bytes, settings);
-    const launch::DosEnvironment dos = prefs::ReadDosEnvironment(preferencesFile);
+    const launch::DosEnvironment dos = prefs::ReadDosEnvironment(preferencesSource);
     if (!launch::Run(strings.emulatorPath, settings, dos, services, nullptr).started) return kExitStartFailed;
-    prefs::RememberMediaInUse(preferencesFile, settings);
+    if (!prefs::RememberMediaInUse(preferencesFile, settings, &reason)) {
+        platform::BeepMessage(services, nullptr,
+                              QString::fromUtf8(prefs::kRecentImagesNotSaved)
+                                  .arg(prefs::ProgramSettingsPath(preferencesFile), reason));
+    }
     return 0;
 }
 

@@ -108,7 +108,10 @@ bool IsDosNameChar(QChar c) {
 // there refuses the run.
 bool RenderResponseFile(const LaunchSettings& settings, RunPlan& plan, QString* refusal) {
     QString reason;
-    if (OptionFileBytes(settings, {}, settings.codePage, &plan.responseBytes, &reason)) return true;
+    // The emulator would take a byte-order mark for part of its first option.
+    if (OptionFileBytes(settings, {}, platform::WithoutMark(settings.codePage), &plan.responseBytes, &reason)) {
+        return true;
+    }
     *refusal = platform::CannotWriteMessage(plan.responseFile, reason);
     return false;
 }

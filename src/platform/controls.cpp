@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTextDocument>
 #include <QValidator>
@@ -84,6 +85,12 @@ void TrackBar::updateTicks() {
     if (endTicksOnly_) setTickInterval(qMax(1, maximum() - minimum()));
 }
 
+namespace {
+
+bool IsControlCharacter(QChar c) { return c.category() == QChar::Other_Control; }
+
+}  // namespace
+
 // One line, never a line break: text set by code keeps its first line, and
 // so does text typed, pasted or dropped. Typing or pasting then keeps only as
 // much of the new text as fits in the length limit; a longer text that code
@@ -94,6 +101,7 @@ public:
 
     State validate(QString& input, int& pos) const override {
         keepFirstLine(input, pos);
+        dropTypedControls(input, pos);
         if (!edit_->userEditing_ || edit_->maxInputLength_ <= 0) return Acceptable;
         const qsizetype excess = input.size() - std::max<qsizetype>(edit_->maxInputLength_, edit_->roomBefore_);
         if (excess <= 0) return Acceptable;
@@ -125,6 +133,21 @@ private:
         if (const qsizetype rest = LineBreak(input, cut); rest >= 0) {
             input.truncate(rest);
             pos = std::min(pos, static_cast<int>(rest));
+        }
+    }
+
+    // Typed or pasted control characters go: a Ctrl-Z would end the file
+    // they are saved in. The inserted text ends at the cursor.
+    void dropTypedControls(QString& input, int& pos) const {
+        if (!edit_->userEditing_) return;
+        const qsizetype inserted = input.size() - edit_->roomBefore_;
+        for (qsizetype i = std::max<qsizetype>(0, pos - inserted); i < pos;) {
+            if (IsControlCharacter(input[i])) {
+                input.remove(i, 1);
+                --pos;
+            } else {
+                ++i;
+            }
         }
     }
 
@@ -277,6 +300,15 @@ void Memo::followDocument() {
         ++suffix;
     exact_.replace(prefix, shown_.size() - prefix - suffix, AsTyped(shown.mid(prefix, shown.size() - prefix - suffix)));
     shown_ = shown;
+}
+
+// A paste or drop keeps its line breaks and tabs and drops every other
+// control character.
+void Memo::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText()) return;
+    QString text = source->text();
+    text.removeIf([](QChar c) { return IsControlCharacter(c) && c != QLatin1Char('\n') && c != QLatin1Char('\t'); });
+    insertPlainText(text);
 }
 
 QString Memo::AsTyped(QString shown) {

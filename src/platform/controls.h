@@ -69,7 +69,7 @@ private:
 };
 
 // One line of text, of any length, never holding a line break: a paste keeps
-// its first line. The change handler runs only when the text really changes.
+// its first line, and typing or pasting adds no control character. The change handler runs only when the text really changes.
 // The length limit binds typing and pasting, never text set by code. Enter is
 // reported to the key-press handler and left unconsumed; leaving the field for
 // another control of the window runs the exit handler.
@@ -126,6 +126,7 @@ private:
 };
 
 // Free text whose lines are separated by CR LF, as the option file expects.
+// Typing and pasting add no control character but line breaks and tabs.
 // It keeps every character as it was set or typed: a no-break space, a line
 // or paragraph separator inside a line (Qt's plain text would make them a
 // blank and line breaks).
@@ -135,6 +136,9 @@ public:
     explicit Memo(QWidget* parent = nullptr);
     QString text() const;  // lines joined with CR LF
     void setText(const QString& text);  // CR LF or LF between lines
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void followDocument();

@@ -10,6 +10,11 @@ QString InstalledDataFolder(const QString& executableFolder) {
     return QDir::cleanPath(QDir(executableFolder).filePath(QStringLiteral(PELARUNE_DATA_FROM_BIN)));
 }
 
+bool IsInstalledProgramFolder(const QString& executableFolder) {
+    const QString data = InstalledDataFolder(executableFolder);
+    return data != QDir::cleanPath(executableFolder) && QFileInfo(data).isDir();
+}
+
 QString ProgramDataFile(const QString& executableFolder, const QString& name) {
     const QString beside = QDir(executableFolder).filePath(name);
     if (QFileInfo::exists(beside)) return beside;

@@ -4,7 +4,9 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -82,24 +84,49 @@ void AppendUtf8(char32_t c, std::string* out) {
 bool IsCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool IsCp932Trail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
-// Both directions of CP932, taken once from the system's converter (ICU):
-// only the codes that convert there and back, so that every character has
-// one form and every code one character. ASCII is ASCII, as on Windows.
+// A CP932 code that Windows reads as the same character as another code
+// (NEC's and IBM's copies of the same kanji and symbols) decodes to that
+// character followed by one of these invisible selectors, which the encoder
+// turns back into that very code. The code Windows writes for the character
+// needs none.
+constexpr char16_t kFirstVariant = 0xFE00;
+constexpr int kVariantSelectors = 16;
+
+bool IsVariantSelector(char16_t c) { return c >= kFirstVariant && c < kFirstVariant + kVariantSelectors; }
+
+// Both directions of CP932 as Windows reads it, taken once from the
+// system's converter (ICU) plus the single bytes Windows alone maps.
+// ASCII is ASCII, as on Windows.
 struct Cp932Tables {
-    std::array<char16_t, 0x10000> toUnicode;   // by byte, or lead << 8 | trail
-    std::array<std::uint16_t, 0x10000> toCode;  // kNone: no form
+    std::array<char16_t, 0x10000> toUnicode;     // by byte, or lead << 8 | trail
+    std::array<std::uint8_t, 0x10000> variant;   // 0: Windows' own code for it, n: selector n - 1 follows
+    std::array<std::uint16_t, 0x10000> toCode;   // Windows' own code; kNone: no form
+    std::unordered_map<std::uint32_t, std::uint16_t> variantCode;  // character << 8 | n
 };
 
 const Cp932Tables& Cp932() {
     static const std::unique_ptr<Cp932Tables> tables = [] {
         auto t = std::make_unique<Cp932Tables>();
         t->toUnicode.fill(kNone);
+        t->variant.fill(0);
         t->toCode.fill(kNone);
-        const auto add = [&](std::uint16_t code, char16_t c) {
+        std::array<std::uint8_t, 0x10000> variants{};  // per character, so far
+        const auto add = [&](std::uint16_t code, char16_t c, bool own) {
             t->toUnicode[code] = c;
-            t->toCode[c] = code;
+            if (own) {
+                t->toCode[c] = code;
+            } else if (variants[c] < kVariantSelectors) {
+                t->variant[code] = ++variants[c];
+                t->variantCode[static_cast<std::uint32_t>(c) << 8 | variants[c]] = code;
+            } else {
+                t->toUnicode[code] = kNone;  // no selector left: kept as its bytes
+            }
         };
-        for (std::uint16_t b = 0; b < 0x80; ++b) add(b, b);
+        for (std::uint16_t b = 0; b < 0x80; ++b) add(b, b, true);
+        // Windows maps these bytes, which the standard table leaves out.
+        add(0x80, 0x0080, true);
+        add(0xA0, 0xF8F0, true);
+        for (std::uint16_t b = 0xFD; b <= 0xFF; ++b) add(b, static_cast<char16_t>(0xF8F1 + b - 0xFD), true);
         QStringDecoder decoder("CP932", QStringConverter::Flag::Stateless);
         QStringEncoder encoder("CP932", QStringConverter::Flag::Stateless);
         if (!decoder.isValid() || !encoder.isValid()) return t;  // ASCII only
@@ -107,8 +134,8 @@ const Cp932Tables& Cp932() {
             const QString c = decoder.decode(bytes);
             // The converter marks what it cannot take with U+001A or U+FFFD.
             if (c.size() != 1 || c[0] == QChar(0x1A) || c[0] == QChar(0xFFFD) || c[0].isSurrogate()) return;
-            if (IsRawByte(c[0].unicode()) || QByteArray(encoder.encode(c)) != bytes) return;
-            add(code, c[0].unicode());
+            if (IsRawByte(c[0].unicode()) || IsVariantSelector(c[0].unicode())) return;
+            add(code, c[0].unicode(), QByteArray(encoder.encode(c)) == bytes);
         };
         for (int b = 0xA1; b <= 0xDF; ++b) {
             const char byte = static_cast<char>(b);
@@ -127,27 +154,32 @@ const Cp932Tables& Cp932() {
     return *tables;
 }
 
-// The CP932 character at the start of `s`: its length (0: none) and value.
-int Cp932Sequence(std::string_view s, char16_t* c) {
+// The CP932 character at the start of `s`: its length (0: none), value and
+// variant (0: none).
+int Cp932Sequence(std::string_view s, char16_t* c, int* variant) {
     const auto b0 = static_cast<unsigned char>(s[0]);
     const Cp932Tables& t = Cp932();
+    std::size_t code = b0;
+    int length = 1;
     if (IsCp932Lead(b0)) {
         if (s.size() < 2) return 0;
-        *c = t.toUnicode[static_cast<std::size_t>(b0 << 8 | static_cast<unsigned char>(s[1]))];
-        return *c == kNone ? 0 : 2;
+        code = static_cast<std::size_t>(b0 << 8 | static_cast<unsigned char>(s[1]));
+        length = 2;
     }
-    *c = t.toUnicode[b0];
-    return *c == kNone ? 0 : 1;
+    *c = t.toUnicode[code];
+    *variant = t.variant[code];
+    return *c == kNone ? 0 : length;
 }
 
 // ---- both ----
 
 // The length of the character at the start of `s` and its code point; 0
 // when the bytes there are no character of the code page.
-int Sequence(std::string_view s, CodePage codePage, char32_t* code) {
-    if (codePage == CodePage::Utf8) return Utf8Sequence(s, code);
+int Sequence(std::string_view s, CodePage codePage, char32_t* code, int* variant) {
+    *variant = 0;
+    if (codePage != CodePage::Cp932) return Utf8Sequence(s, code);
     char16_t c = 0;
-    const int length = Cp932Sequence(s, &c);
+    const int length = Cp932Sequence(s, &c, variant);
     *code = c;
     return length;
 }
@@ -161,16 +193,31 @@ bool IsAscii(std::string_view bytes) {
 
 bool IsValid(std::string_view bytes, CodePage codePage) {
     char32_t code = 0;
+    int variant = 0;
     while (!bytes.empty()) {
-        const int length = Sequence(bytes, codePage, &code);
+        const int length = Sequence(bytes, codePage, &code, &variant);
         if (length == 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(length));
     }
     return true;
 }
 
+void AppendCp932(std::uint16_t code, std::string* out) {
+    if (code > 0xFF) *out += static_cast<char>(code >> 8);
+    *out += static_cast<char>(code & 0xFF);
+}
+
+// The CP932 code of a character with the variant selector after it; kNone
+// when that pair is no code.
+std::uint16_t Cp932VariantCode(char32_t c, char16_t selector) {
+    if (c > 0xFFFF || !IsVariantSelector(selector)) return kNone;
+    const auto& codes = Cp932().variantCode;
+    const auto found = codes.find(static_cast<std::uint32_t>(c) << 8 | (selector - kFirstVariant + 1));
+    return found == codes.end() ? kNone : found->second;
+}
+
 bool EncodeCharacter(char32_t c, CodePage codePage, std::string* out) {
-    if (codePage == CodePage::Utf8) {
+    if (codePage != CodePage::Cp932) {
         if (c >= 0xD800 && c <= 0xDFFF) return false;  // a lone surrogate
         AppendUtf8(c, out);
         return true;
@@ -178,8 +225,7 @@ bool EncodeCharacter(char32_t c, CodePage codePage, std::string* out) {
     if (c > 0xFFFF) return false;
     const std::uint16_t code = Cp932().toCode[c];
     if (code == kNone) return false;
-    if (code > 0xFF) *out += static_cast<char>(code >> 8);
-    *out += static_cast<char>(code & 0xFF);
+    AppendCp932(code, out);
     return true;
 }
 
@@ -203,8 +249,9 @@ QString Decode(std::string_view bytes, CodePage codePage) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     char32_t code = 0;
+    int variant = 0;
     while (!bytes.empty()) {
-        int length = Sequence(bytes, codePage, &code);
+        int length = Sequence(bytes, codePage, &code, &variant);
         // A character that looks like a stand-in is kept as its bytes too, so
         // that it cannot turn into one byte on the way back.
         if (length == 0 || (code <= 0xFFFF && IsRawByte(static_cast<char16_t>(code)))) {
@@ -215,6 +262,7 @@ QString Decode(std::string_view bytes, CodePage codePage) {
             text += QChar(QChar::lowSurrogate(code));
         } else {
             text += QChar(static_cast<char16_t>(code));
+            if (variant > 0) text += QChar(static_cast<char16_t>(kFirstVariant + variant - 1));
         }
         bytes.remove_prefix(static_cast<std::size_t>(length));
     }
@@ -232,8 +280,14 @@ bool Encode(QStringView text, CodePage codePage, std::string* bytes, QString* un
             c = QChar::surrogateToUcs4(unit, text[i + 1].unicode());
             units = 2;
         }
+        const std::uint16_t variantCode =
+            codePage == CodePage::Cp932 && i + units < text.size() ? Cp932VariantCode(c, text[i + units].unicode())
+                                                                  : kNone;
         if (IsRawByte(unit)) {
             out += static_cast<char>(unit - kRawByteBase);
+        } else if (variantCode != kNone) {
+            AppendCp932(variantCode, &out);
+            ++units;
         } else if (!EncodeCharacter(c, codePage, &out)) {
             *unencodable = text.mid(i, units).toString();
             return false;
@@ -256,7 +310,12 @@ QString RawBytesReason() {
 }
 
 QString NoFormReason(const QString& character, CodePage codePage) {
-    const QString name = codePage == CodePage::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Shift_JIS");
+    if (character.size() == 1 && character[0].category() == QChar::Other_Control) {
+        return QStringLiteral("制御文字 (U+%1) は、設定ファイルには書けません。")
+            .arg(static_cast<uint>(character[0].unicode()), 4, 16, QLatin1Char('0'))
+            .toUpper();
+    }
+    const QString name = codePage == CodePage::Cp932 ? QStringLiteral("Shift_JIS") : QStringLiteral("UTF-8");
     const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1])
                                                  : character[0].unicode();
     return QStringLiteral("文字「%1」(U+%2) は、このファイルの文字コード (%3) では書けません。")

@@ -11,7 +11,17 @@
 
 namespace platform {
 
-enum class CodePage { Utf8, Cp932 };
+// Utf8WithMark is UTF-8 in a file that starts with a byte-order mark: the
+// text is the same, and the file is written back with its mark.
+enum class CodePage { Utf8, Cp932, Utf8WithMark };
+
+inline constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The same code page without a byte-order mark, for text handed on to a
+// program that would read the mark as text.
+inline CodePage WithoutMark(CodePage codePage) {
+    return codePage == CodePage::Utf8WithMark ? CodePage::Utf8 : codePage;
+}
 
 // The code page of the narrow strings on this system: CP932 on a Japanese
 // Windows, UTF-8 elsewhere.
@@ -22,7 +32,10 @@ CodePage SystemCodePage();
 // other bytes kept as they are. Plain ASCII is the system's.
 CodePage DetectCodePage(std::string_view bytes);
 
-// Never fails: Encode(Decode(b)) == b for any bytes b.
+// Never fails: Encode(Decode(b)) == b for any bytes b. A CP932 code that
+// Windows reads as the same character as another code comes with an
+// invisible variant selector (U+FE00 on) after it, so that it is written
+// back as that code.
 QString Decode(std::string_view bytes, CodePage codePage);
 
 // Appends the text's bytes. False when a character has no form in the code

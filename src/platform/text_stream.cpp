@@ -2,6 +2,10 @@
 
 namespace platform {
 
+TextWriter::TextWriter(CodePage codePage) : codePage_(codePage) {
+    if (codePage_ == CodePage::Utf8WithMark) bytes_ = kByteOrderMark;
+}
+
 void TextWriter::write(std::string_view text) {
     bytes_.reserve(bytes_.size() + text.size());
     for (const char c : text) {
@@ -13,6 +17,10 @@ void TextWriter::write(std::string_view text) {
 void TextWriter::writeText(QStringView text) {
     std::string encoded;
     QString unencodable;
+    if (text.contains(QChar(0x1A))) {
+        if (unencodable_.isEmpty()) unencodable_ = QString(QChar(0x1A));
+        return;
+    }
     if (!Encode(text, codePage_, &encoded, &unencodable)) {
         if (unencodable_.isEmpty()) unencodable_ = unencodable;
         return;
@@ -29,7 +37,12 @@ TextReader::TextReader(std::string_view raw) {
     }
     // CR and LF are no part of a character in either code page, so the lines
     // decode alone as they would together.
-    codePage_ = DetectCodePage(data_);
+    if (data_.starts_with(kByteOrderMark)) {
+        data_.erase(0, std::char_traits<char>::length(kByteOrderMark));
+        codePage_ = CodePage::Utf8WithMark;
+    } else {
+        codePage_ = DetectCodePage(data_);
+    }
 }
 
 bool TextReader::readLine(std::string& line) {

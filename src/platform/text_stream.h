@@ -1,6 +1,8 @@
 #pragma once
 // Text-mode streams as the settings files expect them on every system:
 // writing turns each LF into CR LF; reading drops every CR and stops at Ctrl-Z.
+// A UTF-8 byte-order mark at the start is read as a mark, not as text, and
+// written back; no text written holds a Ctrl-Z, which would end the data.
 // Each stream has a code page (text_encoding.h): the reader finds the one its
 // bytes were written in, the writer encodes text in the one it is given.
 #include "platform/text_encoding.h"
@@ -13,12 +15,12 @@ namespace platform {
 
 class TextWriter {
 public:
-    explicit TextWriter(CodePage codePage = SystemCodePage()) : codePage_(codePage) {}
+    explicit TextWriter(CodePage codePage = SystemCodePage());
 
     // Bytes as they are.
     void write(std::string_view bytes);
-    // Text in the writer's code page. A character with no form there is
-    // remembered (the first one) and its text is left out.
+    // Text in the writer's code page. A character with no form there, or a
+    // Ctrl-Z, is remembered (the first one) and its text is left out.
     void writeText(QStringView text);
 
     const std::string& bytes() const { return bytes_; }

@@ -2,16 +2,9 @@
 
 #include "prefs/program_settings.h"
 
-#include <QSettings>
-
 namespace prefs {
 
 namespace {
-
-const char kGroup[] = "DosEnvironment";
-const char kStartMode[] = "StartMode";
-const char kDosBoxProgram[] = "DosBoxProgram";
-const char kDosBoxConfig[] = "DosBoxConfig";
 
 struct ModeName {
     StartMode mode;
@@ -23,53 +16,69 @@ constexpr ModeName kModeNames[] = {
     {StartMode::DosBox, "dosbox"},
 };
 
-QString StatusText(QSettings::Status status) {
-    switch (status) {
-        case QSettings::AccessError:
-            return QStringLiteral("ファイルに書き込めません。");
-        case QSettings::FormatError:
-            return QStringLiteral("ファイルの形式が正しくありません。");
-        case QSettings::NoError:
-            break;
+QString StoredMode(StartMode mode) {
+    for (const auto& entry : kModeNames) {
+        if (entry.mode == mode) return QLatin1String(entry.name);
     }
     return {};
+}
+
+// The stored form of each part of the setting, under [DosEnvironment].
+struct Part {
+    const char* key;
+    QString (*stored)(const DosEnvironment&);
+};
+constexpr Part kParts[] = {
+    {"DosEnvironment/StartMode", [](const DosEnvironment& d) { return StoredMode(d.startMode); }},
+    {"DosEnvironment/DosBoxProgram", [](const DosEnvironment& d) { return d.dosboxProgram; }},
+    {"DosEnvironment/DosBoxConfig", [](const DosEnvironment& d) { return d.dosboxConfig; }},
+};
+
+QString Stored(std::string_view text, const char* key) {
+    const std::optional<QStringList> value = IniValue(text, QLatin1String(key));
+    return value ? value->join(QLatin1String(", ")) : QString();
+}
+
+// Only the parts that differ from `before` (all of them without it).
+std::vector<IniChange> Changes(const DosEnvironment* before, const DosEnvironment& after) {
+    std::vector<IniChange> changes;
+    for (const Part& part : kParts) {
+        if (before && part.stored(*before) == part.stored(after)) continue;
+        changes.push_back({QLatin1String(part.key), QStringList{part.stored(after)}});
+    }
+    return changes;
 }
 
 }  // namespace
 
 DosEnvironment ReadDosEnvironment(const QString& preferencesFile) {
     DosEnvironment dos;
-    const auto settings = OpenProgramSettings(preferencesFile);
-    settings->beginGroup(QLatin1String(kGroup));
-    const QString mode = settings->value(QLatin1String(kStartMode)).toString();
+    std::string text;
+    QString reason;
+    // What cannot be read keeps the defaults; writing it is what reports it.
+    if (!ReadProgramSettings(preferencesFile, &text, &reason)) return dos;
+    const QString mode = Stored(text, kParts[0].key);
     for (const ModeName& entry : kModeNames) {
         if (mode.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0) dos.startMode = entry.mode;
     }
-    dos.dosboxProgram = settings->value(QLatin1String(kDosBoxProgram)).toString();
-    dos.dosboxConfig = settings->value(QLatin1String(kDosBoxConfig)).toString();
-    settings->endGroup();
+    dos.dosboxProgram = Stored(text, kParts[1].key);
+    dos.dosboxConfig = Stored(text, kParts[2].key);
     return dos;
 }
 
 bool WriteDosEnvironment(const QString& preferencesFile, const DosEnvironment& dos, QString* reason) {
-    const auto settings = OpenProgramSettings(preferencesFile);
-    settings->beginGroup(QLatin1String(kGroup));
-    for (const ModeName& entry : kModeNames) {
-        if (entry.mode == dos.startMode) settings->setValue(QLatin1String(kStartMode), QLatin1String(entry.name));
-    }
-    settings->setValue(QLatin1String(kDosBoxProgram), dos.dosboxProgram);
-    settings->setValue(QLatin1String(kDosBoxConfig), dos.dosboxConfig);
-    settings->endGroup();
-    settings->sync();
-    if (settings->status() == QSettings::NoError) return true;
-    *reason = StatusText(settings->status());
-    return false;
+    return ChangeProgramSettings(preferencesFile, Changes(nullptr, dos), reason);
 }
 
-bool SaveDosEnvironment(const QString& preferencesFile, const DosEnvironment& dos, platform::Services& services,
-                        QWidget* owner) {
+bool WriteDosEnvironmentChange(const QString& preferencesFile, const DosEnvironment& before,
+                               const DosEnvironment& after, QString* reason) {
+    return ChangeProgramSettings(preferencesFile, Changes(&before, after), reason);
+}
+
+bool SaveDosEnvironment(const QString& preferencesFile, const DosEnvironment& before, const DosEnvironment& after,
+                        platform::Services& services, QWidget* owner) {
     QString reason;
-    if (WriteDosEnvironment(preferencesFile, dos, &reason)) return true;
+    if (WriteDosEnvironmentChange(preferencesFile, before, after, &reason)) return true;
     platform::BeepMessage(services, owner,
                           QString::fromUtf8(kDosEnvironmentNotSaved).arg(ProgramSettingsPath(preferencesFile), reason));
     return false;

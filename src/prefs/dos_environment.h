@@ -21,12 +21,18 @@ inline constexpr char kDosEnvironmentNotSaved[] =
 // unknown there keeps its default (automatic, DOSBox from PATH, no file).
 DosEnvironment ReadDosEnvironment(const QString& preferencesFile);
 
-// Stores the setting; false with the reason when it did not reach the disk.
+// Stores the whole setting; false with the reason when it did not reach the disk.
 bool WriteDosEnvironment(const QString& preferencesFile, const DosEnvironment& dos, QString* reason);
 
-// Stores the setting; a failure is a beep and a message saying that the
+// Stores only the parts that differ between `before` and `after`, into the
+// file as it is just then: another copy of the program may have changed
+// the other parts meanwhile.
+bool WriteDosEnvironmentChange(const QString& preferencesFile, const DosEnvironment& before,
+                               const DosEnvironment& after, QString* reason);
+
+// Stores the change; a failure is a beep and a message saying that the
 // setting holds until the program ends.
-bool SaveDosEnvironment(const QString& preferencesFile, const DosEnvironment& dos, platform::Services& services,
-                        QWidget* owner);
+bool SaveDosEnvironment(const QString& preferencesFile, const DosEnvironment& before, const DosEnvironment& after,
+                        platform::Services& services, QWidget* owner);
 
 }  // namespace prefs

@@ -7,6 +7,7 @@
 #include "platform/convert.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/program_files.h"
 #include "platform/text_stream.h"
 
 #include <QDir>
@@ -51,15 +52,36 @@ QString LineBreakRefusal(const PreferenceStrings& strings) {
     return {};
 }
 
+// With its separator at the end.
+QString ProgramFolder(const QString& executablePath) {
+    return platform::FromBytes(platform::FolderPart(platform::ToBytes(executablePath)));
+}
+
+QString BesideTheProgram(const QString& programFolder) {
+    return programFolder + QString::fromLatin1(kPreferencesFileName);
+}
+
+QString InUsersFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        .filePath(QString::fromLatin1(kPreferencesFileName));
+}
+
 }  // namespace
 
 QString PreferencesFilePath(const QString& executablePath) {
-    const std::string programFolder = platform::FolderPart(platform::ToBytes(executablePath));
-    if (QFileInfo(platform::FromBytes(programFolder)).isWritable()) {
-        return platform::FromBytes(programFolder + kPreferencesFileName);
+    const QString folder = ProgramFolder(executablePath);
+    if (!platform::IsInstalledProgramFolder(folder) && QFileInfo(folder).isWritable()) return BesideTheProgram(folder);
+    return InUsersFolder();
+}
+
+QString PreferencesSourcePath(const QString& executablePath) {
+    const QString written = PreferencesFilePath(executablePath);
+    const QString folder = ProgramFolder(executablePath);
+    if (written == BesideTheProgram(folder) || !platform::IsAbsent(written)) return written;
+    if (!platform::IsInstalledProgramFolder(folder) && !platform::IsAbsent(BesideTheProgram(folder))) {
+        return BesideTheProgram(folder);
     }
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-        .filePath(QString::fromLatin1(kPreferencesFileName));
+    return written;
 }
 
 void ApplyInitialDirs(const PreferenceStrings& s, const FileDialogs& d) {
@@ -75,10 +97,15 @@ void ApplyInitialDirs(const PreferenceStrings& s, const FileDialogs& d) {
     d.saveSettingsDialog->initialDir = settings;
 }
 
-bool ReadPreferences(const QString& path, PreferenceStrings& strings, launch::LaunchSettings& settings) {
+bool ReadPreferences(const QString& path, PreferenceStrings& strings, launch::LaunchSettings& settings,
+                     QString* failure) {
     std::string bytes;
     QString reason;
-    if (!platform::ReadFile(path, &bytes, &reason)) return false;
+    if (!platform::ReadFile(path, &bytes, &reason)) {
+        // The first start has no file; that is no failure.
+        if (failure) *failure = platform::IsAbsent(path) ? QString() : platform::CannotReadMessage(path, reason);
+        return false;
+    }
 
     platform::TextReader in(bytes);
     strings.codePage = in.codePage();

@@ -25,19 +25,28 @@ struct FileDialogs {
     platform::FileDialog* saveSettingsDialog = nullptr;
 };
 
-// Full path of the preferences file, for reading and writing alike: beside
-// the given executable when its folder is writable, so a copied folder stays
-// portable; else in the user's configuration folder (an installed program).
+// Full path the preferences file is written to: beside the given executable
+// when it runs from a copied folder it can write, so that folder stays
+// portable; else in the user's configuration folder. An installed program
+// always uses the user's folder, even where it could write its own (as root).
 // Never the current directory, which Run changes.
 QString PreferencesFilePath(const QString& executablePath);
+
+// Full path the preferences file is read from: where it is written, except
+// for a copied folder the user cannot write (a CD) that holds one while the
+// user's folder holds none yet.
+QString PreferencesSourcePath(const QString& executablePath);
 
 void ApplyInitialDirs(const PreferenceStrings& strings, const FileDialogs& dialogs);
 
 // Start-up: reads the file if there is one and returns true. Sets the
 // strings and the CPU-speed maximum (a maximum below the bar's minimum is
 // refused), then reads the default settings over `settings`. No file: false,
-// nothing changes, silently.
-bool ReadPreferences(const QString& path, PreferenceStrings& strings, launch::LaunchSettings& settings);
+// nothing changes, silently. Something there that cannot be read (a pipe, a
+// folder, a huge file) changes nothing either: false, and *failure gets the
+// message naming it (empty when there simply is no file).
+bool ReadPreferences(const QString& path, PreferenceStrings& strings, launch::LaunchSettings& settings,
+                     QString* failure = nullptr);
 
 // Makes the settings the default and returns true once the file is written
 // (the settings are then AsWritten's). Refuses without an emulator; a bad

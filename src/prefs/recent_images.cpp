@@ -2,7 +2,8 @@
 
 #include "prefs/program_settings.h"
 
-#include <QSettings>
+#include <algorithm>
+
 
 namespace prefs {
 
@@ -37,24 +38,37 @@ QStringList WithRecentImage(QStringList list, const QString& path) {
 }
 
 QStringList RecentImages(const QString& preferencesFile, ImageKind kind) {
-    return Tidy(OpenProgramSettings(preferencesFile)->value(ListKey(kind)).toStringList());
+    std::string text;
+    QString reason;
+    if (!ReadProgramSettings(preferencesFile, &text, &reason)) return {};
+    return Tidy(IniValue(text, ListKey(kind)).value_or(QStringList()));
 }
 
-void RememberRecentImages(const QString& preferencesFile, const std::vector<UsedImage>& used) {
-    const std::unique_ptr<QSettings> settings = OpenProgramSettings(preferencesFile);
-    for (const UsedImage& image : used) {
-        if (image.path.isEmpty()) continue;
-        const QString key = ListKey(image.kind);
-        settings->setValue(key, WithRecentImage(Tidy(settings->value(key).toStringList()), image.path));
-    }
+bool RememberRecentImages(const QString& preferencesFile, const std::vector<UsedImage>& used, QString* reason) {
+    const auto changes = [&](std::string_view text) {
+        // Each kind once, with all its images in, so a Run writes its lists in one go.
+        std::vector<IniChange> lists;
+        for (const UsedImage& image : used) {
+            if (image.path.isEmpty()) continue;
+            const QString key = ListKey(image.kind);
+            auto list = std::find_if(lists.begin(), lists.end(), [&](const IniChange& c) { return c.key == key; });
+            if (list == lists.end()) list = lists.insert(lists.end(), {key, Tidy(IniValue(text, key).value_or(QStringList()))});
+            list->value = WithRecentImage(*list->value, image.path);
+        }
+        return lists;
+    };
+    QString ignored;
+    return ChangeProgramSettings(preferencesFile, changes, reason ? reason : &ignored);
 }
 
-void RememberMediaInUse(const QString& preferencesFile, const launch::LaunchSettings& s) {
-    RememberRecentImages(preferencesFile, {{ImageKind::Tape, s.tape},
-                                           {ImageKind::Disk, s.driveB},
-                                           {ImageKind::Disk, s.driveA},
-                                           {ImageKind::Cartridge, s.cartridge2},
-                                           {ImageKind::Cartridge, s.cartridge1}});
+bool RememberMediaInUse(const QString& preferencesFile, const launch::LaunchSettings& s, QString* reason) {
+    return RememberRecentImages(preferencesFile,
+                                {{ImageKind::Tape, s.tape},
+                                 {ImageKind::Disk, s.driveB},
+                                 {ImageKind::Disk, s.driveA},
+                                 {ImageKind::Cartridge, s.cartridge2},
+                                 {ImageKind::Cartridge, s.cartridge1}},
+                                reason);
 }
 
 }  // namespace prefs

@@ -13,6 +13,8 @@ enum class ImageKind { Cartridge, Disk, Tape };
 
 inline constexpr int kRecentImageLimit = 10;
 
+inline constexpr char kRecentImagesNotSaved[] = "最近使ったイメージの一覧を保存できませんでした。\n%1\n%2";
+
 // The list with `path` moved or added to its front and cut to the limit.
 // An empty path leaves the list as it is.
 QStringList WithRecentImage(QStringList list, const QString& path);
@@ -26,12 +28,16 @@ struct UsedImage {
 };
 
 // Puts each path at the front of its kind's kept list, a later one before an
-// earlier one; empty paths are skipped. The file is read again first, so
-// another copy of the program running at the same time loses nothing. A file
-// that cannot be written costs only the lists, so it is not reported.
-void RememberRecentImages(const QString& preferencesFile, const std::vector<UsedImage>& used);
+// earlier one; empty paths are skipped. The file is read again just before
+// it is written and only the lists of the kinds used change, so another copy
+// of the program running at the same time loses nothing. False with the
+// reason when the file could not be written; the old one then stays whole.
+bool RememberRecentImages(const QString& preferencesFile, const std::vector<UsedImage>& used,
+                          QString* reason = nullptr);
 
-// The media of a Run that started count as used: the first slots end up in front.
-void RememberMediaInUse(const QString& preferencesFile, const launch::LaunchSettings& settings);
+// The media of a Run that started count as used: the first slots end up in
+// front. False with the reason when the list could not be stored.
+bool RememberMediaInUse(const QString& preferencesFile, const launch::LaunchSettings& settings,
+                        QString* reason = nullptr);
 
 }  // namespace prefs

@@ -43,9 +43,10 @@ void MainWindow::showStartMode() {
 
 // The new setting holds from now on; a failure to store it is reported.
 void MainWindow::changeDosEnvironment(const launch::DosEnvironment& dos) {
+    const launch::DosEnvironment before = dosEnvironment_;
     dosEnvironment_ = dos;
     showStartMode();
-    prefs::SaveDosEnvironment(preferencesFile_, dosEnvironment_, Services(), this);
+    prefs::SaveDosEnvironment(preferencesFile_, before, dosEnvironment_, Services(), this);
 }
 
 void MainWindow::chooseStartMode(launch::StartMode mode) {

@@ -27,10 +27,14 @@ constexpr PixelFont kPixelFonts[] = {
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : MainWindow(prefs::PreferencesFilePath(QCoreApplication::applicationFilePath()), parent) {}
+    : MainWindow(prefs::PreferencesFilePath(QCoreApplication::applicationFilePath()),
+                 prefs::PreferencesSourcePath(QCoreApplication::applicationFilePath()), parent) {}
 
 MainWindow::MainWindow(const QString& preferencesFile, QWidget* parent)
-    : QMainWindow(parent), preferencesFile_(preferencesFile) {
+    : MainWindow(preferencesFile, preferencesFile, parent) {}
+
+MainWindow::MainWindow(const QString& preferencesFile, const QString& preferencesSource, QWidget* parent)
+    : QMainWindow(parent), preferencesFile_(preferencesFile), preferencesSource_(preferencesSource) {
     Q_INIT_RESOURCE(ui);
     setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/pelarune.xpm")));
@@ -67,12 +71,16 @@ RunPreviewWindow& MainWindow::runPreviewWindow() {
 }
 
 void MainWindow::readPreferences() {
-    dosEnvironment_ = prefs::ReadDosEnvironment(preferencesFile_);
+    dosEnvironment_ = prefs::ReadDosEnvironment(preferencesSource_);
     showStartMode();
     launch::LaunchSettings shown = settings();
-    if (!prefs::ReadPreferences(preferencesFile_, prefs_, shown)) return;
-    prefs::ApplyInitialDirs(prefs_, fileDialogs());
-    showSettings(shown);
+    QString failure;
+    if (prefs::ReadPreferences(preferencesSource_, prefs_, shown, &failure)) {
+        prefs::ApplyInitialDirs(prefs_, fileDialogs());
+        showSettings(shown);
+    } else if (!failure.isEmpty()) {
+        platform::BeepMessage(platform::Application::instance().services(), this, failure);
+    }
 }
 
 void MainWindow::initDialogs() {

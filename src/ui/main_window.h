@@ -23,10 +23,12 @@ class QMenu;
 class MainWindow : public QMainWindow, public Ui::MainWindow {
     Q_OBJECT
 public:
-    // Reads the preferences file beside the executable.
+    // Reads the program's preferences file, where it is for this executable.
     explicit MainWindow(QWidget* parent = nullptr);
-    // Reads the given preferences file instead (tests keep theirs apart).
+    // Reads and writes the given preferences file instead (tests keep theirs apart).
     explicit MainWindow(const QString& preferencesFile, QWidget* parent = nullptr);
+    // Reads the preferences from `preferencesSource`, writes them to `preferencesFile`.
+    MainWindow(const QString& preferencesFile, const QString& preferencesSource, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Runs once all controls exist, before the window is first shown.
@@ -38,6 +40,7 @@ public:
     void showSettings(const launch::LaunchSettings& settings);
     prefs::PreferenceStrings& preferenceStrings() { return prefs_; }
     const QString& preferencesFile() const { return preferencesFile_; }
+    const QString& preferencesSource() const { return preferencesSource_; }
     // How Run starts the emulator; read with the preferences, changed from the Settings menu.
     const launch::DosEnvironment& dosEnvironment() const { return dosEnvironment_; }
 
@@ -113,6 +116,8 @@ private:
     platform::Edit* freeMediaField(prefs::ImageKind kind) const;
     void putImage(platform::Edit* field, const QString& path);
     void addRecentImages(QMenu& menu, platform::Edit* field);
+    void rememberRecentImages(const std::vector<prefs::UsedImage>& used);
+    void showRecentImagesNotSaved(const QString& reason);
     void rememberMediaInUse();
     void acceptFileDrops();
     bool takeFileDrag(QWidget* target, QDropEvent* event);
@@ -140,6 +145,7 @@ private:
     prefs::PreferenceStrings prefs_;
     launch::DosEnvironment dosEnvironment_;
     QString preferencesFile_;
+    QString preferencesSource_;
     std::unique_ptr<AboutWindow> aboutWindow_;
     std::unique_ptr<RunPreviewWindow> runPreviewWindow_;
 };

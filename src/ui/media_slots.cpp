@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/bytes.h"
 #include "platform/paths.h"
+#include "prefs/program_settings.h"
 #include "ui/main_window.h"
 
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 namespace {
 
 using prefs::ImageKind;
+
+platform::Services& Services() { return platform::Application::instance().services(); }
 
 // The media fields in the order of the page; the fields of one kind are
 // filled first to last.
@@ -90,7 +93,7 @@ platform::Edit* MainWindow::freeMediaField(ImageKind kind) const {
 void MainWindow::putImage(platform::Edit* field, const QString& path) {
     field->setText(path);
     if (const std::optional<ImageKind> kind = imageKindOf(field)) {
-        prefs::RememberRecentImages(preferencesFile_, {{*kind, path}});
+        rememberRecentImages({{*kind, path}});
     }
 }
 
@@ -112,4 +115,23 @@ void MainWindow::addRecentImages(QMenu& menu, platform::Edit* field) {
     }
 }
 
-void MainWindow::rememberMediaInUse() { prefs::RememberMediaInUse(preferencesFile_, settings()); }
+// The media of a Run that started: the first fields end up in front.
+void MainWindow::rememberMediaInUse() {
+    QString reason;
+    if (prefs::RememberMediaInUse(preferencesFile_, settings(), &reason)) return;
+    showRecentImagesNotSaved(reason);
+}
+
+// The image is in use whatever happens to the list; a list that cannot be
+// stored gets one message for the whole update.
+void MainWindow::rememberRecentImages(const std::vector<prefs::UsedImage>& used) {
+    QString reason;
+    if (prefs::RememberRecentImages(preferencesFile_, used, &reason)) return;
+    showRecentImagesNotSaved(reason);
+}
+
+void MainWindow::showRecentImagesNotSaved(const QString& reason) {
+    platform::BeepMessage(Services(), this,
+                          QString::fromUtf8(prefs::kRecentImagesNotSaved)
+                              .arg(prefs::ProgramSettingsPath(preferencesFile_), reason));
+}

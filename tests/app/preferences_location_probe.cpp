@@ -10,7 +10,6 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
-#include <QSettings>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -26,10 +25,10 @@ int main(int argc, char* argv[]) {
     if (argc > 1) {
         window.preferenceStrings().emulatorPath = platform::ToBytes(QString::fromLocal8Bit(argv[1]));
         window.makeDefaultAction->trigger();
-        const auto settings = prefs::OpenProgramSettings(window.preferencesFile());
-        settings->setValue(QStringLiteral("probe"), QStringLiteral("written"));
-        settings->sync();
-        std::printf("ini %s\n", settings->status() == QSettings::NoError ? "written" : "failed");
+        QString reason;
+        const bool written = prefs::ChangeProgramSettings(
+            window.preferencesFile(), {{QStringLiteral("probe"), QStringList{QStringLiteral("written")}}}, &reason);
+        std::printf("ini %s\n", written ? "written" : "failed");
     }
     for (const QString& message : services.messages) std::printf("message %s\n", message.toUtf8().constData());
     for (const QString& error : services.errorBoxes) std::printf("error %s\n", error.toUtf8().constData());

@@ -22,6 +22,7 @@ struct Location {
     const char* name;
     bool programFolderWritable;
     bool besideTheProgram;
+    bool installed = false;  // the install's data folder beside the program's
 };
 
 void PrintTo(const Location& location, std::ostream* os) { *os << location.name; }
@@ -32,6 +33,9 @@ TEST_P(PreferencesLocation, WrittenAndReadBackInOnePlace) {
     const Location& location = GetParam();
     ProgramRunner runner(Q(PELARUNE_PROBE), location.programFolderWritable);
     ASSERT_TRUE(runner.ok());
+    if (location.installed) {
+        ASSERT_TRUE(ProgramRunner::makeFolder(runner.programFolder() + Q("/../share/pelarune")));
+    }
     const QString beside = QDir(runner.programFolder()).filePath(Q("Pelarune.dat"));
     const QString userFolder = QDir(runner.configFolder()).filePath(Q("pelarune"));
     const QString inUserFolder = QDir(userFolder).filePath(Q("Pelarune.dat"));
@@ -60,7 +64,31 @@ TEST_P(PreferencesLocation, WrittenAndReadBackInOnePlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramFolder, PreferencesLocation,
-                         testing::Values(Location{"Writable", true, true}, Location{"ReadOnly", false, false}),
+                         testing::Values(Location{"Writable", true, true}, Location{"ReadOnly", false, false},
+                                         // Writable as for root, yet an installed program's folder.
+                                         Location{"InstalledAndWritable", true, false, true}),
                          [](const testing::TestParamInfo<Location>& param) { return std::string(param.param.name); });
+
+// A copied folder the user cannot write (a CD) with the file beside the
+// program: read from there until the user's folder has its own.
+TEST(PreferencesLocation, AReadOnlyFolderWithTheFileIsReadAndWritesGoToTheUsersFolder) {
+    ProgramRunner runner(Q(PELARUNE_PROBE), true);
+    ASSERT_TRUE(runner.ok());
+    const QString beside = QDir(runner.programFolder()).filePath(Q("Pelarune.dat"));
+    ASSERT_TRUE(ProgramRunner::writeFile(beside, "/cd/fmsx-dos.exe\r\n\r\n\r\n\r\n\r\n500\r\n"));
+    ASSERT_TRUE(QFile::setPermissions(runner.programFolder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                                   QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const QString inUserFolder = QDir(runner.configFolder()).filePath(Q("pelarune/Pelarune.dat"));
+
+    const ProgramResult first = runner.run({});
+    ASSERT_FALSE(first.crashedOrTimedOut) << first.err.toStdString();
+    EXPECT_EQ(first.out, Q("file %1\nread /cd/fmsx-dos.exe\n").arg(inUserFolder));
+
+    const ProgramResult write = runner.run({Q(kEmulator)});
+    ASSERT_FALSE(write.crashedOrTimedOut) << write.err.toStdString();
+    EXPECT_TRUE(write.out.endsWith(Q("ini written\nmessage 設定しました。\n"))) << write.out.toStdString();
+    const ProgramResult read = runner.run({});
+    EXPECT_EQ(read.out, Q("file %1\nread %2\n").arg(inUserFolder, Q(kEmulator)));
+}
 
 }  // namespace

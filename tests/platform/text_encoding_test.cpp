@@ -32,10 +32,18 @@ TEST(CodePages, DecodeThenEncodeGivesBackEveryByte) {
         {"\xED\xA0\x80", CodePage::Utf8, QString(QChar(0xEFED)) + QChar(0xEFA0) + QChar(0xEF80)},  // a surrogate
         {"\xC0\xAF", CodePage::Utf8, QString(QChar(0xEFC0)) + QChar(0xEFAF)},                     // overlong
         {"\xE3\x82", CodePage::Utf8, QString(QChar(0xEFE3)) + QChar(0xEF82)},                     // cut short
-        {"\x80\xA0\xFD\x83", CodePage::Cp932, QString(QChar(0xEF80)) + QChar(0xEFA0) + QChar(0xEFFD) + QChar(0xEF83)},
+        // The single bytes Windows maps beyond the standard table; a lead byte alone is none.
+        {"\x80\xA0\xFD\xFF\x83", CodePage::Cp932,
+         QString(QChar(0x80)) + QChar(0xF8F0) + QChar(0xF8F1) + QChar(0xF8F3) + QChar(0xEF83)},
         {"\x81\x20", CodePage::Cp932, QString(QChar(0xEF81)) + QLatin1Char(' ')},
-        // CP932 writes this NEC code as 0x81E0, so it stays a byte pair.
-        {"\x87\x90", CodePage::Cp932, QString(QChar(0xEF87)) + QChar(0xEF90)},
+        // Codes Windows reads as a character it writes as another code (NEC's
+        // and IBM's copies): the character, and a selector that keeps the code.
+        {"\x87\x90", CodePage::Cp932, Q("≒") + QChar(0xFE00)},
+        {"\x87\x92\x81\xE7", CodePage::Cp932, Q("∫") + QChar(0xFE00) + Q("∫")},
+        {"\xFA\x4A\x87\x54", CodePage::Cp932, Q("Ⅰ") + QChar(0xFE00) + Q("Ⅰ")},
+        {"\xEE\xEC\xFB\xFC\xEE\xE0", CodePage::Cp932, Q("黑") + QChar(0xFE00) + Q("髙") + Q("髙") + QChar(0xFE00)},
+        {"\x81\xCA\xEE\xF9\xFA\x54", CodePage::Cp932, Q("￢") + Q("￢") + QChar(0xFE00) + Q("￢") + QChar(0xFE01)},
+        {"\xF0\x40\xF9\xFC", CodePage::Cp932, QString(QChar(0xE000)) + QChar(0xE757)},  // the user-defined area
         // A real character where the stand-ins live is kept as its bytes.
         {"\xEE\xBE\x80", CodePage::Utf8, QString(QChar(0xEFEE)) + QChar(0xEFBE) + QChar(0xEF80)},
         {"\x1A\x1C\x7F", CodePage::Cp932, QString(QChar(0x1A)) + QChar(0x1C) + QChar(0x7F)},
@@ -59,8 +67,8 @@ TEST(CodePages, AFileIsReadInTheCodePageItWasWrittenIn) {
         {"-msx2\r\n", SystemCodePage()},
         {"\"/\xE3\x82\xB2.rom\"\r\n", CodePage::Utf8},
         {"\"C:\\\x83\x51\x81\x5B\x83\x80.rom\"\r\n", CodePage::Cp932},
-        {"\"\x83\x51\xFF.rom\"\r\n", CodePage::Utf8},  // neither: UTF-8 with the bytes kept
-        {"\x87\x90", CodePage::Utf8},                  // no CP932 that converts there and back
+        {"\"\x83\x51\x85\x40.rom\"\r\n", CodePage::Utf8},  // neither: UTF-8 with the bytes kept
+        {"\x87\x90\xEE\xEC\xFA\x4A", CodePage::Cp932},  // NEC and IBM codes are CP932 as Windows reads it
         // What follows Ctrl-Z is not part of the data.
         {"\x83\x51\x1A\xFF", CodePage::Cp932},
     };

@@ -75,5 +75,31 @@ TEST(TextStreams, WrittenTextReadsBack) {
     EXPECT_EQ(ReadAll(w.bytes()), (std::vector<std::string>{"-rom1 a.rom", "", "free text"}));
 }
 
+TEST(TextStreams, AByteOrderMarkIsReadAsAMarkAndWrittenBack) {
+    const std::string file = "\xEF\xBB\xBF-msx1\r\n\"/roms/\xE3\x82\xB2.rom\"\r\n";
+    TextReader reader(file);
+    std::string line;
+    ASSERT_TRUE(reader.readLine(line));
+    EXPECT_EQ(line, "-msx1");
+    EXPECT_EQ(reader.codePage(), CodePage::Utf8WithMark);
+
+    TextWriter writer(reader.codePage());
+    writer.writeText(QStringLiteral("-msx1\n\"/roms/ゲ.rom\"\n"));
+    EXPECT_EQ(writer.bytes(), file);
+    TextWriter withoutMark(WithoutMark(reader.codePage()));
+    withoutMark.writeText(QStringLiteral("-msx1\n"));
+    EXPECT_EQ(withoutMark.bytes(), "-msx1\r\n");
+}
+
+TEST(TextWriter, WritesNoCtrlZWhichWouldEndTheData) {
+    TextWriter writer(CodePage::Utf8);
+    writer.writeText(QStringLiteral("before\n"));
+    writer.writeText(QStringLiteral("a") + QChar(0x1A) + QStringLiteral("b\n"));
+    writer.writeText(QStringLiteral("after\n"));
+    EXPECT_EQ(writer.bytes(), "before\r\nafter\r\n");
+    EXPECT_EQ(writer.unencodable(), QString(QChar(0x1A)));
+    EXPECT_EQ(NoFormReason(writer.unencodable(), CodePage::Utf8), QStringLiteral("制御文字 (U+001A) は、設定ファイルには書けません。"));
+}
+
 }  // namespace
 }  // namespace platform

@@ -112,6 +112,18 @@ TEST_F(DosEnvironmentSetting, TheMenuSetsEachPartStoresItAndTheNextWindowReadsIt
     EXPECT_FALSE(QFileInfo::exists(preferences())) << "Pelarune.dat is written by make-default only";
 }
 
+TEST_F(DosEnvironmentSetting, TwoCopiesOfTheProgramKeepEachOthersChanges) {
+    MainWindow a(preferences());
+    MainWindow b(preferences());
+    Services().fileAnswers = {path("dosbox")};
+    b.dosboxLocationAction->trigger();
+    a.startThroughDosBoxAction->trigger();
+    // B still shows the automatic mode; clearing its DOSBox must not bring that back.
+    b.dosboxResetAction->trigger();
+    EXPECT_EQ(prefs::ReadDosEnvironment(preferences()), (DosEnvironment{StartMode::DosBox, {}, {}}));
+    EXPECT_TRUE(Services().messages.empty());
+}
+
 TEST_F(DosEnvironmentSetting, AFailedWriteIsReportedAndTheSettingHoldsUntilTheProgramEnds) {
     WriteFileBytes(path("a file"), "in the way");
     const QString unreachable = path("a file/Pelarune.dat");

@@ -329,9 +329,10 @@ TEST_F(PreferencesFile, UnwritableFileIsReportedAndChangesNothing) {
 
     for (const QString& target : {asFolder, underFile}) {
         SCOPED_TRACE(target.toStdString());
+        MainWindow form(target);
+        // A folder in the file's place is already named once at start-up.
         Services().messages.clear();
         Services().beeps = 0;
-        MainWindow form(target);
         prefs::PreferenceStrings& s = form.preferenceStrings();
         s.emulatorPath = "/emu/fmsx-dos.exe";
         s.romFolder = "/roms";
@@ -361,8 +362,17 @@ TEST(ProgramSettings, LiveBesideThePreferencesFileAndKeepValues) {
     QTemporaryDir dir;
     const QString preferences = dir.filePath(QStringLiteral("Pelarune.dat"));
     EXPECT_EQ(prefs::ProgramSettingsPath(preferences), dir.filePath(QStringLiteral("Pelarune.ini")));
-    prefs::OpenProgramSettings(preferences)->setValue(QStringLiteral("group/key"), QStringLiteral("値"));
-    EXPECT_EQ(prefs::OpenProgramSettings(preferences)->value(QStringLiteral("group/key")).toString(),
+    QString reason;
+    ASSERT_TRUE(prefs::ChangeProgramSettings(preferences, {{QStringLiteral("group/key"), QStringList{QStringLiteral("値")}}},
+                                             &reason))
+        << reason.toStdString();
+    std::string text;
+    ASSERT_TRUE(prefs::ReadProgramSettings(preferences, &text, &reason));
+    EXPECT_EQ(prefs::IniValue(text, QStringLiteral("group/key")), QStringList{QStringLiteral("値")});
+    // The file stays one that QSettings reads, as earlier versions wrote it.
+    EXPECT_EQ(QSettings(prefs::ProgramSettingsPath(preferences), QSettings::IniFormat)
+                  .value(QStringLiteral("group/key"))
+                  .toString(),
               QStringLiteral("値"));
 }
 

@@ -73,7 +73,9 @@ TEST(RecentImages, AHandEditedListIsTidiedOnReading) {
     QStringList stored = Numbered(1, 12);
     stored.insert(2, QString());
     stored.insert(4, QStringLiteral("/img/1.rom"));
-    prefs::OpenProgramSettings(preferences)->setValue(QStringLiteral("RecentImages/Cartridges"), stored);
+    // As an earlier version of the program wrote it.
+    QSettings(prefs::ProgramSettingsPath(preferences), QSettings::IniFormat)
+        .setValue(QStringLiteral("RecentImages/Cartridges"), stored);
 
     EXPECT_EQ(prefs::RecentImages(preferences, ImageKind::Cartridge), Numbered(1, 10));
     prefs::RememberRecentImages(preferences, {{ImageKind::Cartridge, QStringLiteral("/img/new.rom")}});

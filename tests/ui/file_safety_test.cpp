@@ -13,11 +13,16 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +77,8 @@ struct Writer {
     const char* name;
     const char* file;  // beside the test folder
     std::function<void(MainWindow&, const QString& target)> invoke;
+    bool programSettings = false;  // Pelarune.ini: the old file holds other settings, the new one more
+    bool starts = false;           // the emulator starts all the same
 };
 
 void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
@@ -84,6 +91,14 @@ const Writer kWriters[] = {
      }},
     {"MakeDefault", "Pelarune.dat", [](MainWindow& f, const QString&) { f.makeDefaultAction->trigger(); }},
     {"Run", "emu/Pelarune.tmp", [](MainWindow& f, const QString&) { f.runButton->click(); }},
+    {"DosEnvironmentChange", "Pelarune.ini", [](MainWindow& f, const QString&) { f.startDirectAction->trigger(); },
+     true},
+    {"RunWithANewImage", "Pelarune.ini",
+     [](MainWindow& f, const QString&) {
+         f.cartridge1Edit->setText(Q("/roms/new.rom"));
+         f.runButton->click();
+     },
+     true, true},
 };
 
 class FullDisk : public FileSafety, public testing::WithParamInterface<std::tuple<Writer, bool>> {};
@@ -92,9 +107,13 @@ TEST_P(FullDisk, FailsWithTheSystemsReasonAndLeavesTheOldFile) {
     const auto& [writer, large] = GetParam();
     open();
     // Small files sit in Qt's write buffer until the end; large ones do not.
-    if (large) c().otherOptionsMemo->setText(QString(40000, QLatin1Char('x')));
+    const int size = large ? 40000 : 300;
+    if (large && !writer.programSettings) c().otherOptionsMemo->setText(QString(size, QLatin1Char('x')));
     const QString target = path(writer.file);
-    const std::string old = "-msx1\r\n-ram 16\r\n";
+    // A settings file big enough that the response file of a Run fits under the limit.
+    const std::string old = writer.programSettings
+                                ? "[Other]\nKept=" + std::string(static_cast<std::size_t>(size), 'k') + "\n"
+                                : "-msx1\r\n-ram 16\r\n";
     WriteFileBytes(target, old);
     const prefs::PreferenceStrings before = form->preferenceStrings();
     {
@@ -106,7 +125,7 @@ TEST_P(FullDisk, FailsWithTheSystemsReasonAndLeavesTheOldFile) {
     const QString& message = Services().messages[0];
     EXPECT_TRUE(message.contains(target)) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message.toStdString();
-    EXPECT_TRUE(Services().starts.empty());
+    EXPECT_EQ(Services().starts.size(), writer.starts ? 1u : 0u);
     // A failed Run too leaves the previous Pelarune.tmp whole.
     EXPECT_EQ(FileBytes(target), old);
     // No temporary file is left, and make-default fills no folder.
@@ -114,7 +133,10 @@ TEST_P(FullDisk, FailsWithTheSystemsReasonAndLeavesTheOldFile) {
     left.removeAll(Q("fmsx-dos.exe"));  // the stand-in emulator beside the response file
     EXPECT_EQ(left.size(), 1) << left.join(' ').toStdString();
     EXPECT_EQ(form->preferenceStrings().romFolder, before.romFolder);
-    EXPECT_EQ(c().mapper1Combo->itemIndex(), -1) << "a failed write changes nothing in the window";
+    // A Run that started selects the mapper it wrote, as every Run does.
+    if (!writer.starts) {
+        EXPECT_EQ(c().mapper1Combo->itemIndex(), -1) << "a failed write changes nothing in the window";
+    }
 }
 
 TEST_F(FileSafety, FullDiskCreatesNoNewSettingsFile) {
@@ -148,10 +170,12 @@ const Kept kKept[] = {
     {"Utf8", "/roms/\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0 1.rom", "-joy 1\r\r\n\xE3\x83\xA1\xE3\x83\xA2"},
     // "ゲーム" and "ソフト" in Shift_JIS; 0x5C is the second byte of "ソ".
     {"Cp932", "C:\\\x83\x51\x81\x5B\x83\x80\\\x83\x5C\x83\x74\x83\x67.rom", "\x83\x81\x83\x82"},
-    // Shift_JIS with one byte that is no character anywhere.
-    {"InvalidBytes", "C:\\\x83\x51\x81\x5B\xFF\\a.rom", "\x80"},
-    // A NEC duplicate that CP932 writes as another code: kept as it is.
-    {"Cp932DuplicateCode", "\x87\x90.rom", ""},
+    // Shift_JIS with a code that is no character anywhere.
+    {"InvalidBytes", "C:\\\x83\x51\x81\x5B\x85\x40\\a.rom", "\x80"},
+    // NEC and IBM copies of characters that Windows writes as other codes,
+    // and bytes only Windows maps: each kept as it is.
+    {"Cp932NecAndIbmCodes", "C:\\\x83\x51\xEE\xEC\x87\x92\xFA\x4A\\\xFB\xFC.rom", "\x87\x90\xEE\xF9\xFA\x54\x80\xF0\x40"},
+    {"ByteOrderMarkAtTheStart", "\xEF\xBB\xBF", ""},
     {"ByteOrderMarkInAValue", "\xEF\xBB\xBF/roms/a.rom", "\xEF\xBB\xBF-joy"},
     {"NoBreakSpaceAndSeparatorsInTheMemo", "a.rom",
      "a\xC2\xA0" "b\xE2\x80\xA8" "c\xE2\x80\xA9" "d\r\r\n\xEF\xB7\x90"},
@@ -163,7 +187,10 @@ class CodePages : public FileSafety, public testing::WithParamInterface<Kept> {}
 
 TEST_P(CodePages, LoadedAndSavedUnchangedKeepsEveryByte) {
     open();
-    const std::string file = OptionFile(GetParam().cartridge, GetParam().memo);
+    // A mark at the very start is the file's, not the cartridge's.
+    const bool marked = GetParam().cartridge == "\xEF\xBB\xBF";
+    const std::string body = OptionFile(marked ? "/roms/\xE3\x82\xB2.rom" : GetParam().cartridge, GetParam().memo);
+    const std::string file = (marked ? "\xEF\xBB\xBF" : "") + body;
     load(file);
     ASSERT_TRUE(Services().messages.empty());
 
@@ -172,8 +199,8 @@ TEST_P(CodePages, LoadedAndSavedUnchangedKeepsEveryByte) {
     form->runButton->click();
     EXPECT_TRUE(Services().messages.empty()) << Services().messages[0].toStdString();
     EXPECT_EQ(FileBytes(path("out.plr")), file);
-    // The response file follows the same rule.
-    EXPECT_EQ(FileBytes(path("emu/Pelarune.tmp")), file);
+    // The response file follows the same rule, without a mark the emulator would misread.
+    EXPECT_EQ(FileBytes(path("emu/Pelarune.tmp")), body);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CodePages, testing::ValuesIn(kKept),
@@ -238,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FileSafety, APathTheSystemCannotNameIsReportedNotReplaced) {
     // The emulator's folder has a byte that is no UTF-8.
-    WriteFileBytes(path("Pelarune.dat"), "/tmp/emu\xFF/fmsx-dos.exe\r\n/r\r\n/d\r\n/c\r\n/s\r\n500\r\n");
+    WriteFileBytes(path("Pelarune.dat"), "/tmp/emu\x81/fmsx-dos.exe\r\n/r\r\n/d\r\n/c\r\n/s\r\n500\r\n");
     form = std::make_unique<MainWindow>(path("Pelarune.dat"));
     form->runButton->click();
     EXPECT_EQ(Services().beeps, 1);
@@ -263,6 +290,170 @@ TEST_F(FileSafety, AFolderNameWithALineBreakIsRefusedAndThePreferencesFileStays)
     EXPECT_EQ(FileBytes(path("Pelarune.dat")), old);
 }
 
+// ---- odd files ----
+
+bool RunningAsRoot() { return geteuid() == 0; }
+
+// What can stand at a file's name besides a regular file.
+struct OddFile {
+    const char* name;
+    bool needsRoot;  // making a device node
+    bool writable;   // a case for saving too (never to the machine's own devices)
+    std::function<bool(const QString& at)> make;
+};
+
+void PrintTo(const OddFile& o, std::ostream* os) { *os << o.name; }
+
+const OddFile kOddFiles[] = {
+    {"Fifo", false, true, [](const QString& at) { return mkfifo(QFile::encodeName(at).constData(), 0644) == 0; }},
+    {"LinkToDevZero", false, false, [](const QString& at) { return QFile::link(Q("/dev/zero"), at); }},
+    {"LinkToADeviceNode", true, true,
+     [](const QString& at) {
+         const QString node = at + Q(".node");  // /dev/null's numbers, in the test's folder
+         return mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+                QFile::link(node, at);
+     }},
+    {"Folder", false, true, [](const QString& at) { return QDir().mkdir(at); }},
+    {"LargerThan16MiB", false, false,
+     [](const QString& at) {
+         QFile file(at);
+         return file.open(QIODevice::WriteOnly) && file.resize(16 * 1024 * 1024 + 1);
+     }},
+};
+
+class OddFiles : public FileSafety, public testing::WithParamInterface<OddFile> {
+protected:
+    void SetUp() override {
+        FileSafety::SetUp();
+        if (GetParam().needsRoot && !RunningAsRoot()) GTEST_SKIP() << "making a device node needs root";
+    }
+    void expectOneMessageNaming(const QString& file) {
+        EXPECT_EQ(Services().beeps, 1);
+        ASSERT_EQ(Services().messages.size(), 1u);
+        EXPECT_TRUE(Services().messages[0].contains(file)) << Services().messages[0].toStdString();
+    }
+};
+
+// Load, the command line and a drop all read through the window's loading.
+TEST_P(OddFiles, LoadingOneIsRefusedWithAMessageAndChangesNothing) {
+    open();
+    c().cartridge1Edit->setText(Q("/roms/kept.rom"));
+    const QString x = path("x.plr");
+    ASSERT_TRUE(GetParam().make(x));
+    Services().fileAnswers.push_back(x);
+    form->loadButton->click();
+    expectOneMessageNaming(x);
+    EXPECT_EQ(c().cartridge1Edit->text(), Q("/roms/kept.rom"));
+}
+
+TEST_P(OddFiles, OneAsThePreferencesFileIsNamedAndTheWindowOpens) {
+    ASSERT_TRUE(GetParam().make(path("Pelarune.dat")));
+    form = std::make_unique<MainWindow>(path("Pelarune.dat"));
+    expectOneMessageNaming(path("Pelarune.dat"));
+    EXPECT_TRUE(form->preferenceStrings().emulatorPath.empty());
+}
+
+// The kinds that make sense as a place to save to.
+class OddTargets : public OddFiles {};
+
+std::vector<OddFile> WritableOddFiles() {
+    std::vector<OddFile> kinds;
+    for (const OddFile& kind : kOddFiles) {
+        if (kind.writable) kinds.push_back(kind);
+    }
+    return kinds;
+}
+
+TEST_P(OddTargets, SavingToOneIsRefusedAndLeavesItAsItWas) {
+    open();
+    const QString x = path("x.plr");
+    ASSERT_TRUE(GetParam().make(x));
+    const QFileInfo before(x);
+    Services().fileAnswers.push_back(x);
+    form->saveButton->click();
+    expectOneMessageNaming(x);
+    const QFileInfo after(x);
+    EXPECT_EQ(after.isSymLink(), before.isSymLink());
+    EXPECT_EQ(after.isDir(), before.isDir());
+    EXPECT_FALSE(after.isFile()) << "replaced by a regular file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OddFiles, testing::ValuesIn(kOddFiles),
+                         [](const testing::TestParamInfo<OddFile>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, OddTargets, testing::ValuesIn(WritableOddFiles()),
+                         [](const testing::TestParamInfo<OddFile>& p) { return std::string(p.param.name); });
+
+struct stat Stat(const QString& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info;
+}
+
+TEST_F(FileSafety, SavingKeepsLinksModeOwnerAndGroup) {
+    open();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(Q("real")));
+    const QString real = path("real/target.plr");
+    WriteFileBytes(real, "old");
+    ASSERT_TRUE(QFile::link(real, path("link.plr")));
+    ASSERT_EQ(link(QFile::encodeName(real).constData(), QFile::encodeName(path("second name.plr")).constData()), 0);
+    // A mode the user would not get by default; as root, another owner too.
+    ASSERT_EQ(chmod(QFile::encodeName(real).constData(), RunningAsRoot() ? 0444 : 0640), 0);
+    if (RunningAsRoot()) {
+        ASSERT_EQ(chown(QFile::encodeName(real).constData(), 4321, 5432), 0);
+    }
+    const struct stat before = Stat(real);
+
+    Services().fileAnswers.push_back(path("link.plr"));
+    form->saveButton->click();
+
+    EXPECT_TRUE(Services().messages.empty()) << Services().messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo(path("link.plr")).isSymLink());
+    const std::string saved = OptionBytes(c().settings());
+    EXPECT_EQ(FileBytes(real), saved);
+    EXPECT_EQ(FileBytes(path("second name.plr")), saved) << "a hard link parted from the file";
+    const struct stat after = Stat(real);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
+TEST_F(FileSafety, SavingAReplacedFileKeepsItsMode) {
+    open();
+    WriteFileBytes(path("out.plr"), "old");
+    ASSERT_EQ(chmod(QFile::encodeName(path("out.plr")).constData(), RunningAsRoot() ? 0444 : 0604), 0);
+    if (RunningAsRoot()) {
+        ASSERT_EQ(chown(QFile::encodeName(path("out.plr")).constData(), 4321, 5432), 0);
+    }
+    const struct stat before = Stat(path("out.plr"));
+    Services().fileAnswers.push_back(path("out.plr"));
+    form->saveButton->click();
+    EXPECT_TRUE(Services().messages.empty()) << Services().messages[0].toStdString();
+    EXPECT_EQ(FileBytes(path("out.plr")), OptionBytes(c().settings()));
+    const struct stat after = Stat(path("out.plr"));
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced through a new file";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
+TEST_F(FileSafety, AFullDiskLeavesAFileWithTwoNamesAsItWas) {
+    open();
+    c().otherOptionsMemo->setText(QString(4000, QLatin1Char('x')));
+    const std::string old = "-msx1\r\n-ram 16\r\n";
+    WriteFileBytes(path("a.plr"), old);
+    ASSERT_EQ(link(QFile::encodeName(path("a.plr")).constData(), QFile::encodeName(path("b.plr")).constData()), 0);
+    {
+        const FileSizeLimit fullAfter(old.size() + 8);
+        Services().fileAnswers.push_back(path("a.plr"));
+        form->saveButton->click();
+    }
+    EXPECT_EQ(Services().beeps, 1);
+    EXPECT_EQ(FileBytes(path("a.plr")), old);
+    EXPECT_EQ(FileBytes(path("b.plr")), old);
+    EXPECT_EQ(Stat(path("a.plr")).st_ino, Stat(path("b.plr")).st_ino);
+}
+
 // ---- one-line fields ----
 
 TEST_F(FileSafety, APasteIntoAOneLineFieldKeepsItsFirstLine) {
@@ -278,6 +469,7 @@ TEST_F(FileSafety, APasteIntoAOneLineFieldKeepsItsFirstLine) {
         {c().driveAEdit, "/tmp/x y/game.dsk\r\n", "/tmp/x y/game.dsk"},
         {c().cartridge1Edit, "a\n\nb", "a"},
         {c().tapeEdit, "\nt.cas", ""},
+        {c().driveBEdit, "b\x1A\x01\t.dsk", "b.dsk"},
     };
     for (const auto& paste : cases) {
         SCOPED_TRACE(paste.pasted);
@@ -290,6 +482,29 @@ TEST_F(FileSafety, APasteIntoAOneLineFieldKeepsItsFirstLine) {
     const std::string response = FileBytes(path("emu/Pelarune.tmp")).value_or("");
     EXPECT_NE(response.find("-diska \"/tmp/x y/game.dsk\"\r\n"), std::string::npos) << response;
     EXPECT_EQ(response.find("\r\n\r\n"), std::string::npos) << "no empty line, so no option turns into other options";
+}
+
+TEST_F(FileSafety, APasteIntoTheMemoKeepsLineBreaksAndTabsAndDropsOtherControls) {
+    open();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    c().otherOptionsMemo->setFocus();
+    QApplication::clipboard()->setText(Q("-joy 1\x1A\r\n\t-sound\x01 2"));
+    QTest::keyClick(c().otherOptionsMemo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(c().otherOptionsMemo->text(), Q("-joy 1\r\n\t-sound 2"));
+}
+
+TEST_F(FileSafety, AFileNeverGetsACtrlZFromUs) {
+    open();
+    WriteFileBytes(path("out.plr"), "old");
+    // Set by code, as a dropped file name could be.
+    c().cartridge1Edit->setText(Q("/roms/a\x1A.rom"));
+    Services().fileAnswers.push_back(path("out.plr"));
+    form->saveButton->click();
+    ASSERT_EQ(Services().messages.size(), 1u);
+    EXPECT_TRUE(Services().messages[0].contains(Q("U+001A"))) << Services().messages[0].toStdString();
+    EXPECT_EQ(FileBytes(path("out.plr")), "old");
 }
 
 }  // namespace
