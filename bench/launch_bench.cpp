@@ -5,7 +5,8 @@
 #include "launch/option_writer.h"
 #include "launch/run.h"
 #include "platform/bytes.h"
-#include "platform/qt_services.h"
+#include "platform/programs.h"
+#include "platform/services.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,28 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// What Run reaches outside the process, as on the desktop but without its
+// boxes: the current folder and starting a program.
+class ProcessServices : public platform::Services {
+public:
+    bool execute(platform::FileDialog&, QWidget*) override { return false; }
+    QString browseForFolder(QWidget*, const QString&) override { return {}; }
+    void message(QWidget*, const QString&) override {}
+    void errorBox(const QString&) override {}
+    void beep() override {}
+    bool setCurrentDirectory(const QString& folder, QString*) override { return QDir::setCurrent(folder); }
+    bool startDetached(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                       QString* error) override {
+        qint64 pid = 0;
+        return startDetachedWithId(program, arguments, workingDirectory, error, &pid);
+    }
+    bool startDetachedWithId(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                             QString* error, qint64* pid) override {
+        return platform::StartDetachedProgram(program, arguments, workingDirectory, error, pid);
+    }
+    bool openHelp(const QString&, QString*) override { return false; }
+};
 
 // Every line the writer can produce that one state can hold at once.
 launch::LaunchSettings Everything() {
@@ -69,7 +92,7 @@ void BM_Run(benchmark::State& state) {
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    platform::QtServices services;
+    ProcessServices services;
     const std::string path = platform::ToBytes(emulator);
     const launch::LaunchSettings settings = Everything();
     const launch::DosEnvironment direct{launch::StartMode::Direct, {}, {}};
@@ -136,7 +159,7 @@ void BM_RunThroughDosBox(benchmark::State& state) {
         state.SkipWithError("cannot create the stand-ins");
         return;
     }
-    platform::QtServices services;
+    ProcessServices services;
     const std::string path = platform::ToBytes(stage.emulator);
     int failed = 0;
     for (auto _ : state) failed += launch::Run(path, stage.settings, stage.dos, services, nullptr).started ? 0 : 1;
@@ -158,7 +181,7 @@ BENCHMARK(BM_RunPlanThroughDosBox)->Unit(benchmark::kMicrosecond);
 
 // ... Run's own work through DOSBox with the start left out (files written,
 // links made, the folder of the run before swept) ...
-class NoStart : public platform::QtServices {
+class NoStart : public ProcessServices {
 public:
     explicit NoStart(qint64 endedPid) : endedPid_(endedPid) {}
     bool startDetached(const QString&, const QStringList&, const QString&, QString*, qint64* pid) override {
@@ -185,7 +208,7 @@ BENCHMARK(BM_RunThroughDosBoxWithoutStart)->Unit(benchmark::kMillisecond)->Itera
 // ... and the system's share: starting the stand-in DOSBox detached, nothing else.
 void BM_StartDetachedOnly(benchmark::State& state) {
     DosBoxStage stage;
-    platform::QtServices services;
+    ProcessServices services;
     QString reason;
     for (auto _ : state) services.startDetached(stage.dos.dosboxProgram, {}, stage.dir.path(), &reason, nullptr);
 }

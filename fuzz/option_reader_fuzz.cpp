@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,17 @@ std::string ReadAndWrite(const launch::LaunchSettings& before, std::string_view 
 // reader itself produces (an empty cartridge line "" before another).
 bool SecondSlotAlone(const launch::LaunchSettings& s) { return s.cartridge1.isEmpty() && !s.cartridge2.isEmpty(); }
 
+void Fail(const std::string& firstFile, const std::string& secondFile, const launch::LaunchSettings& expected,
+          const launch::LaunchSettings& read) {
+    std::ostringstream settings;
+    launch::PrintTo(expected, &settings);
+    settings << "\n";
+    launch::PrintTo(read, &settings);
+    std::fprintf(stderr, "written file does not read back:\n--- first\n%s\n--- second\n%s\n--- settings\n%s\n",
+                 firstFile.c_str(), secondFile.c_str(), settings.str().c_str());
+    std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (SecondSlotAlone(first)) return 0;
     launch::LaunchSettings second;
     const std::string secondFile = ReadAndWrite(first, firstFile, &second);
-    // The code page follows the bytes: the written file may read in another
-    // one (bytes valid in neither lose the byte that made them so), and then
-    // the same bytes stand for other text.
-    const bool sameCodePage = second.codePage == first.codePage;
-    if (secondFile != firstFile || (sameCodePage && second != launch::AsWritten(first))) {
-        std::fprintf(stderr, "written file does not read back:\n--- first\n%s\n--- second\n%s\n", firstFile.c_str(),
-                     secondFile.c_str());
-        std::abort();
+    if (secondFile != firstFile) Fail(firstFile, secondFile, launch::AsWritten(first), second);
+    // From the writer's own file on, the settings are a fixed point too. (Not
+    // from the input's: a quote the reader takes out of a file name can join
+    // bytes valid in no code page into a character, and the same bytes then
+    // read as other text.)
+    const launch::LaunchSettings third = launch::ReadOptions(secondFile, second);
+    if (third.codePage == second.codePage && third != launch::AsWritten(second)) {
+        Fail(firstFile, secondFile, launch::AsWritten(second), third);
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each on a copy of its seed
-# corpus: the option-file reader (fuzz/corpus) and the text conversion
-# between files and widgets (fuzz/text_corpus).
+# corpus: the option-file reader (fuzz/corpus), DOSBox's command lines
+# (fuzz/dosbox_corpus) and the text conversion between files and widgets
+# (fuzz/text_corpus).
 #   Usage: scripts/fuzz.sh [seconds per target]   (default 60)
 # Exits non-zero when a target crashes; the crashing input is kept in
 # build/fuzz/artifacts/.
@@ -12,22 +13,17 @@ build="$root/build/fuzz"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DPELARUNE_FUZZ=ON -DPELARUNE_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target option_reader_fuzz text_encoding_fuzz
+cmake --build "$build" --target option_reader_fuzz dosbox_commands_fuzz text_encoding_fuzz
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$build/artifacts"
 
-# Qt's glyph and font caches grow with new characters, which makes libFuzzer's
-# leak check after each input run a full heap scan and slows the run twentyfold;
-# the only leaks it finds are fontconfig's (fuzz/lsan.supp). Leaks are still
-# checked once at exit, with that suppression.
 run() {
   local target=$1 corpus=$2 status=0
   mkdir "$work/$target"
   cp "$root/fuzz/$corpus"/* "$work/$target/"
-  LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0" QT_QPA_PLATFORM=offscreen \
-    "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -detect_leaks=0 \
+  "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target-" "$work/$target" >"$work/$target.log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     tail -n 60 "$work/$target.log"
@@ -39,4 +35,5 @@ run() {
 }
 
 run option_reader_fuzz corpus
+run dosbox_commands_fuzz dosbox_corpus
 run text_encoding_fuzz text_corpus

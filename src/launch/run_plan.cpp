@@ -71,7 +71,8 @@ bool ThroughDosBox(const DosEnvironment& dos, const RunHost& host, const QString
     return !host.runsDosPrograms && !platform::IsNativeProgram(emulator);
 }
 
-// Why DOSBox's mount command cannot take the folder; empty when it can.
+}  // namespace
+
 QString MountPathProblem(const QString& path) {
     const std::string bytes = platform::ToBytes(path);
     if (!QDir::isAbsolutePath(path)) return QStringLiteral("絶対パスではありません。");
@@ -87,6 +88,8 @@ QString MountPathProblem(const QString& path) {
     return {};
 }
 
+namespace {
+
 // DOSBox runs its -c commands as lines of AUTOEXEC.BAT, where "%" starts a
 // variable and "%%" stands for itself.
 QString BatchText(QString text) { return text.replace(QLatin1Char('%'), QStringLiteral("%%")); }
@@ -94,6 +97,18 @@ QString BatchText(QString text) { return text.replace(QLatin1Char('%'), QStringL
 QString MountCommand(char drive, const QString& folder) {
     return QStringLiteral("MOUNT %1 \"%2\"").arg(QString(QLatin1Char(drive)), BatchText(folder));
 }
+
+}  // namespace
+
+QStringList DosBoxCommands(const QString& emulatorLink, const QString& mediaFolder, const QString& emulatorFileName) {
+    return {MountCommand(kEmulatorDrive, emulatorLink), MountCommand(kMediaDrive, mediaFolder),
+            QStringLiteral("%1:").arg(QLatin1Char(kEmulatorDrive)),
+            QStringLiteral("%1 @%2:\\%3")
+                .arg(emulatorFileName, QString(QLatin1Char(kMediaDrive)), QLatin1String(kResponseCopyName)),
+            QStringLiteral("EXIT")};
+}
+
+namespace {
 
 // DOS allows ' and @ as well, but DOSBox for Windows turns ' into " in its
 // -c commands, and a batch line's leading @ is taken away.
@@ -206,11 +221,7 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchS
     if (!dos.dosboxConfig.isEmpty()) {
         plan.arguments << QStringLiteral("-conf") << QFileInfo(dos.dosboxConfig).absoluteFilePath();
     }
-    const QString start = QStringLiteral("%1 @%2:\\%3").arg(emulator.fileName(), QString(QLatin1Char(kMediaDrive)),
-                                                           QLatin1String(kResponseCopyName));
-    for (const QString& command : {MountCommand(kEmulatorDrive, emulatorLink), MountCommand(kMediaDrive, mediaFolder),
-                                   QStringLiteral("%1:").arg(QLatin1Char(kEmulatorDrive)), start,
-                                   QStringLiteral("EXIT")}) {
+    for (const QString& command : DosBoxCommands(emulatorLink, mediaFolder, emulator.fileName())) {
         plan.arguments << QStringLiteral("-c") << command;
     }
     return plan;

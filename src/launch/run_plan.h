@@ -105,6 +105,16 @@ inline constexpr char kResponseTextHeading[] = "応答ファイルの内容（�
 // } ~ only (case does not matter: DOSBox shows host names in capitals).
 bool IsDosProgramName(const QString& fileName);
 
+// Why DOSBox's mount command cannot take the folder (not absolute, too long,
+// a double quote or a control character in it); empty when it can.
+QString MountPathProblem(const QString& path);
+
+// The commands DOSBox runs (-c, as lines of its AUTOEXEC.BAT): mount the
+// emulator's folder as C: and the media folder as D:, change to C:, start the
+// emulator with the response file, and exit. The folders must have passed
+// MountPathProblem and the name IsDosProgramName.
+QStringList DosBoxCommands(const QString& emulatorLink, const QString& mediaFolder, const QString& emulatorFileName);
+
 // The configuration generated for every run: what the emulator needs to run
 // at speed.
 std::string GeneratedDosBoxConfig();
