@@ -104,6 +104,11 @@ bool ProcessIsRunning(qint64 pid) {
 
 bool StartDetachedProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory,
                           QString* reason, qint64* pid) {
+    // Callers that need neither the reason nor the process id pass null.
+    QString ignoredReason;
+    qint64 ignoredPid = 0;
+    if (!reason) reason = &ignoredReason;
+    if (!pid) pid = &ignoredPid;
     *pid = 0;
     // Qt would look for another name than the one the bytes stand for.
     if (HoldsRawBytes(program)) {
