@@ -80,6 +80,7 @@ int Run(QApplication& application, const StartRequest& request, platform::Servic
     int exitCode = request.runAndExit ? kExitStartFailed : 0;
     try {
         MainWindow window;
+        if (request.startMode) window.useStartModeForNow(*request.startMode);
         exitCode = request.runAndExit ? RunSettingsFile(window, request.settingsFile)
                                       : RunWindow(application, window, request);
     } catch (const std::exception& error) {
@@ -102,7 +103,7 @@ int Main(int& argc, char** argv) {
     // --run needs no screen: without one its messages go to standard error only.
     if (runAndExit) platform::DrawOffscreenWithoutDisplay();
     QApplication application(argc, argv);
-    return Run(application, {command.settingsFile, runAndExit});
+    return Run(application, {command.settingsFile, runAndExit, false, command.startMode});
 }
 
 }  // namespace app

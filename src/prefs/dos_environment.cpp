@@ -12,6 +12,8 @@ const char kGroup[] = "DosEnvironment";
 const char kStartMode[] = "StartMode";
 const char kDosBoxProgram[] = "DosBoxProgram";
 const char kDosBoxConfig[] = "DosBoxConfig";
+const char kOpenMsxProgram[] = "OpenMsxProgram";
+const char kOpenMsxMachine[] = "OpenMsxMachine";
 
 struct ModeName {
     StartMode mode;
@@ -21,6 +23,7 @@ constexpr ModeName kModeNames[] = {
     {StartMode::Automatic, "automatic"},
     {StartMode::Direct, "direct"},
     {StartMode::DosBox, "dosbox"},
+    {StartMode::OpenMsx, "openmsx"},
 };
 
 QString StatusText(QSettings::Status status) {
@@ -47,6 +50,8 @@ DosEnvironment ReadDosEnvironment(const QString& preferencesFile) {
     }
     dos.dosboxProgram = settings->value(QLatin1String(kDosBoxProgram)).toString();
     dos.dosboxConfig = settings->value(QLatin1String(kDosBoxConfig)).toString();
+    dos.openmsxProgram = settings->value(QLatin1String(kOpenMsxProgram)).toString();
+    dos.openmsxMachine = settings->value(QLatin1String(kOpenMsxMachine)).toString();
     settings->endGroup();
     return dos;
 }
@@ -59,6 +64,8 @@ bool WriteDosEnvironment(const QString& preferencesFile, const DosEnvironment& d
     }
     settings->setValue(QLatin1String(kDosBoxProgram), dos.dosboxProgram);
     settings->setValue(QLatin1String(kDosBoxConfig), dos.dosboxConfig);
+    settings->setValue(QLatin1String(kOpenMsxProgram), dos.openmsxProgram);
+    settings->setValue(QLatin1String(kOpenMsxMachine), dos.openmsxMachine);
     settings->endGroup();
     settings->sync();
     if (settings->status() == QSettings::NoError) return true;
