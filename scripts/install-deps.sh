@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, testing, running and packaging need on Debian 12,
-# if missing. The desktop tools check the installed desktop files; dpkg-dev
+# if missing. openMSX with C-BIOS lets Run start a real MSX with no other
+# emulator or system ROMs. The desktop tools check the installed desktop files; dpkg-dev
 # and file let CPack work out the package's dependencies.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ packages=(
   desktop-file-utils appstream shared-mime-info
   dpkg-dev file
   dosbox nasm
+  openmsx cbios pasmo
 )
 missing=()
 for p in "${packages[@]}"; do
