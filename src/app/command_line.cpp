@@ -58,6 +58,10 @@ QString OptionNames(const OptionText& text) {
     return names;
 }
 
+QString ViaError(const QString& given) {
+    return QStringLiteral("--via には auto、dosbox、direct、openmsx のどれかを指定してください: %1").arg(given);
+}
+
 std::optional<launch::StartMode> ViaMode(const QString& name) {
     for (const ViaName& via : kViaNames) {
         if (name == QLatin1String(via.name)) return via.mode;
@@ -92,6 +96,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     for (const OptionText* option : kOptions) parser.addOption(MakeOption(*option));
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
+        // The only other failure is an option without its value: Qt's own words are English.
+        if (unknown.isEmpty() && parser.errorText().contains(QLatin1String("'--via'"))) return Error(ViaError(QString()));
         if (unknown.isEmpty()) return Error(parser.errorText());
         const QString name = unknown.first();
         return Error(QStringLiteral("不明なオプションです: %1%2").arg(QLatin1String(name.size() == 1 ? "-" : "--"), name));
@@ -102,8 +108,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(QLatin1String(kViaOption.longName))) {
         startMode = ViaMode(parser.value(QLatin1String(kViaOption.longName)));
         if (!startMode) {
-            return Error(QStringLiteral("--via には auto、dosbox、direct、openmsx のどれかを指定してください: %1")
-                             .arg(parser.value(QLatin1String(kViaOption.longName))));
+            return Error(ViaError(parser.value(QLatin1String(kViaOption.longName))));
         }
     }
 

@@ -57,6 +57,7 @@ const Case kCases[] = {
     {"ShortRunAfterTheFile", {"good.plr", "-r"}, Emulator::Present, 0, "", "", true},
     {"ViaUnknownWay", {"--via", "sideways", "good.plr"}, Emulator::Present, 2, "",
      "--via には auto、dosbox、direct、openmsx のどれかを指定してください: sideways", false},
+    {"ViaWithoutWay", {"good.plr", "--via"}, Emulator::Present, 2, "", "--via には auto、dosbox、direct、openmsx", false},
     {"ViaDirectRuns", {"--via", "direct", "--run", "good.plr"}, Emulator::Present, 0, "", "", true},
 };
 
