@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building, testing, running and packaging need on Debian 12,
-# if missing. The desktop tools check the installed desktop files; debhelper,
-# lintian and devscripts (hardening-check) build and check the Debian package.
+# if missing. openMSX with C-BIOS lets Run start a real MSX with no other
+# emulator or system ROMs. The desktop tools check the installed desktop
+# files; debhelper, lintian and devscripts (hardening-check) build and check
+# the Debian package.
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,7 @@ packages=(
   desktop-file-utils appstream shared-mime-info
   dpkg-dev file debhelper lintian devscripts
   dosbox nasm
+  openmsx cbios pasmo
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -13,23 +13,60 @@ struct OptionText {
     const char* shortName;
     const char* longName;
     const char* description;
+    const char* valueName = nullptr;  // for an option that takes a value
 };
 // The options in the order the help lists them.
 constexpr OptionText kRunOption{"r", "run", "設定ファイルの設定でfMSXを起動し、ウィンドウを開かずに終了します。"};
+constexpr OptionText kViaOption{"", "via",
+                                "今回だけの起動方法: auto（自動）、dosbox（DOSBox経由）、direct（直接）、openmsx。",
+                                "方法"};
 constexpr OptionText kHelpOption{"h", "help", "このヘルプを表示します。"};
 constexpr OptionText kVersionOption{"v", "version", "バージョンを表示します。"};
-constexpr const OptionText* kOptions[] = {&kRunOption, &kHelpOption, &kVersionOption};
+constexpr const OptionText* kOptions[] = {&kRunOption, &kViaOption, &kHelpOption, &kVersionOption};
+
+struct ViaName {
+    const char* name;
+    launch::StartMode mode;
+};
+constexpr ViaName kViaNames[] = {
+    {"auto", launch::StartMode::Automatic},
+    {"dosbox", launch::StartMode::DosBox},
+    {"direct", launch::StartMode::Direct},
+    {"openmsx", launch::StartMode::OpenMsx},
+};
 
 constexpr char kFileArgument[] = "設定ファイル.plr";
 constexpr char kFileDescription[] = "読み込む設定ファイル。ウィンドウはその設定で開きます。";
 
+QStringList Names(const OptionText& text) {
+    QStringList names{QLatin1String(text.longName)};
+    if (*text.shortName) names.prepend(QLatin1String(text.shortName));
+    return names;
+}
+
 QCommandLineOption MakeOption(const OptionText& text) {
-    return QCommandLineOption({QLatin1String(text.shortName), QLatin1String(text.longName)},
-                              QString::fromUtf8(text.description));
+    QCommandLineOption option(Names(text), QString::fromUtf8(text.description));
+    if (text.valueName) option.setValueName(QString::fromUtf8(text.valueName));
+    return option;
 }
 
 QString OptionNames(const OptionText& text) {
-    return QStringLiteral("-%1, --%2").arg(QLatin1String(text.shortName), QLatin1String(text.longName));
+    QString names = QStringLiteral("--%1").arg(QLatin1String(text.longName));
+    if (*text.shortName) names = QStringLiteral("-%1, ").arg(QLatin1String(text.shortName)) + names;
+    else names = QStringLiteral("    ") + names;
+    if (text.valueName) names += QLatin1Char(' ') + QString::fromUtf8(text.valueName);
+    return names;
+}
+
+QString ViaError(const QString& given) {
+    return QStringLiteral("--via には auto、dosbox、direct、openmsx のどれかを指定してください: %1").arg(given);
+}
+
+std::optional<launch::StartMode> ViaMode(const QString& name) {
+    for (const ViaName& via : kViaNames) {
+        if (name == QLatin1String(via.name)) return via.mode;
+    }
+    return std::nullopt;
 }
 
 // Columns on a terminal: CJK characters take two.
@@ -44,7 +81,7 @@ QString Padded(const QString& text, qsizetype width) {
     return text + QString(std::max<qsizetype>(width - DisplayWidth(text), 0), QLatin1Char(' '));
 }
 
-CommandLine Error(const QString& text) { return {CommandLine::Action::Error, {}, text}; }
+CommandLine Error(const QString& text) { return {CommandLine::Action::Error, {}, text, {}}; }
 
 void Print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -59,23 +96,32 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     for (const OptionText* option : kOptions) parser.addOption(MakeOption(*option));
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
+        // The only other failure is an option without its value: Qt's own words are English.
+        if (unknown.isEmpty() && parser.errorText().contains(QLatin1String("'--via'"))) return Error(ViaError(QString()));
         if (unknown.isEmpty()) return Error(parser.errorText());
         const QString name = unknown.first();
         return Error(QStringLiteral("不明なオプションです: %1%2").arg(QLatin1String(name.size() == 1 ? "-" : "--"), name));
     }
-    if (parser.isSet(QLatin1String(kHelpOption.longName))) return {CommandLine::Action::ShowHelp, {}, {}};
-    if (parser.isSet(QLatin1String(kVersionOption.longName))) return {CommandLine::Action::ShowVersion, {}, {}};
+    if (parser.isSet(QLatin1String(kHelpOption.longName))) return {CommandLine::Action::ShowHelp, {}, {}, {}};
+    if (parser.isSet(QLatin1String(kVersionOption.longName))) return {CommandLine::Action::ShowVersion, {}, {}, {}};
+    std::optional<launch::StartMode> startMode;
+    if (parser.isSet(QLatin1String(kViaOption.longName))) {
+        startMode = ViaMode(parser.value(QLatin1String(kViaOption.longName)));
+        if (!startMode) {
+            return Error(ViaError(parser.value(QLatin1String(kViaOption.longName))));
+        }
+    }
 
     const QStringList files = parser.positionalArguments();
     const bool run = parser.isSet(QLatin1String(kRunOption.longName));
     if (files.size() > 1) return Error(QStringLiteral("設定ファイルは一つだけ指定できます。"));
     if (files.isEmpty()) {
         if (run) return Error(QStringLiteral("--run には設定ファイルを指定してください。"));
-        return {};
+        return {CommandLine::Action::OpenWindow, {}, {}, startMode};
     }
     if (files.first().isEmpty()) return Error(QStringLiteral("設定ファイルの名前が空です。"));
     return {run ? CommandLine::Action::RunSettings : CommandLine::Action::OpenWindow,
-            QFileInfo(files.first()).absoluteFilePath(), {}};
+            QFileInfo(files.first()).absoluteFilePath(), {}, startMode};
 }
 
 QString UsageText() {

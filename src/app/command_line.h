@@ -2,9 +2,13 @@
 // The program's command line:
 //   pelarune [FILE.plr]          the window, with FILE loaded as by Load
 //   pelarune --run FILE.plr      starts the emulator with FILE's settings and ends
+//   --via auto|dosbox|direct|openmsx   the way to run for this start only
 //   pelarune --help | --version
+#include "launch/dos_environment.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace app {
 
@@ -16,6 +20,7 @@ struct CommandLine {
     Action action = Action::OpenWindow;
     QString settingsFile;  // absolute; empty when none was given
     QString error;         // what is wrong, for Action::Error
+    std::optional<launch::StartMode> startMode;  // --via; none: the stored way
 };
 
 // `arguments` starts with the program's own name, as in argv. A relative file

@@ -47,7 +47,8 @@ void SetWindowFont(QApplication& application) {
 
 // Starts the emulator with the file's settings read over the default ones,
 // as the window's Load and then Run would, without building a window.
-int RunSettingsFile(const QString& settingsFile, platform::Services& services) {
+int RunSettingsFile(const QString& settingsFile, platform::Services& services,
+                    std::optional<launch::StartMode> startMode) {
     const QString executable = QCoreApplication::applicationFilePath();
     const QString preferencesFile = prefs::PreferencesFilePath(executable);
     const QString preferencesSource = prefs::PreferencesSourcePath(executable);
@@ -65,7 +66,8 @@ int RunSettingsFile(const QString& settingsFile, platform::Services& services) {
         return kExitStartFailed;
     }
     settings = launch::ReadOptions(bytes, settings);
-    const launch::DosEnvironment dos = prefs::ReadDosEnvironment(preferencesSource);
+    launch::DosEnvironment dos = prefs::ReadDosEnvironment(preferencesSource);
+    if (startMode) dos.startMode = *startMode;
     if (!launch::Run(strings.emulatorPath, settings, dos, services, nullptr).started) return kExitStartFailed;
     if (!prefs::RememberMediaInUse(preferencesFile, settings, &reason)) {
         platform::BeepMessage(services, nullptr,
@@ -116,9 +118,10 @@ int Run(QApplication& application, const StartRequest& request, platform::Servic
     int exitCode = request.runAndExit ? kExitStartFailed : 0;
     try {
         if (request.runAndExit) {
-            exitCode = RunSettingsFile(request.settingsFile, *services);
+            exitCode = RunSettingsFile(request.settingsFile, *services, request.startMode);
         } else {
             MainWindow window;
+            if (request.startMode) window.useStartModeForNow(*request.startMode);
             exitCode = RunWindow(application, window, request);
         }
     } catch (const std::exception& error) {
@@ -159,7 +162,7 @@ int Main(int& argc, char** argv) {
     // --run needs no screen: without one its messages go to standard error only.
     if (runAndExit) platform::DrawOffscreenWithoutDisplay();
     QApplication application(argc, argv);
-    return Run(application, {command.settingsFile, runAndExit});
+    return Run(application, {command.settingsFile, runAndExit, false, command.startMode});
 }
 
 }  // namespace app

@@ -1,7 +1,10 @@
 #pragma once
 // The start-up sequence, shared by main(), the tests and the probe that
 // measures it.
+#include "launch/dos_environment.h"
+
 #include <QString>
+#include <optional>
 
 class QApplication;
 
@@ -16,6 +19,7 @@ struct StartRequest {
     QString settingsFile;        // loaded as by Load once the window is built; empty: none
     bool runAndExit = false;     // --run: start the emulator with those settings, show no window, end
     bool quitOnceShown = false;  // start-up measurements: end as soon as the window is shown
+    std::optional<launch::StartMode> startMode;  // --via: the way to run for this start only
 };
 
 // The program's name and version, for the user's configuration folder and --version.

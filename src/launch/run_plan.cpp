@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 
@@ -37,6 +38,17 @@ const char kNoDosName[] =
     "「%1」はDOSのプログラム名ではないので、DOSBoxの中で起動できません。\n"
     "DOSのプログラム名は、英数字8文字までの名前に .EXE か .COM を付けたものです"
     "（例: fmsx-dos.exe）。ファイルの名前を変えて、設定メニューの「fMSX-DOSの位置を設定」で選び直してください。";
+const char kNoOpenMsx[] =
+    "openMSXが見つかりません。\n"
+    "openMSXを入れてください（Debian・Ubuntuでは「sudo apt install openmsx」。"
+    "MSXのシステムROMの代わりになるC-BIOSも一緒に入ります）。\n"
+    "PATHにないopenMSXは、設定メニューの「openMSXの位置を設定」で選べます。";
+const char kChosenOpenMsxMissing[] =
+    "openMSXが見つかりません。\n%1\n"
+    "設定メニューの「openMSXの位置を設定」で選び直すか、「openMSXの指定を解除」でPATHから探すようにしてください。";
+const char kOpenMsxOffered[] =
+    "\n\nopenMSXが入っているので、fMSXがなくても実行できます。"
+    "設定メニューの「起動方法」で「openMSX」を選んでください。";
 const char kMediaMissing[] = "%1のイメージファイルが見つかりません。\n%2";
 const char kBadMountPath[] =
     "DOSBoxにドライブとして渡せないフォルダです。\n%1\n%2\n"
@@ -61,6 +73,7 @@ QString FindDosBox(const DosEnvironment& dos, QString* refusal) {
 bool ThroughDosBox(const DosEnvironment& dos, const RunHost& host, const QString& emulator) {
     switch (dos.startMode) {
         case StartMode::Direct:
+        case StartMode::OpenMsx:
             return false;
         case StartMode::DosBox:
             return true;
@@ -227,7 +240,81 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchS
     return plan;
 }
 
+// The media, with relative names taken from `base` (empty: the current folder).
+std::optional<LaunchSettings> WithMediaFound(const LaunchSettings& settings, const QString& base, QString* refusal) {
+    LaunchSettings found = settings;
+    const QDir folder(base.isEmpty() ? QDir::currentPath() : base);
+    for (const MediaSlot& slot : kMediaSlots) {
+        const QString name = settings.*slot.field;
+        if (name.isEmpty()) continue;
+        const QString file = QDir::cleanPath(folder.absoluteFilePath(name));
+        if (!QFileInfo(file).isFile()) {
+            *refusal = Utf8(kMediaMissing).arg(Utf8(slot.caption), file);
+            return std::nullopt;
+        }
+        found.*slot.field = file;
+    }
+    return found;
+}
+
+std::optional<RunPlan> OpenMsxPlan(const std::string& emulatorPath, const LaunchSettings& settings,
+                                   const DosEnvironment& dos, QString* refusal) {
+    const QString openmsx = FindOpenMsx(dos);
+    if (openmsx.isEmpty()) {
+        *refusal = dos.openmsxProgram.isEmpty() ? Utf8(kNoOpenMsx) : Utf8(kChosenOpenMsxMissing).arg(dos.openmsxProgram);
+        return std::nullopt;
+    }
+    const QString base = emulatorPath.empty() ? QString() : platform::FromBytes(platform::FolderPart(emulatorPath));
+    const std::optional<LaunchSettings> found = WithMediaFound(settings, base, refusal);
+    if (!found) return std::nullopt;
+    const auto megaRom = [](const QString& file) {
+        return !file.isEmpty() && QFileInfo(file).size() > kLargestPlainRomBytes;
+    };
+    const OpenMsxCommand command = MakeOpenMsxCommand(
+        *found, {dos.openmsxMachine, megaRom(found->cartridge1), megaRom(found->cartridge2)});
+
+    RunPlan plan;
+    plan.route = RunPlan::Route::OpenMsx;
+    plan.program = openmsx;
+    plan.arguments = command.arguments;
+    plan.workingDirectory = base;
+    plan.notApplied = command.notApplied;
+    plan.unusable = command.unusable;
+    return plan;
+}
+
+// The argument as a POSIX shell reads it back, so the shown line can be pasted.
+QString ShellQuoted(const QString& argument) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
+    if (plain.match(argument).hasMatch()) return argument;
+    return QLatin1Char('\'') + QString(argument).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+}
+
+QString Listing(const char* heading, const QStringList& lines) {
+    QString text = Utf8(heading) + QLatin1Char('\n');
+    if (lines.isEmpty()) return text + QStringLiteral("（なし）\n");
+    for (const QString& line : lines) text += QStringLiteral("・") + line + QLatin1Char('\n');
+    return text;
+}
+
 }  // namespace
+
+QString FindOpenMsx(const DosEnvironment& dos) {
+    if (!dos.openmsxProgram.isEmpty()) {
+        const QFileInfo chosen(dos.openmsxProgram);
+        return chosen.isFile() ? chosen.absoluteFilePath() : QString();
+    }
+    for (const char* name : kOpenMsxNames) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!found.isEmpty()) return found;
+    }
+    return {};
+}
+
+QString UnusableMessage(const RunPlan& plan) {
+    if (plan.unusable.isEmpty()) return {};
+    return QStringLiteral("openMSXを起動しました。\n") + Listing(kUnusableHeading, plan.unusable);
+}
 
 RunHost CurrentRunHost() { return {platform::SystemRunsDosPrograms(), StagingRoot(), NewStagingFolderName()}; }
 
@@ -235,6 +322,13 @@ QString DescribeRunPlan(const RunPlan& plan, platform::CodePage codePage) {
     QString text = QStringLiteral("起動するプログラム:\n%1\n\n引数（1行に1つ）:\n").arg(plan.program);
     for (const QString& argument : plan.arguments) text += argument + QLatin1Char('\n');
     text += QStringLiteral("\n作業フォルダ:\n%1\n\n").arg(plan.workingDirectory);
+    if (plan.route == RunPlan::Route::OpenMsx) {
+        // openMSX takes everything on its command line; no response file is written.
+        QStringList quoted;
+        for (const QString& argument : QStringList(plan.program) + plan.arguments) quoted << ShellQuoted(argument);
+        return text + QStringLiteral("コマンドライン:\n") + quoted.join(QLatin1Char(' ')) + QStringLiteral("\n\n") +
+               Listing(kUnusableHeading, plan.unusable) + QLatin1Char('\n') + Listing(kNotAppliedHeading, plan.notApplied);
+    }
     if (plan.route == RunPlan::Route::DosBox) {
         // Each Run makes a new staging folder, so its name differs from the one shown here.
         text += QStringLiteral("DOSBoxに渡す作業用フォルダ（名前は実行のたびに変わります）:\n%1\n\n")
@@ -271,8 +365,10 @@ std::string GeneratedDosBoxConfig() {
 
 std::optional<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings,
                                    const DosEnvironment& dos, const RunHost& host, QString* refusal) {
+    if (dos.startMode == StartMode::OpenMsx) return OpenMsxPlan(emulatorPath, settings, dos, refusal);
     if (emulatorPath.empty()) {
         *refusal = Utf8(kNoEmulatorMessage);
+        if (!FindOpenMsx(dos).isEmpty()) *refusal += Utf8(kOpenMsxOffered);
         return std::nullopt;
     }
     // A name the system cannot spell would reach another file or none.

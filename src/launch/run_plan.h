@@ -1,12 +1,14 @@
 #pragma once
 // What one Run hands over, computed before anything is written or started:
-// the program to start (the emulator itself or DOSBox), its arguments and
-// working folder, the response file's exact bytes, and for a run through
-// DOSBox the staging folder with its links and the generated configuration.
+// the program to start (the emulator itself, DOSBox or openMSX), its
+// arguments and working folder, the response file's exact bytes, for a run
+// through DOSBox the staging folder with its links and the generated
+// configuration, and for openMSX what it does not get.
 // MakeRunPlan only looks things up (whether files exist, DOSBox on PATH);
 // ExecuteRunPlan (run.h) carries a plan out.
 #include "launch/dos_environment.h"
 #include "launch/launch_settings.h"
+#include "launch/openmsx_command.h"
 #include "platform/text_encoding.h"
 
 #include <QString>
@@ -67,7 +69,7 @@ struct SymbolicLink {
 };
 
 struct RunPlan {
-    enum class Route { Direct, DosBox };
+    enum class Route { Direct, DosBox, OpenMsx };
     Route route = Route::Direct;
 
     QString program;           // started detached, with no shell
@@ -85,20 +87,36 @@ struct RunPlan {
     QString responseCopy;               // the run's own copy of responseBytes, on D:
     QString mediaRecordFile;            // which medium each D: name stands for
     std::string mediaRecordBytes;
+
+    // In openMSX only, which takes no response file.
+    QStringList notApplied;  // settings openMSX has no counterpart for
+    QStringList unusable;    // media and sound the machine cannot use, left out
 };
 
-// The plan for running the emulator at `emulatorPath` with the settings, or
-// nullopt with the reason in *refusal (a message for the user). Writes
-// nothing and starts nothing.
+// The plan for running the emulator at `emulatorPath` with the settings (in
+// openMSX: the settings alone, relative media names taken from the emulator's
+// folder when one is set), or nullopt with the reason in *refusal (a message
+// for the user). Writes nothing and starts nothing.
 std::optional<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings,
                                    const DosEnvironment& dos, const RunHost& host, QString* refusal);
 
 // What the plan hands over, for the user to read: the program, its arguments
 // one a line, its working folder, and last, under kResponseTextHeading, the
 // response file's text decoded in `codePage` (its CR LF line ends shown as
-// line breaks).
+// line breaks); for openMSX, in place of the response file, the command line
+// and what is not applied or cannot be used.
 QString DescribeRunPlan(const RunPlan& plan, platform::CodePage codePage);
 inline constexpr char kResponseTextHeading[] = "応答ファイルの内容（改行はCR LF）:";
+inline constexpr char kNotAppliedHeading[] = "openMSXに対応するものがないため反映されない設定:";
+inline constexpr char kUnusableHeading[] = "このマシンでは使えないため渡さないもの:";
+
+// What a Run through openMSX tells once openMSX has started, when the
+// machine cannot use some of the media or sound.
+QString UnusableMessage(const RunPlan& plan);
+
+// The openMSX Run would start: the chosen program, else openmsx on PATH;
+// empty when there is none.
+QString FindOpenMsx(const DosEnvironment& dos);
 
 // True for a name DOS can start from DOSBox's command line: 1 to 8
 // characters, a dot, EXE or COM, letters and digits and ! # $ & ( ) - ^ _ ` {

@@ -14,6 +14,7 @@ constexpr ModeName kModeNames[] = {
     {StartMode::Automatic, "automatic"},
     {StartMode::Direct, "direct"},
     {StartMode::DosBox, "dosbox"},
+    {StartMode::OpenMsx, "openmsx"},
 };
 
 QString StoredMode(StartMode mode) {
@@ -32,6 +33,8 @@ constexpr Part kParts[] = {
     {"DosEnvironment/StartMode", [](const DosEnvironment& d) { return StoredMode(d.startMode); }},
     {"DosEnvironment/DosBoxProgram", [](const DosEnvironment& d) { return d.dosboxProgram; }},
     {"DosEnvironment/DosBoxConfig", [](const DosEnvironment& d) { return d.dosboxConfig; }},
+    {"DosEnvironment/OpenMsxProgram", [](const DosEnvironment& d) { return d.openmsxProgram; }},
+    {"DosEnvironment/OpenMsxMachine", [](const DosEnvironment& d) { return d.openmsxMachine; }},
 };
 
 QString Stored(std::string_view text, const char* key) {
@@ -63,6 +66,8 @@ DosEnvironment ReadDosEnvironment(const QString& preferencesFile) {
     }
     dos.dosboxProgram = Stored(text, kParts[1].key);
     dos.dosboxConfig = Stored(text, kParts[2].key);
+    dos.openmsxProgram = Stored(text, kParts[3].key);
+    dos.openmsxMachine = Stored(text, kParts[4].key);
     return dos;
 }
 

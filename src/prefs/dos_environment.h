@@ -1,7 +1,8 @@
 #pragma once
 // The DOS environment (launch/dos_environment.h) in the program's own
 // settings file beside "Pelarune.dat", group [DosEnvironment]:
-//   StartMode=automatic|direct|dosbox, DosBoxProgram=<path>, DosBoxConfig=<path>
+//   StartMode=automatic|direct|dosbox|openmsx, DosBoxProgram=<path>, DosBoxConfig=<path>,
+//   OpenMsxProgram=<path>, OpenMsxMachine=<name>
 #include "launch/dos_environment.h"
 #include "platform/services.h"
 
@@ -18,7 +19,8 @@ inline constexpr char kDosEnvironmentNotSaved[] =
     "DOS環境の設定を保存できませんでした。\n%1\n%2\nこの設定は、Pelaruneを終了するまでの間だけ使われます。";
 
 // The stored setting for the given preferences file; what is missing or
-// unknown there keeps its default (automatic, DOSBox from PATH, no file).
+// unknown there keeps its default (automatic, DOSBox and openMSX from PATH,
+// no file, the machine from the settings).
 DosEnvironment ReadDosEnvironment(const QString& preferencesFile);
 
 // Stores the whole setting; false with the reason when it did not reach the disk.

@@ -1,15 +1,28 @@
 // The Settings menu's DOS environment: how Run starts the emulator, which
-// DOSBox and which DOSBox configuration file. Each change is stored at once
-// in the program's own settings file.
+// DOSBox and which DOSBox configuration file, which openMSX and machine.
+// Each change is stored at once in the program's own settings file.
 #include "platform/application.h"
 #include "prefs/dos_environment.h"
 #include "ui/main_window.h"
 
 #include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
 platform::Services& Services() { return platform::Application::instance().services(); }
+
+// Where Debian keeps openMSX's machines.
+constexpr char kOpenMsxMachineFolder[] = "/usr/share/openmsx/machines";
+
+// openMSX names a machine by its file, or by its folder for a machine kept
+// in a folder of its own.
+QString MachineName(const QString& file) {
+    const QFileInfo info(file);
+    if (info.fileName() == QLatin1String("hardwareconfig.xml")) return info.dir().dirName();
+    return info.completeBaseName();
+}
 
 }  // namespace
 
@@ -20,15 +33,31 @@ void MainWindow::wireDosEnvironment() {
     command(startAutomaticAction, [this] { chooseStartMode(launch::StartMode::Automatic); });
     command(startThroughDosBoxAction, [this] { chooseStartMode(launch::StartMode::DosBox); });
     command(startDirectAction, [this] { chooseStartMode(launch::StartMode::Direct); });
+    command(startOpenMsxAction, [this] { chooseStartMode(launch::StartMode::OpenMsx); });
     command(dosboxLocationAction,
             [this] { chooseDosBoxFile(dosboxDialog, &launch::DosEnvironment::dosboxProgram); });
     command(dosboxConfigAction,
             [this] { chooseDosBoxFile(dosboxConfigDialog, &launch::DosEnvironment::dosboxConfig); });
     command(dosboxResetAction, [this] { resetDosBox(); });
+    command(openmsxLocationAction,
+            [this] { chooseDosBoxFile(openmsxDialog, &launch::DosEnvironment::openmsxProgram); });
+    command(openmsxMachineAction, [this] { chooseOpenMsxMachine(); });
+    command(openmsxResetAction, [this] { resetOpenMsx(); });
+}
+
+launch::DosEnvironment MainWindow::dosEnvironmentInUse() const {
+    launch::DosEnvironment dos = dosEnvironment_;
+    if (startModeForNow_) dos.startMode = *startModeForNow_;
+    return dos;
+}
+
+void MainWindow::useStartModeForNow(launch::StartMode mode) {
+    startModeForNow_ = mode;
+    showStartMode();
 }
 
 void MainWindow::showStartMode() {
-    switch (dosEnvironment_.startMode) {
+    switch (dosEnvironmentInUse().startMode) {
         case launch::StartMode::Automatic:
             startAutomaticAction->setChecked(true);
             break;
@@ -37,6 +66,9 @@ void MainWindow::showStartMode() {
             break;
         case launch::StartMode::Direct:
             startDirectAction->setChecked(true);
+            break;
+        case launch::StartMode::OpenMsx:
+            startOpenMsxAction->setChecked(true);
             break;
     }
 }
@@ -52,6 +84,7 @@ void MainWindow::changeDosEnvironment(const launch::DosEnvironment& dos) {
 void MainWindow::chooseStartMode(launch::StartMode mode) {
     launch::DosEnvironment dos = dosEnvironment_;
     dos.startMode = mode;
+    startModeForNow_.reset();
     changeDosEnvironment(dos);
 }
 
@@ -69,5 +102,25 @@ void MainWindow::resetDosBox() {
     launch::DosEnvironment dos = dosEnvironment_;
     dos.dosboxProgram.clear();
     dos.dosboxConfig.clear();
+    changeDosEnvironment(dos);
+}
+
+// The dialog opens among openMSX's machines; the machine is named as openMSX
+// names it. Empty again after a reset: the machine follows the settings.
+void MainWindow::chooseOpenMsxMachine() {
+    if (dosEnvironment_.openmsxMachine.isEmpty() && openmsxMachineDialog.fileName.isEmpty()) {
+        openmsxMachineDialog.initialDir = QString::fromLatin1(kOpenMsxMachineFolder);
+    }
+    if (!Services().execute(openmsxMachineDialog, this)) return;
+    launch::DosEnvironment dos = dosEnvironment_;
+    dos.openmsxMachine = MachineName(openmsxMachineDialog.fileName);
+    changeDosEnvironment(dos);
+}
+
+// openMSX is looked for on PATH again, and the machine follows the version and NTSC/PAL.
+void MainWindow::resetOpenMsx() {
+    launch::DosEnvironment dos = dosEnvironment_;
+    dos.openmsxProgram.clear();
+    dos.openmsxMachine.clear();
     changeDosEnvironment(dos);
 }

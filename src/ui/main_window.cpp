@@ -115,6 +115,10 @@ void MainWindow::initDialogs() {
          true},
         {&dosboxConfigDialog, Kind::Open, "DOSBoxの設定ファイルを選択してください",
          "DOSBoxの設定ファイル|*.conf|すべてのファイル|*", "conf", false, true},
+        {&openmsxDialog, Kind::Open, "openMSXを選択してください", "openMSX|openmsx*|すべてのファイル|*", "", false,
+         true},
+        {&openmsxMachineDialog, Kind::Open, "openMSXのマシンを選択してください", "openMSXのマシン|*.xml", "xml", false,
+         true},
     };
     for (const Design& d : designs) {
         d.dialog->kind = d.kind;

@@ -43,6 +43,9 @@ public:
     const QString& preferencesSource() const { return preferencesSource_; }
     // How Run starts the emulator; read with the preferences, changed from the Settings menu.
     const launch::DosEnvironment& dosEnvironment() const { return dosEnvironment_; }
+    // A way to run for this window's life only (--via), stored nowhere; a
+    // way chosen in the Settings menu replaces it.
+    void useStartModeForNow(launch::StartMode mode);
 
     // The about window, made on first use and kept while this window lives.
     AboutWindow& aboutWindow();
@@ -60,6 +63,8 @@ public:
     platform::FileDialog loadSettingsDialog;
     platform::FileDialog dosboxDialog;
     platform::FileDialog dosboxConfigDialog;
+    platform::FileDialog openmsxDialog;
+    platform::FileDialog openmsxMachineDialog;
 
     // The program's manual: beside the executable, else where the install put it.
     static QString helpFilePath();
@@ -100,6 +105,9 @@ private:
     void chooseStartMode(launch::StartMode mode);
     void chooseDosBoxFile(platform::FileDialog& dialog, QString launch::DosEnvironment::*file);
     void resetDosBox();
+    void chooseOpenMsxMachine();
+    void resetOpenMsx();
+    launch::DosEnvironment dosEnvironmentInUse() const;
     void changeDosEnvironment(const launch::DosEnvironment& dos);
     void showStartMode();
 
@@ -144,6 +152,7 @@ private:
     platform::CodePage codePage_ = platform::SystemCodePage();
     prefs::PreferenceStrings prefs_;
     launch::DosEnvironment dosEnvironment_;
+    std::optional<launch::StartMode> startModeForNow_;
     QString preferencesFile_;
     QString preferencesSource_;
     std::unique_ptr<AboutWindow> aboutWindow_;

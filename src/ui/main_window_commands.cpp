@@ -20,7 +20,7 @@ platform::Services& Services() { return platform::Application::instance().servic
 // The images of a Run that started count as used.
 bool MainWindow::run() {
     const launch::LaunchSettings shown = settings();
-    const launch::RunOutcome outcome = launch::Run(prefs_.emulatorPath, shown, dosEnvironment_, Services(), this);
+    const launch::RunOutcome outcome = launch::Run(prefs_.emulatorPath, shown, dosEnvironmentInUse(), Services(), this);
     if (outcome.responseWritten) showSettings(launch::AsWritten(shown));
     if (!outcome.started) return false;
     rememberMediaInUse();
@@ -31,7 +31,7 @@ bool MainWindow::run() {
 void MainWindow::showRunPreview() {
     QString refusal;
     const std::optional<launch::RunPlan> plan =
-        launch::MakeRunPlan(prefs_.emulatorPath, settings(), dosEnvironment_, launch::CurrentRunHost(), &refusal);
+        launch::MakeRunPlan(prefs_.emulatorPath, settings(), dosEnvironmentInUse(), launch::CurrentRunHost(), &refusal);
     const QString text = plan ? launch::DescribeRunPlan(*plan, codePage_)
                               : QStringLiteral("今は実行できません:\n") + refusal;
     RunPreviewWindow& window = runPreviewWindow();

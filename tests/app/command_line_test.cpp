@@ -56,6 +56,10 @@ const Case kCases[] = {
     {"RunEmulatorThatCannotStart", {"--run", "good.plr"}, Emulator::Missing, 1, "", "見つかりません", false},
     {"RunStartsTheEmulator", {"--run", "good.plr"}, Emulator::Present, 0, "", "", true},
     {"ShortRunAfterTheFile", {"good.plr", "-r"}, Emulator::Present, 0, "", "", true},
+    {"ViaUnknownWay", {"--via", "sideways", "good.plr"}, Emulator::Present, 2, "",
+     "--via には auto、dosbox、direct、openmsx のどれかを指定してください: sideways", false},
+    {"ViaWithoutWay", {"good.plr", "--via"}, Emulator::Present, 2, "", "--via には auto、dosbox、direct、openmsx", false},
+    {"ViaDirectRuns", {"--via", "direct", "--run", "good.plr"}, Emulator::Present, 0, "", "", true},
 };
 
 class CommandLine : public testing::TestWithParam<Case> {
@@ -132,6 +136,31 @@ TEST_P(CommandLine, ExitCodeAndMessages) {
         QThread::msleep(100);
         EXPECT_FALSE(QFile::exists(emulatorFile("started.txt")));
     }
+}
+
+// --via openmsx holds for that start only: the stored way (DOSBox here)
+// stays, and the settings go to openMSX, whose check passes, as arguments.
+TEST_F(CommandLine, ViaOpenMsxRunsTheSettingsInOpenMsxWithoutStoringTheWay) {
+    const QString openmsx = emulatorFile("openmsx");
+    ASSERT_TRUE(ProgramRunner::writeFile(
+        openmsx, "#!/bin/sh\n[ \"$1\" = -testconfig ] && exit 0\n{ pwd; printf '%s\\n' \"$@\"; } > started.txt\n", true));
+    const QString ini = QDir(runner_.programFolder()).filePath(Q("Pelarune.ini"));
+    const QByteArray stored = "[DosEnvironment]\nStartMode=dosbox\nOpenMsxProgram=" + openmsx.toUtf8() + "\n";
+    ASSERT_TRUE(ProgramRunner::writeFile(ini, stored));
+    writePreferences(emulatorFile("fmsx-dos.exe"));
+    ASSERT_TRUE(ProgramRunner::writeFile(emulatorFile("game.dsk"), "disk"));  // relative to the emulator's folder
+
+    const ProgramResult result = runner_.run({"--via", "openmsx", "--run", "good.plr"});
+    ASSERT_FALSE(result.crashedOrTimedOut) << result.err.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    // C-BIOS has no disk drive: the disk is left out, and said so.
+    EXPECT_TRUE(result.err.contains(Q("ディスクドライブA: ") + emulatorFolder_ + Q("/game.dsk"))) << result.err.toStdString();
+    const QString record = waitForStart();
+    EXPECT_TRUE(record.startsWith(emulatorFolder_ + Q("\n-command\nset save_settings_on_exit off\n-machine\nC-BIOS_MSX2\n")))
+        << record.toStdString();
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("StartMode=dosbox"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, CommandLine, testing::ValuesIn(kCases),

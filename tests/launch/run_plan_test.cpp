@@ -355,3 +355,70 @@ TEST(DosProgramName, EightDotThreeWithAnExeOrComExtension) {
 }
 
 }  // namespace
+
+namespace {
+
+// openMSX takes the settings on its command line: no emulator, no response
+// file; media are found as for the emulator, and what is left out is listed.
+class OpenMsxRunPlan : public RunPlanTest {
+public:
+    void SetUp() override {
+        RunPlanTest::SetUp();
+        openmsx = root.path() + "/bin/openmsx";
+        MakeExecutable(openmsx, "#!/bin/sh\n");
+        dos = {StartMode::OpenMsx, {}, {}, openmsx, {}};
+        settings.otherOptions.clear();
+        settings.scc = 0;
+    }
+    QString openmsx;
+};
+
+TEST_F(OpenMsxRunPlan, StartsOpenMsxWithTheMediaAndListsWhatTheMachineCannotUse) {
+    WriteFileBytes(media[1], std::string(100 * 1024, 'M'));  // a MegaROM
+    settings.mapper1 = settings.mapper2 = 3;
+    emulator.clear();  // no fMSX needed
+    const std::optional<RunPlan> p = plan();
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->route, RunPlan::Route::OpenMsx);
+    EXPECT_EQ(p->program, openmsx);
+    EXPECT_TRUE(p->responseFile.isEmpty());
+    EXPECT_TRUE(p->responseBytes.empty());
+    EXPECT_EQ(p->arguments.mid(0, 10),
+              QStringList({"-command", "set save_settings_on_exit off", "-machine", "C-BIOS_MSX2_JP", "-carta",
+                           media[0], "-cartb", media[1], "-romtype", "Konami"}));
+    EXPECT_EQ(p->unusable.size(), 3) << p->unusable.join('\n').toStdString();
+    EXPECT_FALSE(p->notApplied.isEmpty());
+
+    const QString shown = launch::DescribeRunPlan(*p, settings.codePage);
+    EXPECT_TRUE(shown.contains(Q("コマンドライン:\n") + openmsx + " -command 'set save_settings_on_exit off' -machine C-BIOS_MSX2_JP -carta '" +
+                               media[0] + "'"))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(Q(launch::kUnusableHeading) + Q("\n・ディスクドライブA: ") + media[2]));
+    EXPECT_TRUE(shown.contains(Q(launch::kNotAppliedHeading) + "\n"));
+    EXPECT_FALSE(shown.contains(Q(launch::kResponseTextHeading)));
+    EXPECT_TRUE(launch::UnusableMessage(*p).startsWith(Q("openMSXを起動しました。\n")));
+}
+
+TEST_F(OpenMsxRunPlan, FindsOpenMsxOnPathTakesRelativeMediaFromTheEmulatorsFolderAndRefusesWhatIsMissing) {
+    dos.openmsxProgram.clear();
+    const QString bin = root.path() + "/path";
+    ASSERT_TRUE(QDir().mkpath(bin));
+    {
+        ScopedPath path(bin);
+        EXPECT_TRUE(refusalFor().contains(Q("sudo apt install openmsx")));
+        MakeExecutable(bin + "/openmsx", "#!/bin/sh\n");
+        WriteFileBytes(emulatorFolder + Q("/近く の.rom"), "near");
+        settings.cartridge1 = Q("近く の.rom");
+        const std::optional<RunPlan> p = plan();
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->program, bin + "/openmsx");
+        EXPECT_TRUE(p->arguments.contains(emulatorFolder + Q("/近く の.rom")));
+    }
+    dos.openmsxProgram = root.path() + "/gone/openmsx";
+    EXPECT_TRUE(refusalFor().contains(Q("「openMSXの指定を解除」")));
+    dos.openmsxProgram = openmsx;
+    QFile::remove(media[3]);
+    EXPECT_TRUE(refusalFor().contains(Q("ディスクドライブBのイメージファイルが見つかりません。")));
+}
+
+}  // namespace

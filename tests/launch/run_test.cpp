@@ -36,17 +36,34 @@ using testing_support::WriteFileBytes;
 const char kNoEmulator[] = "fMSXの位置を設定しないと、\n設定の保存が出来ません。";
 const launch::DosEnvironment kDirect{launch::StartMode::Direct, {}, {}};
 
+// With openMSX at hand, the message says it can run the settings instead.
 TEST(Run, WithoutEmulatorBeepsAndStartsNothing) {
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
     const QString before = QDir::currentPath();
-    const launch::RunOutcome outcome = launch::Run("", {}, kDirect, Services(), nullptr);
-    EXPECT_FALSE(outcome.started);
-    EXPECT_FALSE(outcome.responseWritten);
-    EXPECT_EQ(Services().beeps, 1);
-    ASSERT_EQ(Services().messages.size(), 1u);
-    EXPECT_EQ(Services().messages[0], QString::fromUtf8(kNoEmulator));
-    EXPECT_TRUE(Services().starts.empty());
-    EXPECT_TRUE(Services().currentDirectories.empty());
-    EXPECT_FALSE(QFile::exists(before + "/Pelarune.tmp"));
+    for (const bool openmsxInstalled : {false, true}) {
+        SCOPED_TRACE(openmsxInstalled);
+        Services().messages.clear();
+        Services().beeps = 0;
+        if (openmsxInstalled) {
+            WriteFileBytes(bin.path() + "/openmsx", "#!/bin/sh\n");
+            QFile::setPermissions(bin.path() + "/openmsx", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        const launch::RunOutcome outcome = launch::Run("", {}, kDirect, Services(), nullptr);
+        EXPECT_FALSE(outcome.started);
+        EXPECT_FALSE(outcome.responseWritten);
+        EXPECT_EQ(Services().beeps, 1);
+        ASSERT_EQ(Services().messages.size(), 1u);
+        const QString offer = QString::fromUtf8("\n\nopenMSXが入っているので、fMSXがなくても実行できます。"
+                                                "設定メニューの「起動方法」で「openMSX」を選んでください。");
+        EXPECT_EQ(Services().messages[0], QString::fromUtf8(kNoEmulator) + (openmsxInstalled ? offer : QString()));
+        EXPECT_TRUE(Services().starts.empty());
+        EXPECT_TRUE(Services().currentDirectories.empty());
+        EXPECT_FALSE(QFile::exists(before + "/Pelarune.tmp"));
+    }
+    qputenv("PATH", savedPath);
 }
 
 TEST(Run, WritesResponseFileThenStartsEmulatorInItsFolder) {

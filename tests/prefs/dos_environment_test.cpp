@@ -43,6 +43,7 @@ TEST_F(DosEnvironmentSetting, WithoutAFileItIsAutomaticWithDosBoxFromPath) {
 TEST_F(DosEnvironmentSetting, WhatIsWrittenIsReadBackAndPelaruneDatIsNotTouched) {
     WriteFileBytes(preferences(), "unchanged\r\n");
     for (const DosEnvironment& dos : {
+             DosEnvironment{StartMode::OpenMsx, {}, {}, Q("/opt/エミュ/openmsx"), Q("C-BIOS_MSX2+")},
              DosEnvironment{StartMode::Direct, {}, {}},
              DosEnvironment{StartMode::DosBox, Q("/opt/DOS 箱/dosbox-x"), Q("/home/ユーザー/my dosbox.conf")},
              DosEnvironment{StartMode::Automatic, Q("/usr/bin/dosbox"), {}},

@@ -142,4 +142,29 @@ TEST_F(RunPreview, WithNoEmulatorTheViewShowsWhyRunWouldRefuse) {
     expectNothingWrittenOrStarted();
 }
 
+// Chosen in the Settings menu, openMSX gets the settings as its command line:
+// the view shows it, and Run starts openMSX with exactly those arguments.
+TEST_F(RunPreview, InOpenMsxTheViewShowsTheCommandLineRunThenUses) {
+    const QString openmsx = path("bin/openmsx");
+    WriteFileBytes(openmsx, "#!/bin/sh\nexit 0\n");  // accepts every command line it is asked to check
+    QFile::setPermissions(openmsx, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    Services().fileAnswers = {openmsx};
+    form->openmsxLocationAction->trigger();
+    form->startOpenMsxAction->trigger();
+    const QString view = preview();
+    EXPECT_TRUE(view.contains(Q("コマンドライン:\n") + openmsx +
+                              " -command 'set save_settings_on_exit off' -machine C-BIOS_MSX2_JP -carta '" +
+                              path("roms/ゲーム.rom") + "' -ext scc"))
+        << view.toStdString();
+    EXPECT_TRUE(view.contains(Q(launch::kNotAppliedHeading)));
+    EXPECT_FALSE(view.contains(Q(launch::kResponseTextHeading)));
+    expectNothingWrittenOrStarted();
+
+    ASSERT_TRUE(form->run());
+    ASSERT_EQ(Services().starts.size(), 1u);
+    EXPECT_EQ(Services().starts[0].program, openmsx);
+    EXPECT_TRUE(view.contains(Services().starts[0].arguments.join(QLatin1Char('\n'))));
+    EXPECT_FALSE(QFile::exists(path("emu/Pelarune.tmp")));
+}
+
 }  // namespace

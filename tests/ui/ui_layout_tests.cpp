@@ -473,7 +473,9 @@ TEST_F(UiTest, MenuBarAndPages) {
           {"romFolderAction", "ROMイメージのフォルダを設定", ""}, {"diskFolderAction", "DISKイメージのフォルダを設定", ""},
           {"tapeFolderAction", "CASイメージのフォルダを設定", ""}, {"-", "", ""}, {"makeDefaultAction", "現在の設定を標準にする", ""},
           {"-", "", ""}, {"startModeMenu", "起動方法", ""}, {"dosboxLocationAction", "DOSBoxの位置を設定", ""},
-          {"dosboxConfigAction", "DOSBoxの設定ファイルを設定", ""}, {"dosboxResetAction", "DOSBoxの指定を解除", ""}}},
+          {"dosboxConfigAction", "DOSBoxの設定ファイルを設定", ""}, {"dosboxResetAction", "DOSBoxの指定を解除", ""},
+          {"-", "", ""}, {"openmsxLocationAction", "openMSXの位置を設定", ""},
+          {"openmsxMachineAction", "openMSXのマシンを設定", ""}, {"openmsxResetAction", "openMSXの指定を解除", ""}}},
         {"helpMenu", "ヘルプ(&H)", {{"helpContentsAction", "目次", ""}, {"-", "", ""}, {"aboutAction", "バージョン情報(&A)", ""}}},
     };
     ASSERT_EQ(window->menuBar(), child("mainMenuBar"));
@@ -501,11 +503,11 @@ TEST_F(UiTest, MenuBarAndPages) {
         }
     }
 
-    // How Run starts the emulator: one of three, automatic at first.
+    // How Run starts the emulator: one of four, automatic at first.
     auto* startModes = child<QMenu>("startModeMenu");
     const QList<QAction*> modes = startModes->actions();
-    ASSERT_EQ(modes.size(), 3);
-    const char* const modeCaptions[] = {"自動", "DOSBox経由", "直接"};
+    ASSERT_EQ(modes.size(), 4);
+    const char* const modeCaptions[] = {"自動", "DOSBox経由", "直接", "openMSX"};
     for (qsizetype i = 0; i < modes.size(); ++i) {
         EXPECT_EQ(modes[i]->text(), Q(modeCaptions[i]));
         EXPECT_TRUE(modes[i]->isCheckable());

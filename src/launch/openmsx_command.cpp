@@ -1,0 +1,250 @@
+#include "launch/openmsx_command.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <algorithm>
+#include <array>
+
+namespace launch {
+
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+QString OnOff(bool on) { return QLatin1String(on ? "on" : "off"); }
+QString Number(int value) { return QString::number(value); }
+
+// The mapper boxes' items by index, as openMSX names the same mappers.
+constexpr std::array<const char*, kMapperTypeCount> kRomTypes = {"8kB", "16kB", "KonamiSCC", "Konami", "ASCII8",
+                                                                 "ASCII16"};
+constexpr int kKonamiSccMapper = 2;
+
+// openMSX's range for its speed setting, in percent.
+constexpr int kSlowestSpeed = 1;
+constexpr int kFastestSpeed = 10000;
+// openMSX skips at most this many frames.
+constexpr int kMostSkippedFrames = 100;
+
+// The window's update period is interrupts per shown frame; openMSX counts the
+// frames skipped between two shown ones. Text that is no such number has no counterpart.
+std::optional<QString> SkippedFrames(const LaunchSettings& s) {
+    bool ok = false;
+    const int period = s.updatePeriod.trimmed().toInt(&ok);
+    if (!ok || period < 1 || period - 1 > kMostSkippedFrames) return std::nullopt;
+    return Number(period - 1);
+}
+
+// A setting openMSX has a Tcl setting for: its name, the value for the
+// settings (nullopt: no counterpart for this value), and the caption and
+// shown value to list it under otherwise.
+struct TclSetting {
+    const char* name;
+    std::optional<QString> (*value)(const LaunchSettings&);
+    const char* caption;
+    QString (*shown)(const LaunchSettings&) = nullptr;
+};
+const TclSetting kTclSettings[] = {
+    {"speed", [](const LaunchSettings& s) -> std::optional<QString> {
+         return Number(std::clamp(s.cpuSpeed, kSlowestSpeed, kFastestSpeed));
+     }, "CPUスピード"},
+    {"throttle", [](const LaunchSettings& s) -> std::optional<QString> { return OnOff(s.sync); }, "同期エミュレートON"},
+    {"limitsprites", [](const LaunchSettings& s) -> std::optional<QString> { return OnOff(s.spriteLimit); },
+     "スプライト横表示制限"},
+    {"minframeskip", SkippedFrames, "画面更新までの割り込み数", [](const LaunchSettings& s) { return s.updatePeriod; }},
+    {"mute", [](const LaunchSettings& s) -> std::optional<QString> { return OnOff(s.soundSource == sound::kSilent); },
+     "音源"},
+};
+
+QString ItemText(int value, std::initializer_list<std::pair<int, const char*>> items) {
+    for (const auto& [key, text] : items) {
+        if (key == value) return Utf8(text);
+    }
+    return Number(value);
+}
+
+QString SoundSourceText(int source) {
+    return ItemText(source, {{sound::kSilent, "無音"},
+                             {sound::kSpeaker, "内蔵スピーカー"},
+                             {sound::kAdlib, "Adlib"},
+                             {sound::kSoundBlaster, "Sound Blaster"},
+                             {sound::kGravis, "Gravis Ultrasound"},
+                             {sound::kAwe32, "SB SWE32"},
+                             {sound::kAuto, "自動判別"}});
+}
+
+QString FmText(int fm) {
+    return ItemText(fm, {{0, "OFF"}, {1, "ON : OPL2"}, {2, "ON : MPU401"}, {3, "ON : OPL2+MPU401"}});
+}
+
+// The settings of the MS-DOS emulator's host side that openMSX has no
+// counterpart for: the caption and how the value reads.
+struct UnmappedSetting {
+    const char* caption;
+    QString (*value)(const LaunchSettings&);
+};
+const UnmappedSetting kUnmappedSettings[] = {
+    {"サウンド音質(SoundBlasterのみ)", [](const LaunchSettings& s) { return Number(s.soundQuality); }},
+    {"ステレオレベル(SB AWE32のみ)", [](const LaunchSettings& s) { return Number(s.stereoLevel); }},
+    {"リバーブレベル(SB AWE32のみ)", [](const LaunchSettings& s) { return Number(s.reverbLevel); }},
+    {"コーラスレベル(SB AWE32のみ)", [](const LaunchSettings& s) { return Number(s.chorusLevel); }},
+    {"音源チャンネルの優先順位(内蔵スピーカーのみ)", [](const LaunchSettings& s) { return s.speakerChannels; }},
+    {"Videoモード",
+     [](const LaunchSettings& s) {
+         return ItemText(s.videoMode, {{0, "320x200"}, {1, "320x240"}, {2, "640x480"}, {3, "256x212"}});
+     }},
+    {"VGAモード ON", [](const LaunchSettings& s) { return OnOff(s.vgaMode); }},
+    {"画面位置のエミュレート",
+     [](const LaunchSettings& s) {
+         return ItemText(s.screenAdjust,
+                         {{0, "しない"}, {1, "水平方向のみ行う"}, {2, "垂直方向のみ行う"}, {3, "全方向行う"}});
+     }},
+    {"RAM容量（マシンで決まります）",
+     [](const LaunchSettings& s) { return ItemText(s.ram, {{4, "64KB"}, {8, "128KB"}, {16, "256KB"}}); }},
+    {"VRAM容量（マシンで決まります）",
+     [](const LaunchSettings& s) { return ItemText(s.vram, {{2, "32KB"}, {4, "64KB"}, {8, "128KB"}}); }},
+    {"パッドのA・Bボタンを交換", [](const LaunchSettings& s) { return OnOff(s.swapButtons); }},
+};
+
+QString Listed(const char* caption, const QString& value) { return Utf8(caption) + QStringLiteral(": ") + value; }
+
+const OpenMsxMachine* KnownMachine(const QString& name) {
+    for (const OpenMsxMachine& machine : kCbiosMachines) {
+        if (name == QLatin1String(machine.name)) return &machine;
+    }
+    return nullptr;
+}
+
+// A cartridge with the option that puts it in its slot.
+struct Cartridge {
+    QString file;
+    std::optional<QString> romType;
+};
+
+// Cartridges first, then extensions: an extension takes the first free slot.
+// With more of them than the two cartridge slots, a slot expander in slot 2
+// makes room; cartridge 2 then sits in one of its sub-slots.
+void AddSlots(const std::optional<Cartridge>& first, const std::optional<Cartridge>& second,
+              const QStringList& extensions, QStringList& arguments) {
+    constexpr int kCartridgeSlots = 2;
+    const int users = int(first.has_value()) + int(second.has_value()) + int(extensions.size());
+    const bool expand = users > kCartridgeSlots;
+    const auto insert = [&](const QString& option, const Cartridge& cartridge) {
+        arguments << option << cartridge.file;
+        if (cartridge.romType) arguments << QStringLiteral("-romtype") << *cartridge.romType;
+    };
+    if (first) insert(QStringLiteral("-carta"), *first);
+    if (expand) arguments << QStringLiteral("-extb") << QStringLiteral("slotexpander");
+    if (second) insert(expand ? QStringLiteral("-cart") : QStringLiteral("-cartb"), *second);
+    for (const QString& extension : extensions) arguments << QStringLiteral("-ext") << extension;
+}
+
+std::optional<Cartridge> CartridgeOf(const QString& file, int mapper, bool megaRom) {
+    if (file.isEmpty()) return std::nullopt;
+    return Cartridge{file, megaRom ? OpenMsxRomType(mapper) : std::nullopt};
+}
+
+void AddSound(const LaunchSettings& s, const OpenMsxMachine* machine, const OpenMsxRequest& request,
+              OpenMsxCommand& command, QStringList& extensions) {
+    // A Konami SCC MegaROM brings its own SCC.
+    const auto bringsScc = [](const QString& file, int mapper, bool megaRom) {
+        return !file.isEmpty() && megaRom && mapper == kKonamiSccMapper;
+    };
+    if (s.scc != 0 && !bringsScc(s.cartridge1, s.mapper1, request.cartridge1MegaRom) &&
+        !bringsScc(s.cartridge2, s.mapper2, request.cartridge2MegaRom)) {
+        extensions << QStringLiteral("scc");
+    }
+    const QString fm = FmText(s.fmSound);
+    if (!machine) {
+        // A machine of the user's brings what its configuration says.
+        command.notApplied << Listed("ＦＭ音源（マシンの構成に従います）", fm);
+    } else if (s.fmSound != 0 && !machine->msxMusic) {
+        command.unusable << Listed("ＦＭ音源", fm) + QStringLiteral("（このマシンにはMSX-MUSICがありません）");
+    } else if (s.fmSound == 0 && machine->msxMusic) {
+        command.notApplied << Listed("ＦＭ音源", fm) + QStringLiteral("（このマシンのMSX-MUSICは外せません）");
+    }
+    if (s.soundSource != sound::kSilent && s.soundSource != sound::kAuto) {
+        command.notApplied << Listed("音源の種類（音はopenMSXが鳴らします）", SoundSourceText(s.soundSource));
+    }
+}
+
+// Disks and tape, unless the machine is known to have no use for them.
+void AddMedia(const LaunchSettings& s, const OpenMsxMachine* machine, OpenMsxCommand& command) {
+    struct Medium {
+        QString LaunchSettings::*field;
+        const char* option;
+        const char* caption;
+        bool OpenMsxMachine::*needs;
+        const char* missing;
+    };
+    static const Medium kMedia[] = {
+        {&LaunchSettings::driveA, "-diska", "ディスクドライブA", &OpenMsxMachine::diskDrive,
+         "このマシンにはディスクドライブがありません"},
+        {&LaunchSettings::driveB, "-diskb", "ディスクドライブB", &OpenMsxMachine::diskDrive,
+         "このマシンにはディスクドライブがありません"},
+        {&LaunchSettings::tape, "-cassetteplayer", "カセットテープ", &OpenMsxMachine::tapeBasic,
+         "このマシンにはテープから読み込むBASICがありません"},
+    };
+    for (const Medium& medium : kMedia) {
+        const QString& file = s.*medium.field;
+        if (file.isEmpty()) continue;
+        if (machine && !(machine->*medium.needs)) {
+            command.unusable << Listed(medium.caption, file) + QStringLiteral("（%1）").arg(Utf8(medium.missing));
+            continue;
+        }
+        command.arguments << QLatin1String(medium.option) << file;
+    }
+}
+
+// The other-options text goes over as the user wrote it: each line split into
+// arguments as a shell would, quotes keeping blanks inside one.
+QStringList OtherArguments(const QString& text) {
+    QStringList arguments;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+        arguments << QProcess::splitCommand(line);
+    }
+    return arguments;
+}
+
+}  // namespace
+
+QString DefaultOpenMsxMachine(MsxVersion version, int frequency) {
+    const char* base = version == MsxVersion::Msx1 ? "C-BIOS_MSX1" : version == MsxVersion::Msx2 ? "C-BIOS_MSX2"
+                                                                                                 : "C-BIOS_MSX2+";
+    return QLatin1String(base) + QLatin1String(frequency == 50 ? "" : "_JP");
+}
+
+std::optional<QString> OpenMsxRomType(int mapper) {
+    if (mapper < 0 || mapper >= kMapperTypeCount) return std::nullopt;
+    return QLatin1String(kRomTypes[static_cast<std::size_t>(mapper)]);
+}
+
+OpenMsxCommand MakeOpenMsxCommand(const LaunchSettings& s, const OpenMsxRequest& request) {
+    OpenMsxCommand command;
+    command.machine = request.machine.isEmpty() ? DefaultOpenMsxMachine(s.version, s.frequency) : request.machine;
+    const OpenMsxMachine* machine = KnownMachine(command.machine);
+
+    // openMSX saves its settings on exit by default: this run's must not
+    // become the user's next plain start's. It has to come first.
+    command.arguments << QStringLiteral("-command") << QStringLiteral("set save_settings_on_exit off");
+    command.arguments << QStringLiteral("-machine") << command.machine;
+
+    QStringList extensions;
+    AddSound(s, machine, request, command, extensions);
+    AddSlots(CartridgeOf(s.cartridge1, s.mapper1, request.cartridge1MegaRom),
+             CartridgeOf(s.cartridge2, s.mapper2, request.cartridge2MegaRom), extensions, command.arguments);
+    AddMedia(s, machine, command);
+
+    for (const TclSetting& setting : kTclSettings) {
+        if (const std::optional<QString> value = setting.value(s)) {
+            command.arguments << QStringLiteral("-command")
+                              << QStringLiteral("set %1 %2").arg(QLatin1String(setting.name), *value);
+        } else {
+            command.notApplied << Listed(setting.caption, setting.shown(s));
+        }
+    }
+    for (const UnmappedSetting& setting : kUnmappedSettings) command.notApplied << Listed(setting.caption, setting.value(s));
+
+    command.arguments << OtherArguments(s.otherOptions);
+    return command;
+}
+
+}  // namespace launch

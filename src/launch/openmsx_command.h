@@ -1,0 +1,62 @@
+#pragma once
+// The launch settings as openMSX's command line. openMSX takes no response
+// file: every setting that has a counterpart becomes an option or a Tcl
+// "set" command run at start-up; the rest is listed, never silently dropped.
+// Pure: looks at no file and starts nothing.
+#include "launch/launch_settings.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace launch {
+
+// The names openMSX is looked for on PATH when none was chosen.
+inline const char* const kOpenMsxNames[] = {"openmsx"};
+
+// Images larger than this are MegaROMs: only they get the chosen mapper type;
+// a plain ROM is left to openMSX's own detection.
+inline constexpr qint64 kLargestPlainRomBytes = 64 * 1024;
+
+// What a machine offers that the settings depend on.
+struct OpenMsxMachine {
+    const char* name;
+    bool diskDrive;  // a floppy drive for disks A and B
+    bool tapeBasic;  // a BASIC that can load from the tape
+    bool msxMusic;   // FM sound built in
+};
+
+// The C-BIOS machines Debian installs with openMSX: free system ROMs, no
+// disk drive, no BASIC; only the MSX2+ ones have MSX-MUSIC built in.
+inline constexpr OpenMsxMachine kCbiosMachines[] = {
+    {"C-BIOS_MSX1_JP", false, false, false}, {"C-BIOS_MSX1", false, false, false},
+    {"C-BIOS_MSX2_JP", false, false, false}, {"C-BIOS_MSX2", false, false, false},
+    {"C-BIOS_MSX2+_JP", false, false, true}, {"C-BIOS_MSX2+", false, false, true},
+    {"C-BIOS_MSX1_BR", false, false, false}, {"C-BIOS_MSX2_BR", false, false, false},
+    {"C-BIOS_MSX2+_BR", false, false, true},
+};
+
+// The C-BIOS machine for the version at the frequency: "_JP" ones run at 60 Hz.
+QString DefaultOpenMsxMachine(MsxVersion version, int frequency);
+
+// What the command is made from besides the settings.
+struct OpenMsxRequest {
+    QString machine;               // chosen by the user; empty: DefaultOpenMsxMachine
+    bool cartridge1MegaRom = false;  // larger than kLargestPlainRomBytes
+    bool cartridge2MegaRom = false;
+};
+
+struct OpenMsxCommand {
+    QString machine;
+    QStringList arguments;    // everything after the program's name
+    QStringList notApplied;   // "caption: value" for each setting openMSX has no counterpart for
+    QStringList unusable;     // media and sound the machine cannot use, with why; left out of arguments
+};
+
+// The command line for the settings. Media paths are passed as they are.
+OpenMsxCommand MakeOpenMsxCommand(const LaunchSettings& settings, const OpenMsxRequest& request);
+
+// openMSX's ROM type for a mapper box's item; nullopt for no item.
+std::optional<QString> OpenMsxRomType(int mapper);
+
+}  // namespace launch

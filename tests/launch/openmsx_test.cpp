@@ -1,0 +1,164 @@
+// Run in the real openMSX with its C-BIOS machines, headless (SDL's dummy
+// video and audio drivers) and with a user folder of the test's own. pasmo
+// assembles msx_probe.asm into a cartridge that stores the BIOS's version and
+// ID bytes; msx_probe.tcl, handed over in the other-options text as a user
+// would, reads them back and ends openMSX.
+// Label "openmsx": `ctest -L openmsx` runs these alone, `ctest -LE openmsx` skips them.
+#include "launch/openmsx_command.h"
+#include "support/scripted_services.h"
+#include "support/test_files.h"
+#include "ui/main_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <string>
+
+#ifndef PELARUNE_MSX_PROBE_ROM
+#error "PELARUNE_MSX_PROBE_ROM names the assembled probe cartridge"
+#endif
+
+namespace {
+
+using launch::MsxVersion;
+using testing_support::FileBytes;
+using testing_support::Services;
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+// How long one run may take before its openMSX is stopped and the test fails.
+constexpr int kRunTimeLimitMs = 30000;
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), saved_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (had_) {
+            qputenv(name_, saved_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    QByteArray saved_;
+    bool had_;
+};
+
+class OpenMsxRun : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        // Blanks and Japanese in every path openMSX is given.
+        const QString folder = temp.path() + Q("/MSX の カートリッジ");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        cartridge = folder + Q("/機種 判定.rom");
+        script = folder + Q("/probe script.tcl");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PELARUNE_MSX_PROBE_ROM), cartridge));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PELARUNE_MSX_PROBE_SCRIPT), script));
+        home.emplace("OPENMSX_HOME", QFile::encodeName(temp.path() + "/openmsx-home"));
+        result.emplace("PELARUNE_PROBE_RESULT", QFile::encodeName(resultFile()));
+        pid.emplace("PELARUNE_PROBE_PID", QFile::encodeName(pidFile()));
+        form.emplace(temp.path() + "/Pelarune.dat");  // no fMSX location: openMSX needs none
+        form->useStartModeForNow(launch::StartMode::OpenMsx);
+        Services().realStarts = true;
+    }
+
+    QString resultFile() const { return temp.path() + "/result.txt"; }
+    QString pidFile() const { return temp.path() + "/openmsx.pid"; }
+
+    // What the probe reported; an openMSX still running at the time limit is stopped.
+    std::string probeResult() {
+        const bool reported = QTest::qWaitFor(
+            [this] { return FileBytes(resultFile()).value_or("").find('\n') != std::string::npos; }, kRunTimeLimitMs);
+        if (!reported) {
+            const qint64 id = QByteArray::fromStdString(FileBytes(pidFile()).value_or("0")).trimmed().toLongLong();
+            if (id > 0) ::kill(static_cast<pid_t>(id), SIGKILL);
+            return "<no report within the time limit>";
+        }
+        std::string text = *FileBytes(resultFile());
+        QFile::remove(resultFile());
+        return text;
+    }
+
+    launch::LaunchSettings settingsFor(MsxVersion version, int frequency) const {
+        launch::LaunchSettings s;
+        s.version = version;
+        s.frequency = frequency;
+        s.cartridge1 = cartridge;
+        s.otherOptions = QStringLiteral("-script \"%1\"").arg(script);
+        return s;
+    }
+
+    ScopedEnv videoEnv{"SDL_VIDEODRIVER", "dummy"};
+    ScopedEnv audioEnv{"SDL_AUDIODRIVER", "dummy"};
+    QTemporaryDir temp;
+    QString cartridge, script;
+    std::optional<ScopedEnv> home, result, pid;
+    std::optional<MainWindow> form;
+};
+
+TEST_F(OpenMsxRun, RunStartsTheMachineOfEachVersionAndFrequency) {
+    struct Case {
+        MsxVersion version;
+        int frequency;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {MsxVersion::Msx1, 60, "version=0 idbyte=0x00 machine=C-BIOS_MSX1_JP\n"},
+        {MsxVersion::Msx2, 60, "version=1 idbyte=0x00 machine=C-BIOS_MSX2_JP\n"},
+        {MsxVersion::Msx2Plus, 60, "version=2 idbyte=0x00 machine=C-BIOS_MSX2+_JP\n"},
+        {MsxVersion::Msx1, 50, "version=0 idbyte=0xA1 machine=C-BIOS_MSX1\n"},
+        {MsxVersion::Msx2, 50, "version=1 idbyte=0xA1 machine=C-BIOS_MSX2\n"},
+        {MsxVersion::Msx2Plus, 50, "version=2 idbyte=0xA1 machine=C-BIOS_MSX2+\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reported);
+        form->showSettings(settingsFor(c.version, c.frequency));
+        ASSERT_TRUE(form->run()) << (Services().messages.empty() ? "" : Services().messages.back().toStdString());
+        EXPECT_EQ(probeResult(), c.reported);
+    }
+    EXPECT_EQ(Services().starts.size(), std::size(cases));
+    EXPECT_EQ(Services().beeps, 0);
+    EXPECT_TRUE(Services().messages.empty());
+    // openMSX would save this run's settings (the sprite limit is off, its
+    // own default is on) into the user's folder; they must not stay there.
+    const std::string saved = FileBytes(temp.path() + "/openmsx-home/share/settings.xml").value_or("");
+    EXPECT_EQ(saved.find("limitsprites"), std::string::npos) << saved;
+}
+
+TEST_F(OpenMsxRun, WhatTheMachineCannotUseIsLeftOutAndSaid) {
+    launch::LaunchSettings s = settingsFor(MsxVersion::Msx2, 60);
+    s.driveA = cartridge;  // any file: C-BIOS has no disk drive, which openMSX would refuse
+    form->showSettings(s);
+    ASSERT_TRUE(form->run());
+    EXPECT_EQ(probeResult(), "version=1 idbyte=0x00 machine=C-BIOS_MSX2_JP\n");
+    ASSERT_EQ(Services().messages.size(), 1u);
+    EXPECT_TRUE(Services().messages[0].contains(Q("ディスクドライブA: ") + cartridge)) << Services().messages[0].toStdString();
+    EXPECT_EQ(Services().beeps, 0);
+}
+
+TEST_F(OpenMsxRun, AMachineOpenMsxCannotBuildIsReportedAndNothingStarts) {
+    Services().fileAnswers = {Q("/usr/share/openmsx/machines/No_Such_Machine.xml")};
+    form->openmsxMachineAction->trigger();
+    EXPECT_EQ(form->dosEnvironment().openmsxMachine, "No_Such_Machine");
+    form->showSettings(settingsFor(MsxVersion::Msx2, 60));
+    EXPECT_FALSE(form->run());
+    EXPECT_EQ(Services().beeps, 1);
+    ASSERT_EQ(Services().messages.size(), 1u);
+    EXPECT_TRUE(Services().messages[0].startsWith(Q("openMSXはこの設定では起動できません。\nFatal error:")))
+        << Services().messages[0].toStdString();
+    EXPECT_TRUE(Services().messages[0].contains("No_Such_Machine"));
+    EXPECT_TRUE(Services().starts.empty());
+}
+
+}  // namespace
