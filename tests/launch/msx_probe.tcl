@@ -1,12 +1,11 @@
 # Waits for msx_probe.rom's marker, writes what it found to the file named by
-# PELARUNE_PROBE_RESULT and quits openMSX. Emulated time runs unthrottled;
-# after 20 emulated seconds without the marker it reports a timeout. The
-# process id goes to PELARUNE_PROBE_PID first, so a test can stop a hung run.
+# PELARUNE_PROBE_RESULT and quits openMSX; after 20 emulated seconds without
+# the marker it reports a timeout. The process id goes to PELARUNE_PROBE_PID
+# first, so a test can stop a hung run.
 set probe_pid [open $::env(PELARUNE_PROBE_PID) w]
 puts $probe_pid [pid]
 close $probe_pid
 set power on
-set throttle off
 proc probe_report {text} {
     set f [open $::env(PELARUNE_PROBE_RESULT) w]
     puts $f $text

@@ -95,6 +95,9 @@ protected:
         s.version = version;
         s.frequency = frequency;
         s.cartridge1 = cartridge;
+        // Unsynchronised, openMSX runs as fast as it can: C-BIOS's logo takes
+        // seconds of emulated time before the cartridge starts.
+        s.sync = false;
         s.otherOptions = QStringLiteral("-script \"%1\"").arg(script);
         return s;
     }
