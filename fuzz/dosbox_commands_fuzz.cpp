@@ -3,8 +3,9 @@
 // becomes a command language. Whatever MountPathProblem and IsDosProgramName
 // let through must give commands that say exactly that path and that name:
 // each mount one quoted path with no quote or control character inside and
-// every "%" doubled, the start command the name and the response file alone.
+// every "%" doubled, the start command the name and the run's response copy alone.
 #include "launch/run_plan.h"
+#include "launch/staging.h"
 #include "platform/bytes.h"
 
 #include <cstdint>
@@ -54,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (commands.size() != 5) Fail("not five commands", commands.join(QLatin1Char('|')));
     if (MountedFolder(commands[0], launch::kEmulatorDrive) != emulatorLink) Fail("another C: folder", commands[0]);
     if (MountedFolder(commands[1], launch::kMediaDrive) != mediaFolder) Fail("another D: folder", commands[1]);
-    if (commands[3] != name + QStringLiteral(" @Pelarune.tmp") || name.contains(QLatin1Char(' '))) {
+    const QString responseCopy = QStringLiteral(" @%1:\\%2").arg(QString(QLatin1Char(launch::kMediaDrive)),
+                                                                  QLatin1String(launch::kResponseCopyName));
+    if (commands[3] != name + responseCopy || name.contains(QLatin1Char(' '))) {
         Fail("the start command says more", commands[3]);
     }
     return 0;
