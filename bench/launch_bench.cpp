@@ -29,12 +29,7 @@ public:
     void beep() override {}
     bool setCurrentDirectory(const QString& folder, QString*) override { return QDir::setCurrent(folder); }
     bool startDetached(const QString& program, const QStringList& arguments, const QString& workingDirectory,
-                       QString* error) override {
-        qint64 pid = 0;
-        return startDetachedWithId(program, arguments, workingDirectory, error, &pid);
-    }
-    bool startDetachedWithId(const QString& program, const QStringList& arguments, const QString& workingDirectory,
-                             QString* error, qint64* pid) override {
+                       QString* error, qint64* pid) override {
         return platform::StartDetachedProgram(program, arguments, workingDirectory, error, pid);
     }
     bool openHelp(const QString&, QString*) override { return false; }

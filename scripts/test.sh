@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=build/test
-flags=(-DPELARUNE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# The benchmarks are built with the suite so that they keep compiling.
+flags=(-DPELARUNE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELARUNE_BENCH=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build/sanitize
   flags=(-DPELARUNE_WERROR=ON -DPELARUNE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)

@@ -1,5 +1,7 @@
 #include "launch/option_keywords.h"
 
+#include <algorithm>
+
 namespace launch {
 
 namespace {
@@ -51,6 +53,11 @@ constexpr OptionKeyword kRows[] = {
     {.keyword = "-vram ", .kind = K::Choice, .number = &S::vram, .values = kVrams, .fallback = 8},
     {.keyword = "-swapbuttons ", .kind = K::Flag, .flag = &S::swapButtons},
 };
+
+// The reader looks for a keyword only on lines that start with a dash.
+static_assert(std::ranges::all_of(kRows, [](const OptionKeyword& row) {
+    return row.keyword.empty() || row.keyword.front() == '-';
+}));
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 namespace launch {
 
@@ -77,18 +79,35 @@ void Apply(const OptionKeyword& row, std::string_view value, const platform::Tex
     }
 }
 
+// The keywords by the letter after their dash, so that a line is compared
+// with a few of them only.
+using KeywordIndex = std::array<std::vector<const OptionKeyword*>, 128>;
+
+const KeywordIndex& KeywordsByLetter() {
+    static const KeywordIndex index = [] {
+        KeywordIndex byLetter;
+        for (const OptionKeyword& row : kOptionKeywords) {
+            if (row.keyword.size() > 1) byLetter[static_cast<unsigned char>(row.keyword[1]) & 0x7F].push_back(&row);
+        }
+        return byLetter;
+    }();
+    return index;
+}
+
 // A keyword counts only at the start of the line, after blanks or tabs, so a
 // path that merely contains one ("games-msx1") stays a path.
 const OptionKeyword* FindKeyword(std::string_view line, std::string_view* value) {
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string_view::npos) return nullptr;
     const std::string_view rest = line.substr(start);
-    for (const OptionKeyword& row : kOptionKeywords) {
-        if (row.keyword.empty() || !rest.starts_with(row.keyword)) continue;
-        *value = rest.substr(row.keyword.size());
+    const auto letter = static_cast<unsigned char>(rest.size() > 1 ? rest[1] : 0);
+    if (rest[0] != '-' || letter >= 0x80) return nullptr;  // every keyword starts with a dash and a letter
+    for (const OptionKeyword* row : KeywordsByLetter()[letter]) {
+        if (!rest.starts_with(row->keyword)) continue;
+        *value = rest.substr(row->keyword.size());
         MsxVersion version;
-        if (row.kind == OptionKind::Version && !ReadVersion(*value, &version)) continue;
-        return &row;
+        if (row->kind == OptionKind::Version && !ReadVersion(*value, &version)) continue;
+        return row;
     }
     return nullptr;
 }

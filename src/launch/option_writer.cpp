@@ -4,43 +4,58 @@
 #include "platform/file_io.h"
 
 #include <algorithm>
-#include <optional>
+#include <charconv>
+#include <iterator>
+#include <string>
 
 namespace launch {
 
 namespace {
 
-QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+void AppendNumber(int value, std::string& line) {
+    char digits[16];
+    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
+    line.append(digits, result.ptr);
+}
 
-QString Number(int value) { return QString::number(value); }
-
-QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
-
-using Value = std::optional<QString>;  // nullopt: the line is left out
-
-Value LineValue(const OptionKeyword& row, const LaunchSettings& s) {
-    if (row.onlyWithSound >= 0 && s.soundSource != row.onlyWithSound) return std::nullopt;
+// One line of the file; a line whose setting is empty, or that belongs to
+// another sound source, is left out.
+void WriteLine(const OptionKeyword& row, const LaunchSettings& s, platform::TextWriter& out) {
+    if (row.onlyWithSound >= 0 && s.soundSource != row.onlyWithSound) return;
+    std::string line(row.keyword);
     switch (row.kind) {
         case OptionKind::Version:
-            return Latin1(VersionText(s.version));
+            line += VersionText(s.version);
+            break;
         case OptionKind::Choice:
         case OptionKind::Number:
-            return Number(s.*row.number);
+            AppendNumber(s.*row.number, line);
+            break;
         case OptionKind::Flag:
-            return Number(s.*row.flag ? 1 : 0);
-        case OptionKind::Text:
-            return s.*row.text;
-        case OptionKind::OptionalText:
-            return (s.*row.text).isEmpty() ? Value() : s.*row.text;
-        case OptionKind::Path:
-        case OptionKind::Cartridge:
-            return (s.*row.text).isEmpty() ? Value() : Quoted(s.*row.text);
+            line += s.*row.flag ? '1' : '0';
+            break;
         case OptionKind::Mappers: {
             const LaunchSettings written = AsWritten(s);
-            return Number(written.mapper1) + QLatin1Char(',') + Number(written.mapper2);
+            AppendNumber(written.mapper1, line);
+            line += ',';
+            AppendNumber(written.mapper2, line);
+            break;
         }
+        case OptionKind::OptionalText:
+            if ((s.*row.text).isEmpty()) return;
+            [[fallthrough]];
+        case OptionKind::Text:
+            out.writeLine(line, s.*row.text, "\n");
+            return;
+        case OptionKind::Path:
+        case OptionKind::Cartridge:
+            if ((s.*row.text).isEmpty()) return;
+            line += '"';
+            out.writeLine(line, s.*row.text, "\"\n");
+            return;
     }
-    return std::nullopt;
+    line += '\n';
+    out.write(line);
 }
 
 }  // namespace
@@ -51,14 +66,10 @@ LaunchSettings AsWritten(LaunchSettings settings) {
 }
 
 void WriteOptions(const LaunchSettings& settings, platform::TextWriter& out) {
-    for (const OptionKeyword& row : kOptionKeywords) {
-        if (const Value value = LineValue(row, settings)) {
-            out.writeText(Latin1(row.keyword) + *value + QLatin1Char('\n'));
-        }
-    }
+    for (const OptionKeyword& row : kOptionKeywords) WriteLine(row, settings, out);
     // The other options follow an empty line, the only one in the file; the
     // memo's own CR LF line breaks reach the disk as CR CR LF.
-    if (!settings.otherOptions.isEmpty()) out.writeText(QLatin1Char('\n') + settings.otherOptions + QLatin1Char('\n'));
+    if (!settings.otherOptions.isEmpty()) out.writeLine("\n", settings.otherOptions, "\n");
 }
 
 bool OptionFileBytes(const LaunchSettings& settings, const QString& head, platform::CodePage codePage,

@@ -3,8 +3,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -21,6 +23,18 @@ constexpr char16_t kNone = 0xFFFF;         // no character in the tables below
 
 bool IsRawByte(char16_t c) { return c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF; }
 char16_t RawByte(unsigned char b) { return static_cast<char16_t>(kRawByteBase + b); }
+
+// The length of the ASCII run at the start of `s`, eight bytes at a time:
+// settings files are mostly ASCII.
+std::size_t AsciiRun(std::string_view s) {
+    std::size_t n = 0;
+    for (std::uint64_t word; n + 8 <= s.size(); n += 8) {
+        std::memcpy(&word, s.data() + n, 8);
+        if (word & 0x8080808080808080u) break;
+    }
+    while (n < s.size() && static_cast<unsigned char>(s[n]) < 0x80) ++n;
+    return n;
+}
 
 // ---- UTF-8 ----
 
@@ -184,17 +198,14 @@ int Sequence(std::string_view s, CodePage codePage, char32_t* code, int* variant
     return length;
 }
 
-bool IsAscii(std::string_view bytes) {
-    for (const char b : bytes) {
-        if (static_cast<unsigned char>(b) >= 0x80) return false;
-    }
-    return true;
-}
+bool IsAscii(std::string_view bytes) { return AsciiRun(bytes) == bytes.size(); }
 
 bool IsValid(std::string_view bytes, CodePage codePage) {
     char32_t code = 0;
     int variant = 0;
     while (!bytes.empty()) {
+        bytes.remove_prefix(AsciiRun(bytes));
+        if (bytes.empty()) break;
         const int length = Sequence(bytes, codePage, &code, &variant);
         if (length == 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(length));
@@ -210,7 +221,7 @@ void AppendCp932(std::uint16_t code, std::string* out) {
 // The CP932 code of a character with the variant selector after it; kNone
 // when that pair is no code.
 std::uint16_t Cp932VariantCode(char32_t c, char16_t selector) {
-    if (c > 0xFFFF || !IsVariantSelector(selector)) return kNone;
+    if (!IsVariantSelector(selector) || c > 0xFFFF) return kNone;
     const auto& codes = Cp932().variantCode;
     const auto found = codes.find(static_cast<std::uint32_t>(c) << 8 | (selector - kFirstVariant + 1));
     return found == codes.end() ? kNone : found->second;
@@ -251,6 +262,12 @@ QString Decode(std::string_view bytes, CodePage codePage) {
     char32_t code = 0;
     int variant = 0;
     while (!bytes.empty()) {
+        // ASCII is itself in both code pages; Qt widens a run at once.
+        if (const std::size_t run = AsciiRun(bytes); run > 0) {
+            text.append(QLatin1StringView(bytes.data(), static_cast<qsizetype>(run)));
+            bytes.remove_prefix(run);
+            continue;
+        }
         int length = Sequence(bytes, codePage, &code, &variant);
         // A character that looks like a stand-in is kept as its bytes too, so
         // that it cannot turn into one byte on the way back.
@@ -270,10 +287,14 @@ QString Decode(std::string_view bytes, CodePage codePage) {
 }
 
 bool Encode(QStringView text, CodePage codePage, std::string* bytes, QString* unencodable) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()));
+    const std::size_t before = bytes->size();
+    bytes->reserve(before + static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {  // ASCII is itself in both code pages
+            *bytes += static_cast<char>(unit);
+            continue;
+        }
         char32_t c = unit;
         qsizetype units = 1;
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -284,17 +305,17 @@ bool Encode(QStringView text, CodePage codePage, std::string* bytes, QString* un
             codePage == CodePage::Cp932 && i + units < text.size() ? Cp932VariantCode(c, text[i + units].unicode())
                                                                   : kNone;
         if (IsRawByte(unit)) {
-            out += static_cast<char>(unit - kRawByteBase);
+            *bytes += static_cast<char>(unit - kRawByteBase);
         } else if (variantCode != kNone) {
-            AppendCp932(variantCode, &out);
+            AppendCp932(variantCode, bytes);
             ++units;
-        } else if (!EncodeCharacter(c, codePage, &out)) {
+        } else if (!EncodeCharacter(c, codePage, bytes)) {
+            bytes->resize(before);
             *unencodable = text.mid(i, units).toString();
             return false;
         }
         i += units - 1;
     }
-    *bytes += out;
     return true;
 }
 

@@ -7,34 +7,38 @@ TextWriter::TextWriter(CodePage codePage) : codePage_(codePage) {
 }
 
 void TextWriter::write(std::string_view text) {
-    bytes_.reserve(bytes_.size() + text.size());
-    for (const char c : text) {
-        if (c == '\n') bytes_ += '\r';
-        bytes_ += c;
+    bytes_.reserve(bytes_.size() + text.size() + 8);
+    for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1)) {
+        bytes_.append(text.substr(0, end)).append("\r\n");
     }
+    bytes_.append(text);
 }
 
-void TextWriter::writeText(QStringView text) {
-    std::string encoded;
-    QString unencodable;
+void TextWriter::writeText(QStringView text) { writeLine({}, text, {}); }
+
+void TextWriter::writeLine(std::string_view head, QStringView text, std::string_view tail) {
     if (text.contains(QChar(0x1A))) {
         if (unencodable_.isEmpty()) unencodable_ = QString(QChar(0x1A));
         return;
     }
-    if (!Encode(text, codePage_, &encoded, &unencodable)) {
+    line_.assign(head);
+    QString unencodable;
+    if (!Encode(text, codePage_, &line_, &unencodable)) {
         if (unencodable_.isEmpty()) unencodable_ = unencodable;
         return;
     }
-    write(encoded);
+    line_.append(tail);
+    write(line_);
 }
 
 TextReader::TextReader(std::string_view raw) {
     // Ctrl-Z marks the end of the data, as text mode reads it.
     if (const std::size_t eof = raw.find('\x1A'); eof != std::string_view::npos) raw = raw.substr(0, eof);
     data_.reserve(raw.size());
-    for (const char c : raw) {
-        if (c != '\r') data_ += c;
+    for (std::size_t cr; (cr = raw.find('\r')) != std::string_view::npos; raw.remove_prefix(cr + 1)) {
+        data_.append(raw.substr(0, cr));
     }
+    data_.append(raw);
     // CR and LF are no part of a character in either code page, so the lines
     // decode alone as they would together.
     if (data_.starts_with(kByteOrderMark)) {

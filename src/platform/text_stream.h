@@ -22,6 +22,9 @@ public:
     // Text in the writer's code page. A character with no form there, or a
     // Ctrl-Z, is remembered (the first one) and its text is left out.
     void writeText(QStringView text);
+    // ASCII head, text, ASCII tail, as one: all of it, or (when the text
+    // cannot be written) none of it.
+    void writeLine(std::string_view head, QStringView text, std::string_view tail);
 
     const std::string& bytes() const { return bytes_; }
     CodePage codePage() const { return codePage_; }
@@ -32,6 +35,7 @@ private:
     CodePage codePage_;
     std::string bytes_;
     QString unencodable_;
+    std::string line_;  // reused between lines
 };
 
 class TextReader {
