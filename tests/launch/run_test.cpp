@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -483,6 +484,40 @@ TEST_F(RunThroughDosBox, EachFailureBeepsSaysWhyLeavesNothingAndStartsNothing) {
         EXPECT_TRUE(runFolders().isEmpty());
         EXPECT_EQ(QFileInfo(emulatorFolder + "/Pelarune.tmp").isFile(), c.responseWritten);
         EXPECT_EQ(outcome.responseWritten, c.responseWritten);
+    }
+}
+
+// Each DOSBox started for real, recording what it was given: the user's
+// own configuration is read first, in the way that DOSBox takes.
+TEST_F(RunThroughDosBox, EachFlavourOfDosBoxIsAskedForTheUsersConfigurationInItsOwnWay) {
+    const struct {
+        const char* version;
+        const char* first;  // the first argument it gets
+    } cases[] = {
+        {"DOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.", "-userconf"},
+        {"DOSBox-X version 2024.03.01 SDL2", "-userconf"},
+        {"DOSBox Staging, version 0.81.0", "-conf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        Services() = testing_support::ScriptedServices();
+        TearDown();
+        SetUp();
+        Services().realStarts = true;
+        const QString recorded = top + "/arguments.txt";
+        WriteFileBytes(dos.dosboxProgram, "#!/bin/sh\nif [ \"$1\" = -version ]; then echo '" + std::string(c.version) +
+                                              "'; exit 0; fi\nprintf '%s\\n' \"$@\" > '" + platform::ToBytes(recorded) +
+                                              ".new' && mv '" + platform::ToBytes(recorded) + ".new' '" +
+                                              platform::ToBytes(recorded) + "'\n");
+        QFile::setPermissions(dos.dosboxProgram, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(run());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(recorded); }, 10000));
+        const QStringList arguments = QString::fromStdString(*FileBytes(recorded)).split('\n');
+        const QString staging = stagingRoot() + "/" + runFolders().value(0);
+        EXPECT_EQ(arguments.first(), c.first);
+        EXPECT_EQ(arguments.mid(arguments.indexOf("-conf"), 5),
+                  QStringList({"-conf", staging + "/dosbox.conf", "-c", "MOUNT -u C", "-c"}));
+        EXPECT_EQ(arguments.count("-userconf"), QString(c.first) == "-userconf" ? 1 : 0);
     }
 }
 
