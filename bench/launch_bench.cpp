@@ -25,6 +25,7 @@ public:
     bool execute(platform::FileDialog&, QWidget*) override { return false; }
     QString browseForFolder(QWidget*, const QString&) override { return {}; }
     void message(QWidget*, const QString&) override {}
+    bool ask(QWidget*, const QString&) override { return false; }
     void errorBox(const QString&) override {}
     void beep() override {}
     bool setCurrentDirectory(const QString& folder, QString*) override { return QDir::setCurrent(folder); }

@@ -26,6 +26,11 @@ void CommandLineServices::message(QWidget* owner, const QString& text) {
     if (hasDisplay_) desktop_.message(owner, text);
 }
 
+bool CommandLineServices::ask(QWidget* owner, const QString& question) {
+    PrintToStandardError(question);
+    return hasDisplay_ && desktop_.ask(owner, question);
+}
+
 void CommandLineServices::errorBox(const QString& text) {
     PrintToStandardError(text);
     if (hasDisplay_) desktop_.errorBox(text);

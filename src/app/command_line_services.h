@@ -15,6 +15,8 @@ public:
     bool execute(platform::FileDialog& dialog, QWidget* owner) override;
     QString browseForFolder(QWidget* owner, const QString& prompt) override;
     void message(QWidget* owner, const QString& text) override;
+    // Without a display nobody can answer: the question is printed and taken as No.
+    bool ask(QWidget* owner, const QString& question) override;
     void errorBox(const QString& text) override;
     void beep() override;
     bool setCurrentDirectory(const QString& folder, QString* error) override;

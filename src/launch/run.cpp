@@ -34,6 +34,10 @@ const char kOpenMsxRefused[] = "openMSXはこの設定では起動できませ�
 const char kOpenMsxReasonUnknown[] = "openMSXは理由を示さずに終了しました（終了コード %1）。";
 const char kCannotMakeFolder[] = "DOSBoxに渡す作業用のフォルダを作れませんでした。\n%1\n%2";
 const char kCannotMakeLink[] = "DOSBoxに渡すリンクを作れませんでした。\n%1 → %2\n%3";
+const char kMediaInUse[] =
+    "前に実行したDOSBoxが、次のイメージファイルを使ったままです。\n%1\n"
+    "2つのエミュレータが同じイメージに書き込むと、イメージが壊れることがあります。\n"
+    "それでも実行しますか？";
 
 // Why the system refused to start the emulator itself, in the user's words.
 QString RefusedStartMessage(const QString& program, const QString& reason) {
@@ -104,6 +108,19 @@ QString OpenMsxConfigProblem(const RunPlan& plan) {
     return Utf8(kOpenMsxRefused).arg(fatal.join(QLatin1Char('\n')));
 }
 
+// The images this run may write that a still running DOSBox of an earlier run
+// has open.
+QStringList MediaShared(const RunPlan& plan, const QString& stagingRoot) {
+    QStringList inUse;
+    for (const QString& file : MediaOfRunningDosBoxes(stagingRoot)) inUse << QFileInfo(file).canonicalFilePath();
+    QStringList shared;
+    for (const QString& file : plan.writtenMedia) {
+        const QString canonical = QFileInfo(file).canonicalFilePath();
+        if (!canonical.isEmpty() && inUse.contains(canonical) && !shared.contains(file)) shared << file;
+    }
+    return shared;
+}
+
 }  // namespace
 
 RunOutcome ExecuteRunPlan(const RunPlan& plan, platform::Services& services, QWidget* owner) {
@@ -162,6 +179,10 @@ RunOutcome Run(const std::string& emulatorPath, const LaunchSettings& settings, 
     if (!plan) {
         platform::BeepMessage(services, owner, refusal);
         return {};
+    }
+    // Two emulators writing one image would corrupt it: the user decides.
+    if (const QStringList shared = MediaShared(*plan, host.stagingRoot); !shared.isEmpty()) {
+        if (!services.ask(owner, Utf8(kMediaInUse).arg(shared.join(QLatin1Char('\n'))))) return {};
     }
     return ExecuteRunPlan(*plan, services, owner);
 }

@@ -1,6 +1,7 @@
 #include "launch/run_plan.h"
 
 #include "launch/companion_files.h"
+#include "launch/dosbox_session.h"
 #include "launch/option_writer.h"
 #include "launch/staging.h"
 #include "platform/bytes.h"
@@ -49,6 +50,10 @@ const char kChosenOpenMsxMissing[] =
 const char kOpenMsxOffered[] =
     "\n\nopenMSXが入っているので、fMSXがなくても実行できます。"
     "設定メニューの「起動方法」で「openMSX」を選んでください。";
+const char kNativeInDosBox[] =
+    "%1 はこのシステムのプログラムで、MS-DOSのプログラムではないので、DOSBoxの中では動きません。\n"
+    "設定メニューの「起動方法」を「自動」にするとそのまま起動します。"
+    "fMSX-DOSを使うなら、設定メニューの「fMSX-DOSの位置を設定」で fmsx-dos.exe を選んでください。";
 const char kMediaMissing[] = "%1のイメージファイルが見つかりません。\n%2";
 const char kBadMountPath[] =
     "DOSBoxにドライブとして渡せないフォルダです。\n%1\n%2\n"
@@ -113,11 +118,20 @@ QString MountCommand(char drive, const QString& folder) {
 
 }  // namespace
 
+// DOSBox runs only the first 11 -c commands; these are 8.
 QStringList DosBoxCommands(const QString& emulatorLink, const QString& mediaFolder, const QString& emulatorFileName) {
-    return {MountCommand(kEmulatorDrive, emulatorLink), MountCommand(kMediaDrive, mediaFolder),
+    // A user's own configuration often mounts C: in its [autoexec], and
+    // MOUNT refuses a drive that is mounted already.
+    return {QStringLiteral("MOUNT -u %1").arg(QLatin1Char(kEmulatorDrive)),
+            QStringLiteral("MOUNT -u %1").arg(QLatin1Char(kMediaDrive)),
+            MountCommand(kEmulatorDrive, emulatorLink),
+            MountCommand(kMediaDrive, mediaFolder),
             QStringLiteral("%1:").arg(QLatin1Char(kEmulatorDrive)),
             QStringLiteral("%1 @%2:\\%3")
                 .arg(emulatorFileName, QString(QLatin1Char(kMediaDrive)), QLatin1String(kResponseCopyName)),
+            // Right after the emulator, whose error level the next command
+            // would reset: its message stays readable until a key is pressed.
+            QStringLiteral("IF ERRORLEVEL 1 PAUSE"),
             QStringLiteral("EXIT")};
 }
 
@@ -144,6 +158,17 @@ bool RenderResponseFile(const LaunchSettings& settings, RunPlan& plan, QString* 
     return false;
 }
 
+// The images the emulator may write into, relative names taken from `base`.
+QStringList WrittenMedia(const LaunchSettings& settings, const QString& base) {
+    QStringList files;
+    const QDir folder(base);
+    for (const MediaSlot& slot : kMediaSlots) {
+        const QString name = settings.*slot.field;
+        if (slot.written && !name.isEmpty()) files << QDir::cleanPath(folder.absoluteFilePath(name));
+    }
+    return files;
+}
+
 std::optional<RunPlan> DirectPlan(const std::string& emulatorPath, const LaunchSettings& settings,
                                   QString* refusal) {
     // The argument names the response file relative to the emulator's folder.
@@ -153,6 +178,7 @@ std::optional<RunPlan> DirectPlan(const std::string& emulatorPath, const LaunchS
     plan.program = platform::FromBytes(emulatorPath);
     plan.arguments = {QStringLiteral("@") + QLatin1String(kResponseFileName)};
     plan.workingDirectory = platform::FromBytes(folder);
+    plan.writtenMedia = WrittenMedia(settings, plan.workingDirectory);
     plan.responseFile = platform::FromBytes(folder + kResponseFileName);
     if (!RenderResponseFile(settings, plan, refusal)) return std::nullopt;
     return plan;
@@ -166,6 +192,11 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchS
     const QFileInfo emulator(platform::FromBytes(emulatorPath));
     if (!emulator.isFile()) {
         *refusal = Utf8(kEmulatorMissing).arg(emulator.filePath());
+        return std::nullopt;
+    }
+    // DOS would run the file's bytes as a .COM program and hang.
+    if (platform::IsNativeProgram(emulator.filePath())) {
+        *refusal = Utf8(kNativeInDosBox).arg(emulator.filePath());
         return std::nullopt;
     }
     if (!IsDosProgramName(emulator.fileName())) {
@@ -219,7 +250,9 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchS
     }
 
     plan.configFile = plan.stagingFolder + QLatin1Char('/') + QLatin1String(kGeneratedConfigName);
-    plan.configBytes = GeneratedDosBoxConfig();
+    plan.configBytes = GeneratedDosBoxConfig(settings);
+    plan.notEmulated = DosBoxSoundLimits(settings);
+    plan.writtenMedia = WrittenMedia(settings, emulatorFolder);
     plan.mediaRecordFile = plan.stagingFolder + QLatin1Char('/') + QLatin1String(kMediaRecordFileName);
     plan.mediaRecordBytes = MediaRecordBytes(staged);
     // Each run's emulator reads its own copy: a Run a moment later rewrites
@@ -230,10 +263,8 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchS
 
     plan.program = dosbox;
     plan.workingDirectory = emulatorFolder;
-    plan.arguments << QStringLiteral("-conf") << plan.configFile;
-    if (!dos.dosboxConfig.isEmpty()) {
-        plan.arguments << QStringLiteral("-conf") << QFileInfo(dos.dosboxConfig).absoluteFilePath();
-    }
+    const QString chosenConfig = dos.dosboxConfig.isEmpty() ? QString() : QFileInfo(dos.dosboxConfig).absoluteFilePath();
+    plan.arguments = DosBoxConfigArguments(DosBoxFlavourOf(dosbox), plan.configFile, chosenConfig);
     for (const QString& command : DosBoxCommands(emulatorLink, mediaFolder, emulator.fileName())) {
         plan.arguments << QStringLiteral("-c") << command;
     }
@@ -278,6 +309,7 @@ std::optional<RunPlan> OpenMsxPlan(const std::string& emulatorPath, const Launch
     plan.program = openmsx;
     plan.arguments = command.arguments;
     plan.workingDirectory = base;
+    plan.writtenMedia = WrittenMedia(*found, base);
     plan.notApplied = command.notApplied;
     plan.unusable = command.unusable;
     return plan;
@@ -295,6 +327,17 @@ QString Listing(const char* heading, const QStringList& lines) {
     if (lines.isEmpty()) return text + QStringLiteral("（なし）\n");
     for (const QString& line : lines) text += QStringLiteral("・") + line + QLatin1Char('\n');
     return text;
+}
+
+// Each link on D:, by its DOS name, with the file it stands for.
+QString DriveDListing(const RunPlan& plan) {
+    QStringList lines;
+    const QString mediaFolder = plan.folders.value(1);
+    for (const SymbolicLink& link : plan.links) {
+        if (QFileInfo(link.path).path() != mediaFolder) continue;
+        lines << QStringLiteral("%1:\\%2 → %3").arg(QLatin1Char(kMediaDrive)).arg(QFileInfo(link.path).fileName(), link.target);
+    }
+    return Listing(kDriveDHeading, lines);
 }
 
 }  // namespace
@@ -333,6 +376,8 @@ QString DescribeRunPlan(const RunPlan& plan, platform::CodePage codePage) {
         // Each Run makes a new staging folder, so its name differs from the one shown here.
         text += QStringLiteral("DOSBoxに渡す作業用フォルダ（名前は実行のたびに変わります）:\n%1\n\n")
                     .arg(plan.stagingFolder);
+        text += DriveDListing(plan) + QLatin1Char('\n');
+        if (!plan.notEmulated.isEmpty()) text += Listing(kNotEmulatedHeading, plan.notEmulated) + QLatin1Char('\n');
     }
     text += QStringLiteral("応答ファイル:\n%1\n\n").arg(plan.responseFile);
     QString response = platform::Decode(plan.responseBytes, codePage);
@@ -354,13 +399,15 @@ bool IsDosProgramName(const QString& fileName) {
     return true;
 }
 
-std::string GeneratedDosBoxConfig() {
+std::string GeneratedDosBoxConfig(const LaunchSettings& settings) {
     return "# Made by Pelarune for one run of fMSX and removed once DOSBox has ended.\n"
-           "# A configuration file chosen in Pelarune's Settings menu is read after this one.\n"
+           "# Read after the user's own DOSBox configuration; a configuration file\n"
+           "# chosen in Pelarune's Settings menu is read after this one.\n"
            "[cpu]\n"
            "core=auto\n"
            "cputype=auto\n"
-           "cycles=max\n";
+           "cycles=max\n" +
+           DosBoxSoundConfig(settings);
 }
 
 std::optional<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings,

@@ -38,19 +38,20 @@ inline constexpr int kMaxMountPathBytes = 200;
 // The names DOSBox is looked for on PATH when none was chosen, in this order.
 inline const char* const kDosBoxNames[] = {"dosbox", "dosbox-x", "dosbox-staging"};
 
-// The five media slots: the field, the name its file has on drive D:, and
-// what the window calls the slot.
+// The five media slots: the field, the name its file has on drive D:, what
+// the window calls the slot, and whether the emulator writes into its image.
 struct MediaSlot {
     QString LaunchSettings::*field;
     const char* dosName;
     const char* caption;
+    bool written;
 };
 inline constexpr MediaSlot kMediaSlots[] = {
-    {&LaunchSettings::cartridge1, "CART1.ROM", "カートリッジスロット1"},
-    {&LaunchSettings::cartridge2, "CART2.ROM", "カートリッジスロット2"},
-    {&LaunchSettings::driveA, "DISKA.DSK", "ディスクドライブA"},
-    {&LaunchSettings::driveB, "DISKB.DSK", "ディスクドライブB"},
-    {&LaunchSettings::tape, "TAPE.CAS", "カセットテープ"},
+    {&LaunchSettings::cartridge1, "CART1.ROM", "カートリッジスロット1", false},
+    {&LaunchSettings::cartridge2, "CART2.ROM", "カートリッジスロット2", false},
+    {&LaunchSettings::driveA, "DISKA.DSK", "ディスクドライブA", true},
+    {&LaunchSettings::driveB, "DISKB.DSK", "ディスクドライブB", true},
+    {&LaunchSettings::tape, "TAPE.CAS", "カセットテープ", true},
 };
 
 // What Run needs to know about the machine it runs on.
@@ -75,6 +76,7 @@ struct RunPlan {
     QString program;           // started detached, with no shell
     QStringList arguments;
     QString workingDirectory;  // the emulator's folder; also made the current folder (empty: left as it is)
+    QStringList writtenMedia;  // the disk and tape images the emulator may write into, as full paths
     QString responseFile;      // "Pelarune.tmp" in the emulator's folder
     std::string responseBytes; // exactly what is written to it
 
@@ -87,6 +89,7 @@ struct RunPlan {
     QString responseCopy;               // the run's own copy of responseBytes, on D:
     QString mediaRecordFile;            // which medium each D: name stands for
     std::string mediaRecordBytes;
+    QStringList notEmulated;            // settings DOSBox cannot emulate (the run still starts)
 
     // In openMSX only, which takes no response file.
     QStringList notApplied;  // settings openMSX has no counterpart for
@@ -109,6 +112,8 @@ QString DescribeRunPlan(const RunPlan& plan, platform::CodePage codePage);
 inline constexpr char kResponseTextHeading[] = "応答ファイルの内容（改行はCR LF）:";
 inline constexpr char kNotAppliedHeading[] = "openMSXに対応するものがないため反映されない設定:";
 inline constexpr char kUnusableHeading[] = "このマシンでは使えないため渡さないもの:";
+inline constexpr char kDriveDHeading[] = "ドライブD:の名前と、それが指すファイル:";
+inline constexpr char kNotEmulatedHeading[] = "DOSBoxでは再現できないもの:";
 
 // What a Run through openMSX tells once openMSX has started, when the
 // machine cannot use some of the media or sound.
@@ -127,14 +132,16 @@ bool IsDosProgramName(const QString& fileName);
 // a double quote or a control character in it); empty when it can.
 QString MountPathProblem(const QString& path);
 
-// The commands DOSBox runs (-c, as lines of its AUTOEXEC.BAT): mount the
-// emulator's folder as C: and the media folder as D:, change to C:, start the
-// emulator with the response file, and exit. The folders must have passed
-// MountPathProblem and the name IsDosProgramName.
+// The commands DOSBox runs (-c, as lines of its AUTOEXEC.BAT, after the
+// [autoexec] lines of every configuration file): take back C: and D: from
+// whatever mounted them before, mount the emulator's folder as C: and the
+// media folder as D:, change to C:, start the emulator with the response
+// file, wait for a key when it ended with an error, and exit. The folders
+// must have passed MountPathProblem and the name IsDosProgramName.
 QStringList DosBoxCommands(const QString& emulatorLink, const QString& mediaFolder, const QString& emulatorFileName);
 
 // The configuration generated for every run: what the emulator needs to run
-// at speed.
-std::string GeneratedDosBoxConfig();
+// at speed, and the sound hardware the settings ask for.
+std::string GeneratedDosBoxConfig(const LaunchSettings& settings);
 
 }  // namespace launch

@@ -185,8 +185,7 @@ bool PrepareStagingRoot(const QString& root, QString* message) {
     QString reason;
     switch (platform::KindOfEntry(root)) {
         case platform::EntryKind::Missing:
-            QDir().mkpath(QFileInfo(root).path());
-            if (platform::MakePrivateFolder(root, &reason)) return true;
+            if (platform::MakeParentFolders(root, &reason) && platform::MakePrivateFolder(root, &reason)) return true;
             break;
         case platform::EntryKind::Link:
             *message = Utf8(kRootIsLink).arg(root);
@@ -232,6 +231,16 @@ bool StagingFoldersInUse(const QString& root) {
         const qint64 pid = RecordedOwner(folder);
         return pid > 0 && platform::ProcessIsRunning(pid);
     });
+}
+
+QStringList MediaOfRunningDosBoxes(const QString& root) {
+    QStringList media;
+    for (const QString& folder : RunFolders(root)) {
+        const qint64 pid = RecordedOwner(folder);
+        if (pid <= 0 || !platform::ProcessIsRunning(pid)) continue;
+        for (const StagedMedium& medium : ReadMediaRecord(folder)) media << medium.file;
+    }
+    return media;
 }
 
 void RemoveUnusedStagingFolders(const QString& root, const QString& keptFolder) {

@@ -14,6 +14,7 @@
 // made on D: are moved beside their medium (companion_files.h) or into the
 // kept folder; a folder holding anything else stays as it is.
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace launch {
@@ -49,6 +50,9 @@ bool ClearStagingFolder(const QString& folder, const QString& keptFolder = KeptF
 
 // True while the recorded DOSBox of a run folder under `root` still runs.
 bool StagingFoldersInUse(const QString& root = StagingRoot());
+
+// The media of the runs under `root` whose DOSBox still runs, as recorded.
+QStringList MediaOfRunningDosBoxes(const QString& root = StagingRoot());
 
 // Clears each run folder under `root` that no running process uses; does
 // nothing under a root that is not a real folder of the user's own.

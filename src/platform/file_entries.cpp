@@ -1,6 +1,8 @@
 #include "platform/file_entries.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <filesystem>
 #include <system_error>
@@ -31,6 +33,30 @@ QString ErrorText(const std::error_code& error) { return QString::fromLocal8Bit(
 
 #ifndef _WIN32
 QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Why a folder could not be made, in the user's words where it is a usual
+// reason; the system's text otherwise.
+QString FolderFailure(int error, const QString& folder) {
+    const QString parent = QFileInfo(folder).path();
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("%1 の中にフォルダを作る権限がありません。").arg(parent);
+        case EROFS:
+            return QStringLiteral("%1 は読み取り専用の場所です。").arg(parent);
+        case EEXIST:
+            return QStringLiteral("%1 という名前のフォルダでないもの（ファイルやリンク）がすでにあります。").arg(folder);
+        case ENOTDIR:
+            return QStringLiteral("%1 の途中にフォルダでないものがあります。").arg(parent);
+        case ENOENT:
+            if (KindOfEntry(parent) == EntryKind::Link) return QStringLiteral("%1 は、ないものを指すリンクです。").arg(parent);
+            return QStringLiteral("%1 がありません。").arg(parent);
+        case ENOSPC:
+            return QStringLiteral("%1 のディスクに空きがありません。").arg(parent);
+        default:
+            return ErrnoText(error);
+    }
+}
 
 // Writes every byte; false with errno set on a failure.
 bool WriteAllBytes(int fd, const char* data, ssize_t size) {
@@ -132,9 +158,31 @@ bool MakePrivateFolder(const QString& path, QString* reason) {
     return false;
 #else
     if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0) return true;
-    *reason = ErrnoText(errno);
+    *reason = FolderFailure(errno, path);
     return false;
 #endif
+}
+
+bool MakeParentFolders(const QString& path, QString* reason) {
+    QStringList missing;
+    for (QString folder = QFileInfo(path).path(); KindOfEntry(folder) == EntryKind::Missing;) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder) break;
+        folder = parent;
+    }
+    for (const QString& folder : missing) {
+#ifdef _WIN32
+        std::error_code error;
+        if (std::filesystem::create_directory(FsPath(folder), error)) continue;
+        *reason = folder + QLatin1Char('\n') + ErrorText(error ? error : std::make_error_code(std::errc::file_exists));
+#else
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0) continue;
+        *reason = FolderFailure(errno, folder);
+#endif
+        return false;
+    }
+    return true;
 }
 
 bool MakeFolderPrivate(const QString& path, QString* reason) {

@@ -16,6 +16,9 @@ bool OwnedByCurrentUser(const QString& path);
 
 // Makes one folder only its owner can enter; its parent must exist.
 bool MakePrivateFolder(const QString& path, QString* reason);
+// Makes the missing folders above `path` (not `path` itself), outermost
+// first; on a failure the reason names the folder that could not be made.
+bool MakeParentFolders(const QString& path, QString* reason);
 // Gives a folder of the user's own the mode 0700.
 bool MakeFolderPrivate(const QString& path, QString* reason);
 

@@ -68,18 +68,48 @@ QString QtServices::browseForFolder(QWidget* owner, const QString& prompt) {
 
 namespace {
 
+// A message box breaks lines between words only, and a long path is one
+// word: it would widen the box past the screen. A zero-width space after a
+// separator of such a word (or after every kLongestPiece characters where it
+// has none) lets it break there.
+constexpr int kLongestPiece = 32;
+
+QString Breakable(const QString& text) {
+    const QChar breakHere(0x200B);
+    QString result;
+    int piece = 0;
+    for (const QChar c : text) {
+        result += c;
+        piece = c.isSpace() ? 0 : piece + 1;
+        const bool separator = c == QLatin1Char('/') || c == QLatin1Char('\\');
+        if ((separator && piece > kLongestPiece / 2) || piece >= kLongestPiece) {
+            result += breakHere;
+            piece = 0;
+        }
+    }
+    return result;
+}
+
 // The text as it stands: what the user typed, a path or a system's reason
 // may hold "<" or "&", which a rich-text box would read as markup.
-void ShowPlainBox(QMessageBox::Icon icon, const QString& text, QWidget* owner) {
-    QMessageBox box(icon, Application::instance().title(), QString(), QMessageBox::Ok, owner);
+QMessageBox::StandardButton ShowPlainBox(QMessageBox::Icon icon, const QString& text, QWidget* owner,
+                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
+    QMessageBox box(icon, Application::instance().title(), QString(), buttons, owner);
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    box.exec();
+    box.setText(Breakable(text));
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 }  // namespace
 
 void QtServices::message(QWidget* owner, const QString& text) { ShowPlainBox(QMessageBox::NoIcon, text, owner); }
+
+bool QtServices::ask(QWidget* owner, const QString& question) {
+    return ShowPlainBox(QMessageBox::Question, question, owner, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
 
 void QtServices::errorBox(const QString& text) { ShowPlainBox(QMessageBox::Critical, text, QApplication::activeWindow()); }
 

@@ -10,6 +10,7 @@ public:
     bool execute(FileDialog& dialog, QWidget* owner) override;
     QString browseForFolder(QWidget* owner, const QString& prompt) override;
     void message(QWidget* owner, const QString& text) override;
+    bool ask(QWidget* owner, const QString& question) override;
     void errorBox(const QString& text) override;
     void beep() override;
     bool setCurrentDirectory(const QString& folder, QString* error) override;

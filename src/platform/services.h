@@ -37,6 +37,9 @@ public:
     virtual QString browseForFolder(QWidget* owner, const QString& prompt) = 0;
     // A plain message: the application title as caption, no icon, one OK.
     virtual void message(QWidget* owner, const QString& text) = 0;
+    // A yes/no question with the application title as caption; No is the
+    // default answer. True for Yes.
+    virtual bool ask(QWidget* owner, const QString& question) = 0;
     // The error box: the text, the application title, an error icon, OK.
     virtual void errorBox(const QString& text) = 0;
     virtual void beep() = 0;

@@ -4,6 +4,7 @@
 // event wiring and the commands.
 #include "launch/dos_environment.h"
 #include "launch/launch_settings.h"
+#include "launch/run_plan.h"
 #include "platform/services.h"
 #include "prefs/preferences_file.h"
 #include "prefs/recent_images.h"
@@ -78,6 +79,7 @@ public:
     bool run();
     // Shows what Run would hand over now, writing and starting nothing.
     void showRunPreview();
+    QString runPreviewText(const launch::RunHost& host) const;
     // Loads a settings file into the window as the Load command does. False
     // when the file cannot be read; the user has been shown why, nothing changed.
     bool loadSettingsFile(const QString& fileName);

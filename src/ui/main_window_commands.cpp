@@ -15,6 +15,8 @@ namespace {
 
 platform::Services& Services() { return platform::Application::instance().services(); }
 
+const char kNoEmulatorForRun[] = "fMSXの位置が設定されていないので、実行できません。\n設定メニューの「fMSX-DOSの位置を設定」で選んでください。";
+
 }  // namespace
 
 // The images of a Run that started count as used.
@@ -27,17 +29,27 @@ bool MainWindow::run() {
     return true;
 }
 
-// Made by the same planning as Run, so the view cannot drift from what Run does.
+// Opened again, it comes to the front with what Run would do now.
 void MainWindow::showRunPreview() {
-    QString refusal;
-    const std::optional<launch::RunPlan> plan =
-        launch::MakeRunPlan(prefs_.emulatorPath, settings(), dosEnvironmentInUse(), launch::CurrentRunHost(), &refusal);
-    const QString text = plan ? launch::DescribeRunPlan(*plan, codePage_)
-                              : QStringLiteral("今は実行できません:\n") + refusal;
+    // One staging folder name while it is open, so the text changes only
+    // when something the user changed does.
+    const launch::RunHost host = launch::CurrentRunHost();
     RunPreviewWindow& window = runPreviewWindow();
-    window.showText(text);
+    window.follow([this, host] { return runPreviewText(host); });
     window.show();
     window.raise();
+    window.activateWindow();
+}
+
+// Made by the same planning as Run, so the view cannot drift from what Run does.
+QString MainWindow::runPreviewText(const launch::RunHost& host) const {
+    QString refusal;
+    const std::optional<launch::RunPlan> plan =
+        launch::MakeRunPlan(prefs_.emulatorPath, settings(), dosEnvironmentInUse(), host, &refusal);
+    if (plan) return launch::DescribeRunPlan(*plan, codePage_);
+    // Run's own message speaks of saving; here it is Run that cannot go on.
+    refusal.replace(QString::fromUtf8(launch::kNoEmulatorMessage), QString::fromUtf8(kNoEmulatorForRun));
+    return QStringLiteral("今は実行できません:\n") + refusal;
 }
 
 // The file is replaced whole, so a failed save leaves the previous one intact.

@@ -2,13 +2,48 @@
 
 #include <QFontDatabase>
 #include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+// A change shows within a moment; asking costs only a few file look-ups.
+constexpr int kRefreshMs = 300;
+
+}  // namespace
 
 RunPreviewWindow::RunPreviewWindow(QWidget* parent) : QDialog(parent) {
     setupUi(this);
     // Paths and option lines line up better in a fixed-width font.
     planView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Long paths break anywhere rather than run off the edge.
+    planView->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     buttonBox->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
     connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::close);
+    refreshTimer_.setInterval(kRefreshMs);
+    connect(&refreshTimer_, &QTimer::timeout, this, &RunPreviewWindow::refresh);
 }
 
-void RunPreviewWindow::showText(const QString& text) { planView->setPlainText(text); }
+void RunPreviewWindow::follow(std::function<QString()> describe) {
+    describe_ = std::move(describe);
+    refresh();
+}
+
+void RunPreviewWindow::refresh() {
+    if (!describe_) return;
+    const QString text = describe_();
+    // An unchanged text is left alone: the reader's place and selection stay.
+    if (text == planView->toPlainText()) return;
+    const int scrolled = planView->verticalScrollBar()->value();
+    planView->setPlainText(text);
+    planView->verticalScrollBar()->setValue(scrolled);
+}
+
+void RunPreviewWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    refreshTimer_.start();
+}
+
+void RunPreviewWindow::hideEvent(QHideEvent* event) {
+    refreshTimer_.stop();
+    QDialog::hideEvent(event);
+}

@@ -1,14 +1,29 @@
 #pragma once
 // The window that shows what Run would hand over now, read-only and copyable.
+// While it is open it follows every change: of the settings, of the Settings
+// menu's choices and of the files they name.
 #include "ui_run_preview_window.h"
 
 #include <QDialog>
+#include <QTimer>
+
+#include <functional>
 
 class RunPreviewWindow : public QDialog, public Ui::RunPreviewWindow {
     Q_OBJECT
 public:
     explicit RunPreviewWindow(QWidget* parent = nullptr);
 
-    // The plan's description, or why Run would refuse.
-    void showText(const QString& text);
+    // Shows `describe`'s text (the plan's description, or why Run would
+    // refuse) now and anew while the window is open.
+    void follow(std::function<QString()> describe);
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    std::function<QString()> describe_;
+    QTimer refreshTimer_;
 };

@@ -1,239 +1,140 @@
-// Run with the real DOSBox, headless (SDL's dummy video and audio drivers).
-// A small DOS program built by nasm from dos_standin.asm stands in for
-// fmsx-dos.exe: it reads its response file, opens every medium named there,
-// writes into the disk images, makes D:\CART1.SAV or reads it back, and
-// records what it saw in SEEN.TXT.
+// Run with the real DOSBox, headless, as a user of DOSBox has it: with a
+// configuration of their own in their home folder. Small DOS programs built
+// by nasm stand in for fmsx-dos.exe (a .COM runs whatever its name):
+// dos_standin.asm reads its response file and records what it saw in
+// SEEN.TXT, exit_level.asm ends at once with an error level, env_dump.asm
+// writes its DOS environment into ENV.TXT.
 // Label "dosbox": `ctest -L dosbox` runs these alone, `ctest -LE dosbox` skips them.
 #include "launch/run.h"
-#include "launch/staging.h"
 #include "platform/bytes.h"
-#include "platform/programs.h"
+#include "support/real_dosbox.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
-#include "ui/main_window.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <optional>
 #include <string>
 
 #ifndef PELARUNE_DOS_STANDIN
-#error "PELARUNE_DOS_STANDIN names the assembled stand-in emulator"
+#error "PELARUNE_DOS_STANDIN and the other stand-ins are assembled by the build"
 #endif
 
 namespace {
 
 using testing_support::FileBytes;
+using testing_support::RealDosBox;
 using testing_support::Services;
 using testing_support::WriteFileBytes;
 
-QString Q(const char* text) { return QString::fromUtf8(text); }
-
-// How long one run may take before its DOSBox is killed and the test fails.
-constexpr int kRunTimeLimitMs = 30000;
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name), saved_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        if (had_) {
-            qputenv(name_, saved_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    QByteArray saved_;
-    bool had_;
-};
-
-class DosBoxRun : public testing::Test {
+class DosBoxSession : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(temp.isValid());
-        runtime = temp.path() + "/runtime";
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        runtimeEnv.emplace("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-
-        emulatorFolder = temp.path() + Q("/エミュレータ の フォルダ (fMSX 1.6b2)");
+        ASSERT_TRUE(dosbox.temp.isValid());
+        emulatorFolder = dosbox.temp.path() + QString::fromUtf8("/fMSX の フォルダ");
         ASSERT_TRUE(QDir().mkpath(emulatorFolder));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PELARUNE_DOS_STANDIN), emulatorFolder + "/fmsx-dos.exe"));
-
-        const QString mediaFolder = temp.path() + Q("/MSX イメージ 置き場/とても とても 長い 名前の フォルダ");
-        ASSERT_TRUE(QDir().mkpath(mediaFolder));
-        const char* const names[] = {
-            "ゲーム カートリッジ その1 とても とても とても 長い 名前の イメージ.rom",
-            "cartridge two with blanks.rom",
-            "ディスク A 起動用 (1枚目).dsk",
-            "ディスク B データ用 (2枚目).dsk",
-            "カセット テープ.cas",
-        };
-        const char* const contents[] = {"CARTRIDGE-ONE-1-rest", "CARTRIDGE-TWO-22-rest", "DISK-A-ORIGINAL-rest",
-                                        "DISK-B-ORIGINAL-rest", "TAPE-CASSETTE-33-rest"};
-        for (int i = 0; i < 5; ++i) {
-            media[i] = mediaFolder + "/" + Q(names[i]);
-            WriteFileBytes(media[i], contents[i]);
-        }
-
-        form.emplace(temp.path() + "/Pelarune.dat");  // no DOS environment set: the defaults
-        form->preferenceStrings().emulatorPath = platform::ToBytes(emulatorFolder + "/fmsx-dos.exe");
-        form->cartridge1Edit->setText(media[0]);
-        form->cartridge2Edit->setText(media[1]);
-        form->driveAEdit->setText(media[2]);
-        form->driveBEdit->setText(media[3]);
-        form->tapeEdit->setText(media[4]);
+        disk = dosbox.temp.path() + QString::fromUtf8("/ディスク.dsk");
+        WriteFileBytes(disk, "DISK-A-ORIGINAL-rest");
         Services().realStarts = true;
-        previousDir = QDir::currentPath();
     }
 
-    void TearDown() override {
-        // A DOSBox that outlived its test is stopped.
-        for (const QString& folder : runFolders()) {
-            if (const qint64 pid = ownerOf(stagingRoot() + "/" + folder); platform::ProcessIsRunning(pid)) {
-                ::kill(static_cast<pid_t>(pid), SIGKILL);
-            }
-        }
-        QDir::setCurrent(previousDir);
+    // The stand-in becomes fmsx-dos.exe; Run as the window's Run does.
+    bool run(const char* standin, const launch::LaunchSettings& settings = {}) {
+        QFile::remove(emulatorFolder + "/fmsx-dos.exe");
+        if (!QFile::copy(QString::fromUtf8(standin), emulatorFolder + "/fmsx-dos.exe")) return false;
+        return launch::Run(platform::ToBytes(emulatorFolder + "/fmsx-dos.exe"), settings, {}, Services(), nullptr)
+            .started;
     }
 
-    QString stagingRoot() const { return runtime + "/pelarune"; }
-    QStringList runFolders() const {
-        return QDir(stagingRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    }
-    static qint64 ownerOf(const QString& folder) {
-        return QByteArray::fromStdString(FileBytes(folder + "/dosbox.pid").value_or("0")).trimmed().toLongLong();
-    }
-
-    // The one run folder there is now; waits for its DOSBox to end by itself,
-    // and kills it once the time limit is over.
-    ::testing::AssertionResult dosboxEnds(const QString& folder) {
-        const qint64 pid = ownerOf(folder);
-        if (pid <= 0) return ::testing::AssertionFailure() << "no DOSBox recorded in " << folder.toStdString();
-        if (QTest::qWaitFor([pid] { return !platform::ProcessIsRunning(pid); }, kRunTimeLimitMs)) {
-            return ::testing::AssertionSuccess();
-        }
-        ::kill(static_cast<pid_t>(pid), SIGKILL);
-        return ::testing::AssertionFailure() << "DOSBox " << pid << " still ran after " << kRunTimeLimitMs << " ms";
+    // The file DOSBox reads as the user's own: ~/.dosbox/dosbox-<version>.conf.
+    QString userConfig() const {
+        QProcess probe;
+        probe.start(QStandardPaths::findExecutable(QStringLiteral("dosbox")), {QStringLiteral("-version")});
+        probe.waitForFinished();
+        const QRegularExpressionMatch version =
+            QRegularExpression(QStringLiteral("version ([^,\\s]+)")).match(QString::fromLocal8Bit(probe.readAll()));
+        EXPECT_TRUE(version.hasMatch());
+        QDir().mkpath(dosbox.home() + "/.dosbox");
+        return dosbox.home() + "/.dosbox/dosbox-" + version.captured(1) + ".conf";
     }
 
-    std::string seen() const { return FileBytes(emulatorFolder + "/SEEN.TXT").value_or("<no SEEN.TXT>"); }
-    void forgetSeen() const { QFile::remove(emulatorFolder + "/SEEN.TXT"); }
-
-    // What the stand-in records when it read every medium and wrote both disks.
-    static std::string EverythingSeen(const char* diskA, const char* diskB, const char* saveFile = kMadeSave) {
-        return std::string("ARGS @D:\\PELARUNE.TMP\r\n"
-                           "CWD C:\\\r\n"
-                           "OPEN D:\\DISKA.DSK ") + diskA + "\r\n"
-               "WROTE D:\\DISKA.DSK\r\n"
-               "OPEN D:\\DISKB.DSK " + diskB + "\r\n"
-               "WROTE D:\\DISKB.DSK\r\n"
-               "OPEN D:\\CART1.ROM CARTRIDGE-ONE-1-\r\n"
-               "OPEN D:\\CART2.ROM CARTRIDGE-TWO-22\r\n"
-               "OPEN D:\\TAPE.CAS TAPE-CASSETTE-33\r\n" +
-               saveFile + "END\r\n";
-    }
-    static constexpr char kMadeSave[] = "MADE D:\\CART1.SAV\r\n";
-    static constexpr char kReadSave[] = "SAVE D:\\CART1.SAV BATTERY-RAM-0001\r\n";
-    // Where the file the stand-in made belongs: beside the cartridge, under its name.
-    QString cartridgeSave() const { return media[0].chopped(4) + ".sav"; }
-
-    ScopedEnv videoEnv{"SDL_VIDEODRIVER", "dummy"};
-    ScopedEnv audioEnv{"SDL_AUDIODRIVER", "dummy"};
-    QTemporaryDir temp;
-    std::optional<ScopedEnv> runtimeEnv;
-    QString runtime, emulatorFolder, previousDir;
-    QString media[5];
-    std::optional<MainWindow> form;
+    RealDosBox dosbox;
+    QString emulatorFolder, disk;
 };
 
-TEST_F(DosBoxRun, TheRunButtonRunsTheEmulatorInsideDosBoxWithEveryMediumReadableAndWritable) {
-    QTest::mouseClick(form->runButton, Qt::LeftButton);
-    EXPECT_EQ(Services().beeps, 0);
-    EXPECT_TRUE(Services().messages.empty()) << Services().messages.front().toStdString();
-    ASSERT_EQ(Services().starts.size(), 1u);
-    EXPECT_EQ(QFileInfo(Services().starts[0].program).fileName(), "dosbox");
-    const QStringList folders = runFolders();
-    ASSERT_EQ(folders.size(), 1);
-    ASSERT_TRUE(dosboxEnds(stagingRoot() + "/" + folders[0]));
-
-    EXPECT_EQ(seen(), EverythingSeen("DISK-A-ORIGINAL-", "DISK-B-ORIGINAL-"));
-    // The writes reached the user's own files; the rest stays as it was.
-    EXPECT_EQ(FileBytes(media[2]), "DOSWROTERIGINAL-rest");
-    EXPECT_EQ(FileBytes(media[3]), "DOSWROTERIGINAL-rest");
-    EXPECT_EQ(FileBytes(media[0]), "CARTRIDGE-ONE-1-rest");
-    EXPECT_EQ(FileBytes(media[4]), "TAPE-CASSETTE-33-rest");
-
-    // The emulator's own file waits on D: until its DOSBox has ended ...
-    EXPECT_FALSE(QFileInfo::exists(cartridgeSave()));
-    // ... and the sweep at the program's end moves it beside the cartridge and removes the folder.
-    launch::RemoveUnusedStagingFolders();
-    EXPECT_TRUE(runFolders().isEmpty());
-    EXPECT_EQ(FileBytes(cartridgeSave()), "BATTERY-RAM-0001-rest");
-    EXPECT_EQ(FileBytes(media[2]), "DOSWROTERIGINAL-rest");
-    // Pelarune.tmp beside the emulator says the same as the run's own copy did.
-    EXPECT_NE(FileBytes(emulatorFolder + "/Pelarune.tmp").value_or("").find("\r\n\"D:\\CART1.ROM\"\r\n"),
-              std::string::npos);
-}
-
-TEST_F(DosBoxRun, F5AndTheMenuRunItTooAndEachRunRemovesTheFolderOfTheRunBefore) {
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&*form));
-
-    QTest::keyClick(form->otherOptionsMemo, Qt::Key_F5);
-    QStringList folders = runFolders();
-    ASSERT_EQ(folders.size(), 1);
-    const QString first = folders[0];
-    ASSERT_TRUE(dosboxEnds(stagingRoot() + "/" + first));
-    EXPECT_EQ(seen(), EverythingSeen("DISK-A-ORIGINAL-", "DISK-B-ORIGINAL-"));
-
-    forgetSeen();
-    form->runAction->trigger();
-    folders = runFolders();
-    ASSERT_EQ(folders.size(), 1) << "the first run's folder went when the second run began";
-    EXPECT_NE(folders[0], first);
-    ASSERT_TRUE(dosboxEnds(stagingRoot() + "/" + folders[0]));
-    // The first run's file went beside the cartridge, and the second run's
-    // emulator found it again on D:.
-    EXPECT_EQ(seen(), EverythingSeen("DOSWROTERIGINAL-", "DOSWROTERIGINAL-", kReadSave));
-    EXPECT_EQ(Services().starts.size(), 2u);
+TEST_F(DosBoxSession, AUserConfigurationThatMountsDrivesIsReadFirstAndStillTheEmulatorRuns) {
+    const QString elsewhere = dosbox.temp.path() + "/games";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    // As many users have it: their games folder as C: and D:, and C: current.
+    WriteFileBytes(userConfig(), "[autoexec]\nmount c \"" + platform::ToBytes(elsewhere) + "\"\nmount d \"" +
+                                     platform::ToBytes(elsewhere) + "\"\nc:\necho user> C:\\USER.TXT\n");
+    launch::LaunchSettings settings;
+    settings.driveA = disk;
+    ASSERT_TRUE(run(PELARUNE_DOS_STANDIN, settings));
     EXPECT_TRUE(Services().messages.empty());
+    ASSERT_TRUE(RealDosBox::DosBoxEnds(dosbox.onlyDosBox()));
 
-    launch::RemoveUnusedStagingFolders();
-    EXPECT_TRUE(runFolders().isEmpty());
-    EXPECT_EQ(FileBytes(cartridgeSave()), "BATTERY-RAM-0001-rest");
-    QStringList expected{QFileInfo(cartridgeSave()).fileName()};
-    for (const QString& medium : media) expected << QFileInfo(medium).fileName();
-    expected.sort();
-    QStringList beside = QFileInfo(media[0]).dir().entryList(QDir::Files);
-    beside.sort();
-    EXPECT_EQ(beside, expected) << "read back through its link, the file was not copied again";
+    EXPECT_EQ(FileBytes(elsewhere + "/USER.TXT"), "user\r\n") << "the user's [autoexec] ran";
+    const std::string seen = FileBytes(emulatorFolder + "/SEEN.TXT").value_or("<no SEEN.TXT>");
+    EXPECT_EQ(seen.substr(0, seen.find("OPEN")), "ARGS @D:\\PELARUNE.TMP\r\nCWD C:\\\r\n") << seen;
+    EXPECT_NE(seen.find("WROTE D:\\DISKA.DSK\r\n"), std::string::npos) << seen;
+    EXPECT_EQ(FileBytes(disk), "DOSWROTERIGINAL-rest");
+    EXPECT_FALSE(QFile::exists(elsewhere + "/SEEN.TXT"));
 }
 
-TEST_F(DosBoxRun, TheUsersConfigurationChosenInTheMenuIsReadAfterTheGeneratedOne) {
-    const QString shared = temp.path() + "/shared";
-    ASSERT_TRUE(QDir().mkpath(shared));
-    const QString config = temp.path() + Q("/私の DOSBox 設定.conf");
-    WriteFileBytes(config, "[autoexec]\nmount e \"" + platform::ToBytes(shared) + "\"\necho user> E:\\USER.TXT\n");
-    Services().fileAnswers.push_back(config);
-    form->dosboxConfigAction->trigger();
-    ASSERT_EQ(form->dosEnvironment().dosboxConfig, config);
+TEST_F(DosBoxSession, AnEmulatorEndingWithAnErrorKeepsDosBoxOpenUntilAKeyIsPressed) {
+    const struct {
+        const char* standin;
+        bool stillOpen;
+    } cases[] = {{PELARUNE_EXIT1_STANDIN, true}, {PELARUNE_EXIT0_STANDIN, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.standin);
+        ASSERT_TRUE(run(c.standin));
+        const qint64 pid = dosbox.onlyDosBox();
+        ASSERT_GT(pid, 0);
+        QTest::qWait(3000);
+        EXPECT_EQ(platform::ProcessIsRunning(pid), c.stillOpen);
+        if (c.stillOpen) ::kill(static_cast<pid_t>(pid), SIGKILL);
+        EXPECT_TRUE(RealDosBox::DosBoxEnds(pid));
+    }
+}
 
-    QTest::mouseClick(form->runButton, Qt::LeftButton);
-    ASSERT_EQ(runFolders().size(), 1);
-    ASSERT_TRUE(dosboxEnds(stagingRoot() + "/" + runFolders()[0]));
-    EXPECT_EQ(FileBytes(shared + "/USER.TXT"), "user\r\n");
-    EXPECT_EQ(seen(), EverythingSeen("DISK-A-ORIGINAL-", "DISK-B-ORIGINAL-"));
+// The user has turned every sound card off; the chosen source gets its own
+// back, with the variable DOS programs find it by.
+TEST_F(DosBoxSession, TheChosenSoundSourceIsSetUpWithItsEnvironmentVariable) {
+    WriteFileBytes(userConfig(), "[sblaster]\nsbtype=none\nirq=5\n[gus]\ngus=false\n[speaker]\npcspeaker=false\n");
+    namespace sound = launch::sound;
+    const struct {
+        int source;
+        const char* blaster;  // nullptr: none
+        bool ultrasnd;
+    } cases[] = {
+        {sound::kSilent, nullptr, false},           {sound::kSpeaker, nullptr, false},
+        {sound::kAdlib, nullptr, false},            {sound::kSoundBlaster, "BLASTER=A220 I5 D1 H5 T6", false},
+        {sound::kGravis, nullptr, true},            {sound::kAwe32, "BLASTER=A220 I5 D1 H5 T6", false},
+        {sound::kAuto, "BLASTER=A220 I5 D1 H5 T6", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        launch::LaunchSettings settings;
+        settings.soundSource = c.source;
+        QFile::remove(emulatorFolder + "/ENV.TXT");
+        ASSERT_TRUE(run(PELARUNE_ENV_STANDIN, settings));
+        ASSERT_TRUE(RealDosBox::DosBoxEnds(dosbox.onlyDosBox()));
+        const QStringList environment =
+            QString::fromStdString(FileBytes(emulatorFolder + "/ENV.TXT").value_or("")).split("\r\n");
+        ASSERT_TRUE(environment.contains("COMSPEC=Z:\\COMMAND.COM")) << environment.join(' ').toStdString();
+        const QStringList blaster = environment.filter(QRegularExpression("^BLASTER="));
+        EXPECT_EQ(blaster, c.blaster ? QStringList{c.blaster} : QStringList{}) << "the user's IRQ stays";
+        EXPECT_EQ(!environment.filter(QRegularExpression("^ULTRASND=\\d")).isEmpty(), c.ultrasnd);
+        // The next Run clears this run's folder.
+    }
+    EXPECT_TRUE(Services().messages.empty());
 }
 
 }  // namespace

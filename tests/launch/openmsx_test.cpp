@@ -5,9 +5,9 @@
 // would, reads them back and ends openMSX.
 // Label "openmsx": `ctest -L openmsx` runs these alone, `ctest -LE openmsx` skips them.
 #include "launch/openmsx_command.h"
+#include "launch/run.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
-#include "ui/main_window.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,9 +68,13 @@ protected:
         home.emplace("OPENMSX_HOME", QFile::encodeName(temp.path() + "/openmsx-home"));
         result.emplace("PELARUNE_PROBE_RESULT", QFile::encodeName(resultFile()));
         pid.emplace("PELARUNE_PROBE_PID", QFile::encodeName(pidFile()));
-        form.emplace(temp.path() + "/Pelarune.dat");  // no fMSX location: openMSX needs none
-        form->useStartModeForNow(launch::StartMode::OpenMsx);
+        dos.startMode = launch::StartMode::OpenMsx;
         Services().realStarts = true;
+    }
+
+    // Run with no fMSX location: openMSX needs none.
+    bool run(const launch::LaunchSettings& settings) {
+        return launch::Run({}, settings, dos, Services(), nullptr).started;
     }
 
     QString resultFile() const { return temp.path() + "/result.txt"; }
@@ -107,7 +111,7 @@ protected:
     QTemporaryDir temp;
     QString cartridge, script;
     std::optional<ScopedEnv> home, result, pid;
-    std::optional<MainWindow> form;
+    launch::DosEnvironment dos;
 };
 
 TEST_F(OpenMsxRun, RunStartsTheMachineOfEachVersionAndFrequency) {
@@ -126,8 +130,7 @@ TEST_F(OpenMsxRun, RunStartsTheMachineOfEachVersionAndFrequency) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reported);
-        form->showSettings(settingsFor(c.version, c.frequency));
-        ASSERT_TRUE(form->run()) << (Services().messages.empty() ? "" : Services().messages.back().toStdString());
+        ASSERT_TRUE(run(settingsFor(c.version, c.frequency))) << (Services().messages.empty() ? "" : Services().messages.back().toStdString());
         EXPECT_EQ(probeResult(), c.reported);
     }
     EXPECT_EQ(Services().starts.size(), std::size(cases));
@@ -142,26 +145,11 @@ TEST_F(OpenMsxRun, RunStartsTheMachineOfEachVersionAndFrequency) {
 TEST_F(OpenMsxRun, WhatTheMachineCannotUseIsLeftOutAndSaid) {
     launch::LaunchSettings s = settingsFor(MsxVersion::Msx2, 60);
     s.driveA = cartridge;  // any file: C-BIOS has no disk drive, which openMSX would refuse
-    form->showSettings(s);
-    ASSERT_TRUE(form->run());
+    ASSERT_TRUE(run(s));
     EXPECT_EQ(probeResult(), "version=1 idbyte=0x00 machine=C-BIOS_MSX2_JP\n");
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].contains(Q("ディスクドライブA: ") + cartridge)) << Services().messages[0].toStdString();
     EXPECT_EQ(Services().beeps, 0);
-}
-
-TEST_F(OpenMsxRun, AMachineOpenMsxCannotBuildIsReportedAndNothingStarts) {
-    Services().fileAnswers = {Q("/usr/share/openmsx/machines/No_Such_Machine.xml")};
-    form->openmsxMachineAction->trigger();
-    EXPECT_EQ(form->dosEnvironment().openmsxMachine, "No_Such_Machine");
-    form->showSettings(settingsFor(MsxVersion::Msx2, 60));
-    EXPECT_FALSE(form->run());
-    EXPECT_EQ(Services().beeps, 1);
-    ASSERT_EQ(Services().messages.size(), 1u);
-    EXPECT_TRUE(Services().messages[0].startsWith(Q("openMSXはこの設定では起動できません。\nFatal error:")))
-        << Services().messages[0].toStdString();
-    EXPECT_TRUE(Services().messages[0].contains("No_Such_Machine"));
-    EXPECT_TRUE(Services().starts.empty());
 }
 
 }  // namespace

@@ -120,10 +120,12 @@ TEST_F(RunPlanTest, ThroughDosBoxMountsTheEmulatorsFolderAndLinksTheMediaUnderDo
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->route, RunPlan::Route::DosBox);
     EXPECT_EQ(p->program, dosbox);
-    EXPECT_EQ(p->arguments, QStringList({"-conf", staging("/dosbox.conf"),                       //
+    EXPECT_EQ(p->arguments, QStringList({"-userconf", "-conf", staging("/dosbox.conf"),          //
+                                         "-c", "MOUNT -u C", "-c", "MOUNT -u D",                 //
                                          "-c", "MOUNT C \"" + staging("/C") + "\"",              //
                                          "-c", "MOUNT D \"" + staging("/D") + "\"",              //
-                                         "-c", "C:", "-c", "fmsx-dos.exe @D:\\PELARUNE.TMP", "-c", "EXIT"}));
+                                         "-c", "C:", "-c", "fmsx-dos.exe @D:\\PELARUNE.TMP",     //
+                                         "-c", "IF ERRORLEVEL 1 PAUSE", "-c", "EXIT"}));
     EXPECT_EQ(p->workingDirectory, emulatorFolder);
     EXPECT_EQ(p->responseFile, emulatorFolder + "/Pelarune.tmp");
     EXPECT_EQ(p->responseCopy, staging("/D/PELARUNE.TMP"));
@@ -136,8 +138,58 @@ TEST_F(RunPlanTest, ThroughDosBoxMountsTheEmulatorsFolderAndLinksTheMediaUnderDo
         EXPECT_EQ(p->links[i].target, i == 0 ? emulatorFolder : media[i - 1]);
     }
     EXPECT_EQ(p->configFile, staging("/dosbox.conf"));
-    EXPECT_EQ(p->configBytes, launch::GeneratedDosBoxConfig());
+    EXPECT_EQ(p->configBytes, launch::GeneratedDosBoxConfig(settings));
     EXPECT_NE(p->configBytes.find("[cpu]\ncore=auto\ncputype=auto\ncycles=max\n"), std::string::npos);
+}
+
+// What the sound source and the FM choice need, and nothing else: the rest
+// stays as the user's own configuration has it.
+TEST(GeneratedDosBoxConfig, SetsUpTheHardwareTheSoundChoicesNeed) {
+    namespace sound = launch::sound;
+    const struct {
+        int source;
+        int fm;  // 0 off, 1 OPL2, 2 MPU401, 3 both
+        const char* sound;
+    } cases[] = {
+        {sound::kSilent, 0, ""},
+        {sound::kSpeaker, 0, "[speaker]\npcspeaker=true\n"},
+        {sound::kAdlib, 0, "[sblaster]\noplmode=opl2\n"},
+        {sound::kSoundBlaster, 0, "[sblaster]\nsbtype=sb16\noplmode=auto\n"},
+        {sound::kGravis, 0, "[gus]\ngus=true\n"},
+        {sound::kAwe32, 0, "[sblaster]\nsbtype=sb16\noplmode=auto\n"},
+        {sound::kAuto, 0,
+         "[sblaster]\nsbtype=sb16\noplmode=auto\n[gus]\ngus=true\n[speaker]\npcspeaker=true\n[midi]\nmpu401=intelligent\n"},
+        {sound::kSilent, 1, "[sblaster]\noplmode=opl2\n"},
+        {sound::kSilent, 2, "[midi]\nmpu401=intelligent\n"},
+        {sound::kGravis, 3, "[sblaster]\noplmode=opl2\n[gus]\ngus=true\n[midi]\nmpu401=intelligent\n"},
+        {sound::kSoundBlaster, 1, "[sblaster]\nsbtype=sb16\noplmode=auto\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.source) + " fm " + std::to_string(c.fm));
+        launch::LaunchSettings settings;
+        settings.soundSource = c.source;
+        settings.fmSound = c.fm;
+        const std::string config = launch::GeneratedDosBoxConfig(settings);
+        const std::string cpu = "[cpu]\ncore=auto\ncputype=auto\ncycles=max\n";
+        ASSERT_NE(config.find(cpu), std::string::npos) << config;
+        EXPECT_EQ(config.substr(config.find(cpu) + cpu.size()), c.sound);
+    }
+}
+
+TEST_F(RunPlanTest, TheDescriptionListsEachDriveDNameAndWhatDosBoxCannotEmulate) {
+    settings.soundSource = launch::sound::kAwe32;
+    WriteFileBytes(mediaFolder + "/cart 2.sav", "battery");
+    const std::optional<RunPlan> p = plan();
+    ASSERT_TRUE(p.has_value());
+    const QString text = launch::DescribeRunPlan(*p, platform::CodePage::Utf8);
+    QString listing = Q(launch::kDriveDHeading) + "\n";
+    const char* const names[] = {"CART1.ROM", "CART2.ROM", "CART2.SAV", "DISKA.DSK", "DISKB.DSK", "TAPE.CAS"};
+    const QString targets[] = {media[0], media[1], mediaFolder + "/cart 2.sav", media[2], media[3], media[4]};
+    for (int i = 0; i < 6; ++i) listing += Q("・D:\\") + names[i] + Q(" → ") + targets[i] + "\n";
+    EXPECT_TRUE(text.contains(listing)) << text.toStdString();
+    EXPECT_TRUE(text.contains(Q(launch::kNotEmulatedHeading) + Q("\n・SB AWE32: "))) << text.toStdString();
+    settings.soundSource = launch::sound::kSoundBlaster;
+    EXPECT_FALSE(launch::DescribeRunPlan(*plan(), platform::CodePage::Utf8).contains(Q(launch::kNotEmulatedHeading)));
 }
 
 TEST_F(RunPlanTest, ResponseFileNamesTheMediaByDosNamesAndKeepsEveryOtherLineOfSave) {
@@ -199,21 +251,39 @@ TEST_F(RunPlanTest, RelativeMediaNamesAreRelativeToTheEmulatorsFolder) {
     EXPECT_EQ(p->links[1].target, emulatorFolder + Q("/近く の.rom"));
 }
 
-TEST_F(RunPlanTest, UsersConfigurationIsReadAfterTheGeneratedOne) {
+// The user's own DOSBox configuration first, then the generated one, then
+// the one chosen in the menu: each DOSBox is asked in its own way.
+TEST_F(RunPlanTest, TheUsersOwnConfigurationThenTheGeneratedOneThenTheChosenOne) {
     dos.dosboxConfig = root.path() + Q("/私の dosbox.conf");
     WriteFileBytes(dos.dosboxConfig, "[cpu]\ncycles=20000\n");
-    const std::optional<RunPlan> p = plan();
-    ASSERT_TRUE(p.has_value());
-    ASSERT_GE(p->arguments.size(), 5);
-    EXPECT_EQ(p->arguments.mid(0, 5),
-              QStringList({"-conf", staging("/dosbox.conf"), "-conf", dos.dosboxConfig, "-c"}));
+    const QStringList ours{"-conf", staging("/dosbox.conf"), "-conf", dos.dosboxConfig, "-c"};
+    const struct {
+        const char* name;
+        const char* version;  // what -version prints
+        bool userconf;
+    } cases[] = {
+        {"dosbox", "\nDOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.\n", true},
+        {"dosbox-x", "DOSBox-X version 2024.03.01 SDL2, copyright 2011-2024 The DOSBox-X Team.\n", true},
+        {"dosbox-staging", "DOSBox Staging, version 0.81.0\n", false},
+        {"dosbox-old-staging", "dosbox (dosbox-staging), version 0.77.1\n", false},
+        {"silent", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dos.dosboxProgram = root.path() + "/bin/" + c.name;
+        MakeExecutable(dos.dosboxProgram, std::string("#!/bin/sh\nprintf '%s' '") + c.version + "'\n");
+        const std::optional<RunPlan> p = plan();
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->arguments.mid(0, ours.size() + c.userconf),
+                  c.userconf ? QStringList{"-userconf"} + ours : ours);
+    }
 }
 
 TEST_F(RunPlanTest, PercentSignsInMountPathsAreWrittenTwiceForDosBoxsBatchLines) {
     host.stagingRoot = root.path() + "/100% staging";
     const std::optional<RunPlan> p = plan();
     ASSERT_TRUE(p.has_value());
-    EXPECT_EQ(p->arguments[3], "MOUNT C \"" + root.path() + "/100%% staging/run-1/C\"");
+    EXPECT_EQ(p->arguments[8], "MOUNT C \"" + root.path() + "/100%% staging/run-1/C\"");
     EXPECT_EQ(p->links[0].path, root.path() + "/100% staging/run-1/C");
 }
 
@@ -318,6 +388,12 @@ TEST_F(RunPlanTest, EachRefusalSaysWhatIsWrongAndWhatToDo) {
         {"a folder instead of a tape",
          [](RunPlanTest& t) { t.settings.tape = t.mediaFolder; },
          {Q("カセットテープのイメージファイルが見つかりません。")}},
+        {"a program of this system's own, to run in DOSBox",
+         [](RunPlanTest& t) {
+             t.dos.startMode = StartMode::DosBox;
+             WriteFileBytes(t.emulator, "\x7f" "ELF a Linux program");
+         },
+         {Q("このシステムのプログラムで、MS-DOSのプログラムではない"), Q("「起動方法」を「自動」")}},
         {"the user's configuration is gone",
          [](RunPlanTest& t) { t.dos.dosboxConfig = t.root.path() + "/gone.conf"; },
          {Q("DOSBoxの設定ファイルが見つかりません。"), Q("gone.conf")}},

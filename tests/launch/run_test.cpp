@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -145,6 +146,7 @@ public:
         ASSERT_TRUE(QDir().mkpath(runtime));
         savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        savedCache = qgetenv("XDG_CACHE_HOME");
         savedData = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(top + "/data"));
         previousDir = QDir::currentPath();
@@ -155,6 +157,7 @@ public:
     void TearDown() override {
         qputenv("XDG_RUNTIME_DIR", savedRuntime);
         qputenv("XDG_DATA_HOME", savedData);
+        qputenv("XDG_CACHE_HOME", savedCache);
         QDir::setCurrent(previousDir);
     }
 
@@ -179,7 +182,7 @@ public:
     std::optional<QTemporaryDir> temp;  // made anew by each SetUp
     QString top;
     QString emulatorFolder, emulator, disk, cartridge, runtime, previousDir;
-    QByteArray savedRuntime, savedData;
+    QByteArray savedRuntime, savedCache, savedData;
     launch::DosEnvironment dos;
     launch::LaunchSettings settings;
     launch::RunOutcome outcome;
@@ -201,9 +204,9 @@ TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosB
     ASSERT_EQ(Services().starts.size(), 1u);
     EXPECT_EQ(Services().starts[0].program, dos.dosboxProgram);
     EXPECT_EQ(Services().starts[0].arguments,
-              QStringList({"-conf", staging + "/dosbox.conf", "-c", "MOUNT C \"" + staging + "/C\"", "-c",
-                           "MOUNT D \"" + staging + "/D\"", "-c", "C:", "-c", "fmsx-dos.exe @D:\\PELARUNE.TMP", "-c",
-                           "EXIT"}));
+              QStringList({"-userconf", "-conf", staging + "/dosbox.conf", "-c", "MOUNT -u C", "-c", "MOUNT -u D",
+                           "-c", "MOUNT C \"" + staging + "/C\"", "-c", "MOUNT D \"" + staging + "/D\"", "-c", "C:",
+                           "-c", "fmsx-dos.exe @D:\\PELARUNE.TMP", "-c", "IF ERRORLEVEL 1 PAUSE", "-c", "EXIT"}));
     EXPECT_EQ(Services().starts[0].workingDirectory, emulatorFolder);
     EXPECT_EQ(Services().currentDirectories, std::vector<QString>{emulatorFolder});
 
@@ -214,7 +217,7 @@ TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosB
     EXPECT_EQ(QFileInfo(staging + "/D/CART1.SAV").symLinkTarget(), top + QString::fromUtf8("/カートリッジ.sav"));
     EXPECT_EQ(QDir(staging + "/D").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
               QStringList({"CART1.ROM", "CART1.SAV", "DISKA.DSK", "PELARUNE.TMP"}));
-    EXPECT_EQ(FileBytes(staging + "/dosbox.conf"), launch::GeneratedDosBoxConfig());
+    EXPECT_EQ(FileBytes(staging + "/dosbox.conf"), launch::GeneratedDosBoxConfig(settings));
     EXPECT_EQ(FileBytes(staging + "/dosbox.pid"), std::to_string(QCoreApplication::applicationPid()) + "\n");
     EXPECT_EQ(launch::ParseMediaRecord(FileBytes(staging + "/media.txt").value_or("")).size(), 2u);
     EXPECT_EQ(QFileInfo(stagingRoot()).permissions() & 0x0077, 0) << "the root is the user's alone";
@@ -245,6 +248,7 @@ TEST_F(RunThroughDosBox, TheNextRunAndTheProgramsEndRemoveTheFoldersOfEndedRuns)
 
     // A DOSBox that ends at once leaves its folder to the next sweep.
     Services().startedPid = EndedPid();
+    Services().questionAnswers = {true};  // the second run's DOSBox still has the disk
     ASSERT_TRUE(run());
     EXPECT_EQ(runFolders().size(), 2);
 
@@ -449,6 +453,14 @@ TEST_F(RunThroughDosBox, EachFailureBeepsSaysWhyLeavesNothingAndStartsNothing) {
         {"the staging folder cannot be made",
          [](RunThroughDosBox& t) { WriteFileBytes(t.stagingRoot(), "a file where the folder belongs"); },
          QString::fromUtf8("DOSBoxに渡す作業用のフォルダを作れませんでした。"), false},
+        {"a folder above the staging folder cannot be made",
+         [](RunThroughDosBox& t) {
+             // No runtime folder: the cache folder, below a link to nowhere.
+             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(t.top + "/no runtime"));
+             qputenv("XDG_CACHE_HOME", QFile::encodeName(t.top + "/dangling/cache"));
+             QFile::link(t.top + "/nowhere", t.top + "/dangling");
+         },
+         QString::fromUtf8("/dangling は、ないものを指すリンクです。"), false},
         {"the response file cannot be written",
          [](RunThroughDosBox& t) { QDir().mkpath(t.emulatorFolder + "/Pelarune.tmp"); },
          QString::fromUtf8("Pelarune.tmp に書き込めませんでした。"), false},
@@ -465,12 +477,84 @@ TEST_F(RunThroughDosBox, EachFailureBeepsSaysWhyLeavesNothingAndStartsNothing) {
         EXPECT_EQ(Services().beeps, 1);
         ASSERT_EQ(Services().messages.size(), 1u);
         EXPECT_TRUE(Services().messages[0].contains(c.said)) << Services().messages[0].toStdString();
+        EXPECT_FALSE(Services().messages[0].contains("No such file")) << "the real reason, in Japanese";
         if (!Services().failStart) {
             EXPECT_TRUE(Services().starts.empty());
         }
         EXPECT_TRUE(runFolders().isEmpty());
         EXPECT_EQ(QFileInfo(emulatorFolder + "/Pelarune.tmp").isFile(), c.responseWritten);
         EXPECT_EQ(outcome.responseWritten, c.responseWritten);
+    }
+}
+
+// Each DOSBox started for real, recording what it was given: the user's
+// own configuration is read first, in the way that DOSBox takes.
+TEST_F(RunThroughDosBox, EachFlavourOfDosBoxIsAskedForTheUsersConfigurationInItsOwnWay) {
+    const struct {
+        const char* version;
+        const char* first;  // the first argument it gets
+    } cases[] = {
+        {"DOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.", "-userconf"},
+        {"DOSBox-X version 2024.03.01 SDL2", "-userconf"},
+        {"DOSBox Staging, version 0.81.0", "-conf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        Services() = testing_support::ScriptedServices();
+        TearDown();
+        SetUp();
+        Services().realStarts = true;
+        const QString recorded = top + "/arguments.txt";
+        WriteFileBytes(dos.dosboxProgram, "#!/bin/sh\nif [ \"$1\" = -version ]; then echo '" + std::string(c.version) +
+                                              "'; exit 0; fi\nprintf '%s\\n' \"$@\" > '" + platform::ToBytes(recorded) +
+                                              ".new' && mv '" + platform::ToBytes(recorded) + ".new' '" +
+                                              platform::ToBytes(recorded) + "'\n");
+        QFile::setPermissions(dos.dosboxProgram, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(run());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(recorded); }, 10000));
+        const QStringList arguments = QString::fromStdString(*FileBytes(recorded)).split('\n');
+        const QString staging = stagingRoot() + "/" + runFolders().value(0);
+        EXPECT_EQ(arguments.first(), c.first);
+        EXPECT_EQ(arguments.mid(arguments.indexOf("-conf"), 5),
+                  QStringList({"-conf", staging + "/dosbox.conf", "-c", "MOUNT -u C", "-c"}));
+        EXPECT_EQ(arguments.count("-userconf"), QString(c.first) == "-userconf" ? 1 : 0);
+    }
+}
+
+// Two emulators writing one image would corrupt it.
+TEST_F(RunThroughDosBox, ASecondRunWithAnImageARunningDosBoxHasOpenAsksFirst) {
+    struct Case {
+        const char* what;
+        const char* driveA;  // in the test's folder; the first run's disk is "ディスク 1.dsk"
+        std::optional<bool> answer;  // nullopt: not asked
+    };
+    const Case cases[] = {
+        {"the same disk, the user goes on", "ディスク 1.dsk", true},
+        {"the same disk, the user stops", "ディスク 1.dsk", false},
+        {"the same disk through a link", "disk link.dsk", false},
+        {"another disk", "other.dsk", std::nullopt},
+        {"no disk", nullptr, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Services() = testing_support::ScriptedServices();
+        TearDown();
+        SetUp();
+        WriteFileBytes(top + "/other.dsk", "other disk");
+        QFile::link(disk, top + "/disk link.dsk");
+        Services().startedPid = QCoreApplication::applicationPid();  // the first DOSBox runs on
+        ASSERT_TRUE(run());
+        settings.driveA = c.driveA ? top + "/" + QString::fromUtf8(c.driveA) : QString();
+        if (c.answer) Services().questionAnswers.push_back(*c.answer);
+        EXPECT_EQ(run(), c.answer.value_or(true));
+        EXPECT_EQ(Services().starts.size(), c.answer.value_or(true) ? 2u : 1u);
+        EXPECT_EQ(Services().beeps, 0);
+        ASSERT_EQ(Services().questions.size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_TRUE(Services().questions[0].contains(QString::fromUtf8("使ったままです。\n") + settings.driveA + "\n"))
+                << Services().questions[0].toStdString();
+            EXPECT_TRUE(Services().questions[0].endsWith(QString::fromUtf8("それでも実行しますか？")));
+        }
     }
 }
 

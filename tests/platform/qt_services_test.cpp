@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -198,6 +199,41 @@ TEST(QtServices, MessageAndErrorBoxCarryTheTitleIconAndOneOkAndShowPlainText) {
         c.show(services);
         EXPECT_TRUE(onModal.seen());
     }
+}
+
+TEST(QtServices, AQuestionOffersYesAndNoWithNoAsTheDefault) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        QtServices services;
+        OnModal onModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "Pelarune");
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        EXPECT_EQ(services.ask(nullptr, QStringLiteral("<b>続けますか？</b>")), yes);
+        EXPECT_TRUE(onModal.seen());
+    }
+}
+
+// A path is one long word to the box; it must wrap within the screen.
+TEST(QtServices, AMessageWithAVeryLongPathStaysWithinTheScreen) {
+    const QString path = QStringLiteral("/home/user/") + QString(30, QLatin1Char('x')).repeated(4) + "/" +
+                         QString(150, QLatin1Char('y')) + QStringLiteral("/fmsx-dos.exe");
+    QtServices services;
+    OnModal onModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text().remove(QChar(0x200B)), QStringLiteral("パスが長すぎます。\n") + path);
+        box->button(QMessageBox::Ok)->click();
+    });
+    services.message(nullptr, QStringLiteral("パスが長すぎます。\n") + path);
+    EXPECT_TRUE(onModal.seen());
 }
 
 TEST(QtServices, CurrentDirectory) {

@@ -24,6 +24,14 @@ QString ScriptedServices::browseForFolder(QWidget* /*owner*/, const QString& pro
 
 void ScriptedServices::message(QWidget* /*owner*/, const QString& text) { messages.push_back(text); }
 
+bool ScriptedServices::ask(QWidget* /*owner*/, const QString& question) {
+    questions.push_back(question);
+    if (questionAnswers.empty()) return false;
+    const bool answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+}
+
 void ScriptedServices::errorBox(const QString& text) { errorBoxes.push_back(text); }
 
 void ScriptedServices::beep() { ++beeps; }

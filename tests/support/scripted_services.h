@@ -34,6 +34,8 @@ public:
     std::vector<QString> folderPrompts;
     std::vector<QString> messages;
     std::vector<QString> errorBoxes;
+    std::vector<QString> questions;
+    std::deque<bool> questionAnswers;  // the next answers; none scripted: No
     int beeps = 0;
     std::vector<QString> currentDirectories;
     std::vector<Start> starts;
@@ -48,6 +50,7 @@ public:
     bool execute(platform::FileDialog& dialog, QWidget* owner) override;
     QString browseForFolder(QWidget* owner, const QString& prompt) override;
     void message(QWidget* owner, const QString& text) override;
+    bool ask(QWidget* owner, const QString& question) override;
     void errorBox(const QString& text) override;
     void beep() override;
     bool setCurrentDirectory(const QString& folder, QString* error) override;

@@ -7,6 +7,13 @@
 #include "support/test_files.h"
 #include "ui/main_window.h"
 #include "ui/run_preview_window.h"
+#include "ui/window_parts.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +27,7 @@
 namespace {
 
 using testing_support::FileBytes;
+using testing_support::Part;
 using testing_support::Services;
 using testing_support::WriteFileBytes;
 
@@ -117,12 +125,16 @@ TEST_F(RunPreview, ARunThroughDosBoxStartsAndWritesWhatTheViewShowed) {
     Services().fileAnswers.push_back(path("bin/dosbox"));
     form->dosboxLocationAction->trigger();
     form->startThroughDosBoxAction->trigger();
+    WriteFileBytes(path("emu/fmsx-dos.exe"), "MZ an MS-DOS program");  // DOSBox refuses a native one
 
     const QString view = preview();
     expectNothingWrittenOrStarted();
     EXPECT_TRUE(QDir(path("runtime")).isEmpty()) << "no staging folder is made";
     EXPECT_TRUE(view.startsWith(Q("起動するプログラム:\n") + path("bin/dosbox") + Q("\n"))) << view.toStdString();
     EXPECT_TRUE(view.contains(Q("作業用フォルダ"))) << view.toStdString();
+    // Each name on D: with the image it stands for.
+    EXPECT_TRUE(view.contains(Q(launch::kDriveDHeading) + Q("\n・D:\\CART1.ROM → ") + path("roms/ゲーム.rom") + "\n"))
+        << view.toStdString();
 
     ASSERT_TRUE(form->run());
     ASSERT_EQ(Services().starts.size(), 1u);
@@ -137,9 +149,51 @@ TEST_F(RunPreview, ARunThroughDosBoxStartsAndWritesWhatTheViewShowed) {
 TEST_F(RunPreview, WithNoEmulatorTheViewShowsWhyRunWouldRefuse) {
     form->preferenceStrings().emulatorPath.clear();
     const QString view = preview();
-    EXPECT_TRUE(view.contains(Q(launch::kNoEmulatorMessage))) << view.toStdString();
+    EXPECT_TRUE(view.startsWith(Q("今は実行できません:\nfMSXの位置が設定されていないので、実行できません。")))
+        << view.toStdString();
+    EXPECT_FALSE(view.contains(Q("設定の保存"))) << "it is Run that cannot go on";
     EXPECT_FALSE(view.contains(Q(launch::kResponseTextHeading)));
     expectNothingWrittenOrStarted();
+}
+
+// Left open beside the window, the view keeps up with what Run would do now.
+TEST_F(RunPreview, WhileOpenTheViewFollowsEveryChange) {
+    preview();
+    const auto* view = Part<QPlainTextEdit>(form->runPreviewWindow(), "planView");
+    const auto shows = [view](const QString& part) {
+        return QTest::qWaitFor([&] { return view->toPlainText().contains(part); }, 5000);
+    };
+    WriteFileBytes(path("roms/other.rom"), "ROM");
+    Part<QLineEdit>(*form, "cartridge1Edit")->setText(path("roms/other.rom"));
+    EXPECT_TRUE(shows("\"" + path("roms/other.rom") + "\"")) << view->toPlainText().toStdString();
+
+    // A choice in the Settings menu: this native stand-in cannot run in DOSBox.
+    Part<QAction>(*form, "startThroughDosBoxAction")->trigger();
+    EXPECT_TRUE(shows(Q("今は実行できません:\n") + path("emu/fmsx-dos.exe") + Q(" はこのシステムのプログラムで")))
+        << view->toPlainText().toStdString();
+    Part<QAction>(*form, "startAutomaticAction")->trigger();
+
+    // A refusal with a long path wraps instead of running off the right edge.
+    const QString deep = path(QString(40, QLatin1Char('d')).repeated(6).toUtf8().constData()) + "/x.rom";
+    Part<QLineEdit>(*form, "cartridge1Edit")->setText(deep);
+    ASSERT_TRUE(shows(deep));
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+
+    form->preferenceStrings().emulatorPath.clear();
+    EXPECT_TRUE(shows(Q("fMSXの位置が設定されていないので"))) << view->toPlainText().toStdString();
+    expectNothingWrittenOrStarted();
+}
+
+TEST_F(RunPreview, OpenedAgainItComesToTheFront) {
+    form->show();
+    preview();
+    RunPreviewWindow& window = form->runPreviewWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&*form));
+    Part<QAction>(*form, "runPreviewAction")->trigger();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(window.isVisible());
 }
 
 // Chosen in the Settings menu, openMSX gets the settings as its command line:
