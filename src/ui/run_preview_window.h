@@ -1,14 +1,22 @@
 #pragma once
 // The window that shows what Run would hand over now, read-only and copyable.
-#include "ui_run_preview_window.h"
-
 #include <QDialog>
 
-class RunPreviewWindow : public QDialog, public Ui::RunPreviewWindow {
+#include <memory>
+
+namespace Ui {
+class RunPreviewWindow;
+}
+
+class RunPreviewWindow : public QDialog {
     Q_OBJECT
 public:
     explicit RunPreviewWindow(QWidget* parent = nullptr);
+    ~RunPreviewWindow() override;
 
     // The plan's description, or why Run would refuse.
     void showText(const QString& text);
+
+private:
+    std::unique_ptr<Ui::RunPreviewWindow> ui_;
 };

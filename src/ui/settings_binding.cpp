@@ -1,6 +1,7 @@
 // Each setting control bound to its member of the launch settings, once: the
 // window reads the settings from its controls and shows settings in them.
 #include "ui/main_window.h"
+#include "ui_main_window.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ constexpr CheckBinding kChecks[] = {
 }  // namespace
 
 LaunchSettings MainWindow::settings() const {
-    const W& w = *this;
+    const W& w = *ui_;
     LaunchSettings s;
     for (const FieldBinding& b : kFields) s.*b.text = (w.*b.field)->text();
     for (const MapperBinding& b : kMappers) s.*b.type = (w.*b.box)->itemIndex();
@@ -106,9 +107,9 @@ LaunchSettings MainWindow::settings() const {
         if ((w.*b.button)->selected()) s.*b.choice = b.value;
     }
     for (const SliderBinding& b : kSliders) s.*b.position = (w.*b.bar)->position();
-    s.cpuSpeedMaximum = cpuSpeedSlider->max();
+    s.cpuSpeedMaximum = ui_->cpuSpeedSlider->max();
     for (const CheckBinding& b : kChecks) s.*b.ticked = (w.*b.box)->ticked();
-    s.otherOptions = otherOptionsMemo->text();
+    s.otherOptions = ui_->otherOptionsMemo->text();
     s.codePage = codePage_;
     return s;
 }
@@ -116,7 +117,7 @@ LaunchSettings MainWindow::settings() const {
 // Only what differs changes, so the controls' own handlers run as they would
 // for the user: a bar that moves brings its field along.
 void MainWindow::showSettings(const LaunchSettings& s) {
-    W& w = *this;
+    W& w = *ui_;
     for (const VersionBinding& b : kVersions) {
         if (s.version == b.version) (w.*b.button)->select();
     }
@@ -127,10 +128,10 @@ void MainWindow::showSettings(const LaunchSettings& s) {
     for (const ChoiceBinding& b : kChoices) {
         if (s.*b.choice == b.value) (w.*b.button)->select();
     }
-    cpuSpeedSlider->setMax(s.cpuSpeedMaximum);
+    ui_->cpuSpeedSlider->setMax(s.cpuSpeedMaximum);
     for (const SliderBinding& b : kSliders) (w.*b.bar)->setPosition(s.*b.position);
     for (const CheckBinding& b : kChecks) (w.*b.box)->setTicked(s.*b.ticked);
-    if (otherOptionsMemo->text() != s.otherOptions) otherOptionsMemo->setText(s.otherOptions);
+    if (ui_->otherOptionsMemo->text() != s.otherOptions) ui_->otherOptionsMemo->setText(s.otherOptions);
     codePage_ = s.codePage;
     showVramChoices();
     updateSoundControls();
@@ -140,7 +141,7 @@ void MainWindow::showSettings(const LaunchSettings& s) {
 void MainWindow::applyVersionDefaults() {
     const LaunchSettings s = launch::WithVersionDefaults(settings());
     for (const ChoiceBinding& b : kChoices) {
-        if ((b.choice == &S::ram || b.choice == &S::vram) && s.*b.choice == b.value) (this->*b.button)->select();
+        if ((b.choice == &S::ram || b.choice == &S::vram) && s.*b.choice == b.value) (ui_.get()->*b.button)->select();
     }
     showVramChoices();
 }
@@ -149,6 +150,6 @@ void MainWindow::applyVersionDefaults() {
 void MainWindow::showVramChoices() {
     const MsxVersion version = settings().version;
     for (const ChoiceBinding& b : kChoices) {
-        if (b.choice == &S::vram) (this->*b.button)->setEnabled(launch::VramAllowed(version, b.value));
+        if (b.choice == &S::vram) (ui_.get()->*b.button)->setEnabled(launch::VramAllowed(version, b.value));
     }
 }

@@ -7,10 +7,12 @@
 #include "launch/run.h"
 #include "launch/staging.h"
 #include "platform/bytes.h"
+#include "platform/controls.h"
 #include "platform/programs.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
+#include "ui/window_parts.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,7 @@
 namespace {
 
 using testing_support::FileBytes;
+using testing_support::Part;
 using testing_support::Services;
 using testing_support::WriteFileBytes;
 
@@ -87,11 +90,11 @@ protected:
 
         form.emplace(temp.path() + "/Pelarune.dat");  // no DOS environment set: the defaults
         form->preferenceStrings().emulatorPath = platform::ToBytes(emulatorFolder + "/fmsx-dos.exe");
-        form->cartridge1Edit->setText(media[0]);
-        form->cartridge2Edit->setText(media[1]);
-        form->driveAEdit->setText(media[2]);
-        form->driveBEdit->setText(media[3]);
-        form->tapeEdit->setText(media[4]);
+        Part<platform::Edit>(*form, "cartridge1Edit")->setText(media[0]);
+        Part<platform::Edit>(*form, "cartridge2Edit")->setText(media[1]);
+        Part<platform::Edit>(*form, "driveAEdit")->setText(media[2]);
+        Part<platform::Edit>(*form, "driveBEdit")->setText(media[3]);
+        Part<platform::Edit>(*form, "tapeEdit")->setText(media[4]);
         Services().realStarts = true;
         previousDir = QDir::currentPath();
     }
@@ -157,7 +160,7 @@ protected:
 };
 
 TEST_F(DosBoxRun, TheRunButtonRunsTheEmulatorInsideDosBoxWithEveryMediumReadableAndWritable) {
-    QTest::mouseClick(form->runButton, Qt::LeftButton);
+    QTest::mouseClick(Part<platform::Button>(*form, "runButton"), Qt::LeftButton);
     EXPECT_EQ(Services().beeps, 0);
     EXPECT_TRUE(Services().messages.empty()) << Services().messages.front().toStdString();
     ASSERT_EQ(Services().starts.size(), 1u);
@@ -190,7 +193,7 @@ TEST_F(DosBoxRun, F5AndTheMenuRunItTooAndEachRunRemovesTheFolderOfTheRunBefore) 
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&*form));
 
-    QTest::keyClick(form->otherOptionsMemo, Qt::Key_F5);
+    QTest::keyClick(Part<platform::Memo>(*form, "otherOptionsMemo"), Qt::Key_F5);
     QStringList folders = runFolders();
     ASSERT_EQ(folders.size(), 1);
     const QString first = folders[0];
@@ -198,7 +201,7 @@ TEST_F(DosBoxRun, F5AndTheMenuRunItTooAndEachRunRemovesTheFolderOfTheRunBefore) 
     EXPECT_EQ(seen(), EverythingSeen("DISK-A-ORIGINAL-", "DISK-B-ORIGINAL-"));
 
     forgetSeen();
-    form->runAction->trigger();
+    Part<QAction>(*form, "runAction")->trigger();
     folders = runFolders();
     ASSERT_EQ(folders.size(), 1) << "the first run's folder went when the second run began";
     EXPECT_NE(folders[0], first);
@@ -226,10 +229,10 @@ TEST_F(DosBoxRun, TheUsersConfigurationChosenInTheMenuIsReadAfterTheGeneratedOne
     const QString config = temp.path() + Q("/私の DOSBox 設定.conf");
     WriteFileBytes(config, "[autoexec]\nmount e \"" + platform::ToBytes(shared) + "\"\necho user> E:\\USER.TXT\n");
     Services().fileAnswers.push_back(config);
-    form->dosboxConfigAction->trigger();
+    Part<QAction>(*form, "dosboxConfigAction")->trigger();
     ASSERT_EQ(form->dosEnvironment().dosboxConfig, config);
 
-    QTest::mouseClick(form->runButton, Qt::LeftButton);
+    QTest::mouseClick(Part<platform::Button>(*form, "runButton"), Qt::LeftButton);
     ASSERT_EQ(runFolders().size(), 1);
     ASSERT_TRUE(dosboxEnds(stagingRoot() + "/" + runFolders()[0]));
     EXPECT_EQ(FileBytes(shared + "/USER.TXT"), "user\r\n");

@@ -8,6 +8,7 @@
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
+#include "ui/window_parts.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,8 @@
 #endif
 
 namespace {
+
+using testing_support::Part;
 
 using launch::MsxVersion;
 using testing_support::FileBytes;
@@ -152,7 +155,7 @@ TEST_F(OpenMsxRun, WhatTheMachineCannotUseIsLeftOutAndSaid) {
 
 TEST_F(OpenMsxRun, AMachineOpenMsxCannotBuildIsReportedAndNothingStarts) {
     Services().fileAnswers = {Q("/usr/share/openmsx/machines/No_Such_Machine.xml")};
-    form->openmsxMachineAction->trigger();
+    Part<QAction>(*form, "openmsxMachineAction")->trigger();
     EXPECT_EQ(form->dosEnvironment().openmsxMachine, "No_Such_Machine");
     form->showSettings(settingsFor(MsxVersion::Msx2, 60));
     EXPECT_FALSE(form->run());

@@ -1,13 +1,20 @@
 // The two windows as built from their designs, compared with the layout
 // tables: places, captions, hints, default states, tab order, menu, shortcuts.
+#include "platform/controls.h"
 #include "support/scripted_services.h"
 #include "ui/main_window.h"
 #include "ui/about_window.h"
+#include "ui/window_parts.h"
 #include "ui/window_placement.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QScreen>
 #include <QFontInfo>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -29,6 +36,8 @@ std::ostream& operator<<(std::ostream& out, const QRect& r) {
 }
 
 namespace {
+
+using testing_support::Part;
 
 constexpr const char* kButton = "platform::Button";
 constexpr const char* kEdit = "platform::Edit";
@@ -666,16 +675,16 @@ TEST_F(UiTest, AboutWindowMatchesItsTable) {
     auto* panel = about->findChild<QFrame*>("aboutPanel");
     EXPECT_EQ(panel->frameShape(), QFrame::Panel);
     EXPECT_EQ(panel->frameShadow(), QFrame::Raised);
-    EXPECT_EQ(about->titleLabel->font().pixelSize(), 35);
-    EXPECT_EQ(about->titleLabel->palette().color(QPalette::WindowText), QColor(0, 255, 255));
-    EXPECT_EQ(about->taglineLabel->font().pixelSize(), 12);
+    EXPECT_EQ(Part<QLabel>(*about, "titleLabel")->font().pixelSize(), 35);
+    EXPECT_EQ(Part<QLabel>(*about, "titleLabel")->palette().color(QPalette::WindowText), QColor(0, 255, 255));
+    EXPECT_EQ(Part<QLabel>(*about, "taglineLabel")->font().pixelSize(), 12);
     for (QWidget* w : about->findChildren<QWidget*>()) {
         if (w->focusPolicy() != Qt::NoFocus) {
-            EXPECT_EQ(w, about->closeButton) << w->objectName().toStdString();
+            EXPECT_EQ(w, Part<platform::Button>(*about, "closeButton")) << w->objectName().toStdString();
         }
     }
 
-    QTest::mouseClick(about->creditLabel, Qt::LeftButton);
+    QTest::mouseClick(Part<platform::ClickLabel>(*about, "creditLabel"), Qt::LeftButton);
     EXPECT_EQ(testing_support::Services().messages,
               std::vector<QString>{Q("Pelarune開発チーム\nホームページ:\nhttps://pelarune.example.org/")});
 }
@@ -703,7 +712,7 @@ TEST_F(UiTest, AboutOpensModallyAndEnterOrSpaceClosesItEachTime) {
         EXPECT_TRUE(shown);
         EXPECT_EQ(focused, Q("closeButton"));
         EXPECT_FALSE(about->isVisible());
-        EXPECT_EQ(about->versionLabel->text(), Q("バージョン\u3000\uff1a\u30001.01"));
+        EXPECT_EQ(Part<QLabel>(*about, "versionLabel")->text(), Q("バージョン\u3000\uff1a\u30001.01"));
     }
 }
 
@@ -714,7 +723,7 @@ TEST_F(UiTest, EveryCaptionShowsWholeAndOverlapsNothing) {
     showActive();
     about->show();
     auto* tabs = child<QTabWidget>("settingsPages");
-    QList<QWidget*> parents = {child("clientArea"), about->aboutPanel};
+    QList<QWidget*> parents = {child("clientArea"), Part<QFrame>(*about, "aboutPanel")};
     for (int page = 0; page < tabs->count(); ++page) parents << tabs->widget(page);
     for (QGroupBox* group : window->findChildren<QGroupBox*>()) parents << group;
     const auto isCaption = [](QWidget* w) {
