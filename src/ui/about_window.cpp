@@ -26,8 +26,8 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
     ui_->titleLabel->setPalette(palette);
     ui::FitCaptions(ui_->aboutPanel);
 
-    ui_->closeButton->onClick = [this] { close(); };
-    ui_->creditLabel->onClick = [this] { showCredits(); };
+    platform::ConnectDispatched(ui_->closeButton, &QAbstractButton::clicked, this, [this](bool) { close(); });
+    platform::ConnectDispatched(ui_->creditLabel, &platform::ClickLabel::clicked, this, [this] { showCredits(); });
 }
 
 AboutWindow::~AboutWindow() = default;

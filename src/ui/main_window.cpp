@@ -45,8 +45,8 @@ MainWindow::MainWindow(const QString& preferencesFile, const QString& preference
     applyFonts();
     ui::FitCaptions(ui_->clientArea);
     // No mapper type is chosen at start; the fields show their caption.
-    ui_->mapper1Combo->setItemIndex(-1);
-    ui_->mapper2Combo->setItemIndex(-1);
+    ui_->mapper1Combo->selectItem(-1);
+    ui_->mapper2Combo->selectItem(-1);
 
     // The client area below the menu bar is the laid-out 700x430; the frame
     // around it makes the outer 708x476 of the design.
@@ -154,10 +154,18 @@ void MainWindow::applyFonts() {
 }
 
 void MainWindow::wireEvents() {
-    ui_->runButton->onClick = [this] { run(); };
-    ui_->saveButton->onClick = [this] { saveSettings(); };
-    ui_->loadButton->onClick = [this] { loadSettings(); };
-    ui_->quitButton->onClick = [this] { close(); };
+    const auto onClick = [this](QAbstractButton* button, auto handler) {
+        platform::ConnectDispatched(button, &QAbstractButton::clicked, this, [handler](bool) { handler(); });
+    };
+    const auto onSelect = [this](QAbstractButton* button, auto handler) {
+        platform::ConnectDispatched(button, &QAbstractButton::toggled, this, [handler](bool on) {
+            if (on) handler();
+        });
+    };
+    onClick(ui_->runButton, [this] { run(); });
+    onClick(ui_->saveButton, [this] { saveSettings(); });
+    onClick(ui_->loadButton, [this] { loadSettings(); });
+    onClick(ui_->quitButton, [this] { close(); });
 
     struct MediaSlot {
         platform::Edit* field;
@@ -175,32 +183,31 @@ void MainWindow::wireEvents() {
              MediaSlot{ui_->tapeEdit, ui_->browseTapeButton, ui_->clearTapeButton, &MainWindow::browseTape},
          }) {
         const auto browse = [this, handler = slot.browse] { (this->*handler)(); };
-        slot.field->onDblClick = browse;
-        slot.browseButton->onClick = browse;
-        slot.clearButton->onClick = [field = slot.field] { field->setText(QString()); };
-        slot.field->onContextMenu = [this, field = slot.field](QMenu& menu) { addRecentImages(menu, field); };
+        platform::ConnectDispatched(slot.field, &platform::Edit::doubleClicked, this, browse);
+        onClick(slot.browseButton, browse);
+        onClick(slot.clearButton, [field = slot.field] { field->setText(QString()); });
+        platform::ConnectDispatched(slot.field, &platform::Edit::contextMenuAboutToShow, this,
+                                    [this, field = slot.field](QMenu* menu) { addRecentImages(*menu, field); });
     }
 
     // Enter in a numeric field, or leaving it, commits it.
-    const auto commitOnEnter = [](const platform::Handler& commit) {
-        return [commit](char key) {
-            if (key == '\r') commit();
-        };
+    const auto commitOnEnterOrExit = [this](platform::Edit* field, void (MainWindow::*commit)()) {
+        platform::ConnectDispatched(field, &platform::Edit::keyPressed, this, [this, commit](char key) {
+            if (key == '\r') (this->*commit)();
+        });
+        platform::ConnectDispatched(field, &platform::Edit::exited, this, [this, commit] { (this->*commit)(); });
     };
-    ui_->cpuSpeedSlider->onChange = [this] { showCpuSpeed(); };
-    ui_->cpuSpeedDown10Button->onClick = [this] { stepCpuSpeed(-10); };
-    ui_->cpuSpeedDown1Button->onClick = [this] { stepCpuSpeed(-1); };
-    ui_->cpuSpeedUp1Button->onClick = [this] { stepCpuSpeed(1); };
-    ui_->cpuSpeedUp10Button->onClick = [this] { stepCpuSpeed(10); };
-    ui_->cpuSpeedEdit->onKeyPress = commitOnEnter([this] { commitCpuSpeed(); });
-    ui_->cpuSpeedEdit->onExit = [this] { commitCpuSpeed(); };
-    ui_->maxSpeedEdit->onKeyPress = commitOnEnter([this] { commitMaxSpeed(); });
-    ui_->maxSpeedEdit->onExit = [this] { commitMaxSpeed(); };
-    ui_->maxSpeedApplyButton->onClick = [this] { applyMaxSpeed(); };
-    ui_->updatePeriodEdit->onKeyPress = commitOnEnter([this] { commitUpdatePeriod(); });
-    ui_->updatePeriodEdit->onExit = [this] { commitUpdatePeriod(); };
-    ui_->updatePeriodDownButton->onClick = [this] { decreaseUpdatePeriod(); };
-    ui_->updatePeriodUpButton->onClick = [this] { increaseUpdatePeriod(); };
+    platform::ConnectDispatched(ui_->cpuSpeedSlider, &QSlider::valueChanged, this, [this](int) { showCpuSpeed(); });
+    onClick(ui_->cpuSpeedDown10Button, [this] { stepCpuSpeed(-10); });
+    onClick(ui_->cpuSpeedDown1Button, [this] { stepCpuSpeed(-1); });
+    onClick(ui_->cpuSpeedUp1Button, [this] { stepCpuSpeed(1); });
+    onClick(ui_->cpuSpeedUp10Button, [this] { stepCpuSpeed(10); });
+    commitOnEnterOrExit(ui_->cpuSpeedEdit, &MainWindow::commitCpuSpeed);
+    commitOnEnterOrExit(ui_->maxSpeedEdit, &MainWindow::commitMaxSpeed);
+    onClick(ui_->maxSpeedApplyButton, [this] { applyMaxSpeed(); });
+    commitOnEnterOrExit(ui_->updatePeriodEdit, &MainWindow::commitUpdatePeriod);
+    onClick(ui_->updatePeriodDownButton, [this] { decreaseUpdatePeriod(); });
+    onClick(ui_->updatePeriodUpButton, [this] { increaseUpdatePeriod(); });
     wireLevelPairs();
     typeDigitsInAscii();
 
@@ -208,10 +215,10 @@ void MainWindow::wireEvents() {
          {ui_->soundSourceSilentRadio, ui_->soundSourceSpeakerRadio, ui_->soundSourceAdlibRadio,
           ui_->soundSourceSoundBlasterRadio, ui_->soundSourceGravisRadio, ui_->soundSourceAwe32Radio,
           ui_->soundSourceAutoRadio}) {
-        source->onClick = [this] { updateSoundControls(); };
+        onSelect(source, [this] { updateSoundControls(); });
     }
     for (platform::RadioButton* version : {ui_->msx1Radio, ui_->msx2Radio, ui_->msx2PlusRadio}) {
-        version->onClick = [this] { applyVersionDefaults(); };
+        onSelect(version, [this] { applyVersionDefaults(); });
     }
 
     const auto menu = [this](QAction* item, auto handler) {

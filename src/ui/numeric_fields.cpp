@@ -2,6 +2,7 @@
 // SB AWE32 levels. Enter or leaving a field commits it (wired in
 // main_window.cpp); a text that is not a whole number raises the conversion
 // error, which ends the handler there.
+#include "platform/application.h"
 #include "platform/convert.h"
 #include "ui/main_window.h"
 #include "ui_main_window.h"
@@ -20,46 +21,44 @@ constexpr int kMaxUpdatePeriod = 999;
 
 // Each level bar and its field follow each other. The pair settles at once:
 // the bar only reports a real move and the field only a real change.
-void MirrorLevel(const platform::TrackBar* bar, platform::Edit* field) {
-    field->setText(IntToStr(bar->position()));
-}
+void MirrorLevel(const platform::TrackBar* bar, platform::Edit* field) { field->setText(IntToStr(bar->value())); }
 
 void ApplyLevel(const platform::Edit* field, platform::TrackBar* bar) {
-    if (!field->text().isEmpty()) bar->setPosition(StrToInt(field->text()));
+    if (!field->text().isEmpty()) bar->setValue(StrToInt(field->text()));
 }
 
 }  // namespace
 
-void MainWindow::showCpuSpeed() { ui_->cpuSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->position())); }
+void MainWindow::showCpuSpeed() { ui_->cpuSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->value())); }
 
 // The bar clamps the new position; the field is brought back into step even
 // when the bar did not move.
 void MainWindow::stepCpuSpeed(int step) {
-    const long long target = static_cast<long long>(ui_->cpuSpeedSlider->position()) + step;
-    ui_->cpuSpeedSlider->setPosition(static_cast<int>(std::clamp<long long>(target, INT_MIN, INT_MAX)));
-    ui_->cpuSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->position()));
+    const long long target = static_cast<long long>(ui_->cpuSpeedSlider->value()) + step;
+    ui_->cpuSpeedSlider->setValue(static_cast<int>(std::clamp<long long>(target, INT_MIN, INT_MAX)));
+    ui_->cpuSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->value()));
 }
 
 // The field takes 1 up to the bar's maximum.
 void MainWindow::commitCpuSpeed() {
     if (ui_->cpuSpeedEdit->text().isEmpty()) {
-        ui_->cpuSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->position()));
+        ui_->cpuSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->value()));
         return;
     }
     int speed = StrToInt(ui_->cpuSpeedEdit->text());
-    if (speed > ui_->cpuSpeedSlider->max()) {
-        speed = ui_->cpuSpeedSlider->max();
+    if (speed > ui_->cpuSpeedSlider->maximum()) {
+        speed = ui_->cpuSpeedSlider->maximum();
         ui_->cpuSpeedEdit->setText(IntToStr(speed));
     } else if (speed < 1) {
         speed = 1;
         ui_->cpuSpeedEdit->setText(IntToStr(speed));
     }
-    ui_->cpuSpeedSlider->setPosition(speed);
+    ui_->cpuSpeedSlider->setValue(speed);
 }
 
 void MainWindow::commitMaxSpeed() {
     if (ui_->maxSpeedEdit->text().isEmpty()) {
-        ui_->maxSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->max()));
+        ui_->maxSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->maximum()));
         return;
     }
     applyMaxSpeed();
@@ -73,8 +72,8 @@ void MainWindow::applyMaxSpeed() {
         maximum = kMaxSpeedLimit;
         ui_->maxSpeedEdit->setText(IntToStr(maximum));
     }
-    if (maximum < ui_->cpuSpeedSlider->position()) ui_->cpuSpeedSlider->setPosition(maximum);
-    ui_->cpuSpeedSlider->setMax(maximum);
+    if (maximum < ui_->cpuSpeedSlider->value()) ui_->cpuSpeedSlider->setValue(maximum);
+    ui_->cpuSpeedSlider->setMaximumAboveMinimum(maximum);
 }
 
 // Text within 1..999 stays exactly as typed, leading zeros included.
@@ -103,8 +102,10 @@ void MainWindow::wireLevelPairs() {
          {std::pair{ui_->stereoSlider, ui_->stereoEdit}, std::pair{ui_->reverbSlider, ui_->reverbEdit},
           std::pair{ui_->chorusSlider, ui_->chorusEdit}}) {
         // Init-captures: clang 14 cannot capture structured bindings by name.
-        bar->onChange = [b = bar, f = field] { MirrorLevel(b, f); };
-        field->onChange = [b = bar, f = field] { ApplyLevel(f, b); };
+        platform::ConnectDispatched(bar, &QSlider::valueChanged, this,
+                                    [b = bar, f = field](int) { MirrorLevel(b, f); });
+        platform::ConnectDispatched(field, &QLineEdit::textChanged, this,
+                                    [b = bar, f = field](const QString&) { ApplyLevel(f, b); });
     }
 }
 

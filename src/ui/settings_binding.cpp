@@ -83,7 +83,7 @@ constexpr SliderBinding kSliders[] = {
 };
 
 struct CheckBinding {
-    platform::CheckBox* W::*box;
+    QCheckBox* W::*box;
     bool S::*ticked;
 };
 constexpr CheckBinding kChecks[] = {
@@ -99,16 +99,16 @@ LaunchSettings MainWindow::settings() const {
     const W& w = *ui_;
     LaunchSettings s;
     for (const FieldBinding& b : kFields) s.*b.text = (w.*b.field)->text();
-    for (const MapperBinding& b : kMappers) s.*b.type = (w.*b.box)->itemIndex();
+    for (const MapperBinding& b : kMappers) s.*b.type = (w.*b.box)->currentIndex();
     for (const VersionBinding& b : kVersions) {
-        if ((w.*b.button)->selected()) s.version = b.version;
+        if ((w.*b.button)->isChecked()) s.version = b.version;
     }
     for (const ChoiceBinding& b : kChoices) {
-        if ((w.*b.button)->selected()) s.*b.choice = b.value;
+        if ((w.*b.button)->isChecked()) s.*b.choice = b.value;
     }
-    for (const SliderBinding& b : kSliders) s.*b.position = (w.*b.bar)->position();
-    s.cpuSpeedMaximum = ui_->cpuSpeedSlider->max();
-    for (const CheckBinding& b : kChecks) s.*b.ticked = (w.*b.box)->ticked();
+    for (const SliderBinding& b : kSliders) s.*b.position = (w.*b.bar)->value();
+    s.cpuSpeedMaximum = ui_->cpuSpeedSlider->maximum();
+    for (const CheckBinding& b : kChecks) s.*b.ticked = (w.*b.box)->isChecked();
     s.otherOptions = ui_->otherOptionsMemo->text();
     s.codePage = codePage_;
     return s;
@@ -119,18 +119,18 @@ LaunchSettings MainWindow::settings() const {
 void MainWindow::showSettings(const LaunchSettings& s) {
     W& w = *ui_;
     for (const VersionBinding& b : kVersions) {
-        if (s.version == b.version) (w.*b.button)->select();
+        if (s.version == b.version) (w.*b.button)->setChecked(true);
     }
     for (const FieldBinding& b : kFields) {
         if ((w.*b.field)->text() != s.*b.text) (w.*b.field)->setText(s.*b.text);
     }
-    for (const MapperBinding& b : kMappers) (w.*b.box)->setItemIndex(s.*b.type);
+    for (const MapperBinding& b : kMappers) (w.*b.box)->selectItem(s.*b.type);
     for (const ChoiceBinding& b : kChoices) {
-        if (s.*b.choice == b.value) (w.*b.button)->select();
+        if (s.*b.choice == b.value) (w.*b.button)->setChecked(true);
     }
-    ui_->cpuSpeedSlider->setMax(s.cpuSpeedMaximum);
-    for (const SliderBinding& b : kSliders) (w.*b.bar)->setPosition(s.*b.position);
-    for (const CheckBinding& b : kChecks) (w.*b.box)->setTicked(s.*b.ticked);
+    ui_->cpuSpeedSlider->setMaximumAboveMinimum(s.cpuSpeedMaximum);
+    for (const SliderBinding& b : kSliders) (w.*b.bar)->setValue(s.*b.position);
+    for (const CheckBinding& b : kChecks) (w.*b.box)->setChecked(s.*b.ticked);
     if (ui_->otherOptionsMemo->text() != s.otherOptions) ui_->otherOptionsMemo->setText(s.otherOptions);
     codePage_ = s.codePage;
     showVramChoices();
@@ -141,7 +141,8 @@ void MainWindow::showSettings(const LaunchSettings& s) {
 void MainWindow::applyVersionDefaults() {
     const LaunchSettings s = launch::WithVersionDefaults(settings());
     for (const ChoiceBinding& b : kChoices) {
-        if ((b.choice == &S::ram || b.choice == &S::vram) && s.*b.choice == b.value) (ui_.get()->*b.button)->select();
+        if ((b.choice == &S::ram || b.choice == &S::vram) && s.*b.choice == b.value)
+            (ui_.get()->*b.button)->setChecked(true);
     }
     showVramChoices();
 }

@@ -70,7 +70,7 @@ protected:
         QTimer::singleShot(0, [&] {
             MainWindow* window = MainWindows().value(0);
             ASSERT_NE(window, nullptr);
-            shown = {window->isVisible(), Part<platform::RadioButton>(*window, "palRadio")->selected(),
+            shown = {window->isVisible(), Part<platform::RadioButton>(*window, "palRadio")->isChecked(),
                      Part<platform::Edit>(*window, "driveAEdit")->text()};
         });
         app::StartRequest request;

@@ -154,7 +154,7 @@ TEST_F(DragAndDrop, OneFileOnAMediaFieldGoesIntoThatField) {
 TEST_F(DragAndDrop, ASettingsFileIsLoadedAsByTheLoadCommand) {
     MainWindow source(path(Q("absent/Pelarune.dat")));
     Part<platform::Edit>(source, "cartridge1Edit")->setText(Q("/roms/ゲーム.rom"));
-    Part<platform::RadioButton>(source, "msx1Radio")->select();
+    Part<platform::RadioButton>(source, "msx1Radio")->setChecked(true);
     Part<platform::Memo>(source, "otherOptionsMemo")->setText(Q("-joy 1"));
     const std::string bytes = OptionBytes(source.settings());
     WriteFileBytes(path(Q("set.PLR")), bytes);
@@ -163,7 +163,7 @@ TEST_F(DragAndDrop, ASettingsFileIsLoadedAsByTheLoadCommand) {
     // Dropped on a media field too, it is loaded rather than put in the field.
     for (QWidget* over : std::initializer_list<QWidget*>{Part<platform::Button>(*form, "runButton"),
                                                          Part<platform::Edit>(*form, "driveBEdit")}) {
-        Part<platform::RadioButton>(*form, "msx2PlusRadio")->select();
+        Part<platform::RadioButton>(*form, "msx2PlusRadio")->setChecked(true);
         EXPECT_TRUE(DragFiles(over, {QDir::toNativeSeparators(path(Q("set.PLR")))}).dropTaken);
         EXPECT_EQ(OptionBytes(form->settings()), bytes);
         EXPECT_EQ(Part<platform::Edit>(*form, "tapeEdit")->text(), QString());

@@ -193,8 +193,8 @@ TEST_P(MediaSlotTest, BrowseAndDoubleClickOpenTheSlotsDialogAndReplaceTheField) 
 TEST_P(MediaSlotTest, ClearEmptiesOnlyItsOwnField) {
     const Slot& slot = GetParam();
     fillAllSlots();
-    Part<platform::ComboBox>(*form, "mapper1Combo")->setItemIndex(1);
-    Part<platform::ComboBox>(*form, "mapper2Combo")->setItemIndex(2);
+    Part<platform::ComboBox>(*form, "mapper1Combo")->selectItem(1);
+    Part<platform::ComboBox>(*form, "mapper2Combo")->selectItem(2);
     const QString rom1 = Part<platform::ComboBox>(*form, "mapper1Combo")->currentText();
     const QString rom2 = Part<platform::ComboBox>(*form, "mapper2Combo")->currentText();
 
@@ -206,8 +206,8 @@ TEST_P(MediaSlotTest, ClearEmptiesOnlyItsOwnField) {
     EXPECT_EQ(Part<platform::Edit>(*form, slot.field)->text(), QString());
     expectOtherSlotsUntouched(slot);
 
-    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->itemIndex(), 1);
-    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper2Combo")->itemIndex(), 2);
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentIndex(), 1);
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper2Combo")->currentIndex(), 2);
     EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentText(), rom1);
     EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper2Combo")->currentText(), rom2);
     EXPECT_THAT(Services().dialogs, IsEmpty());
@@ -324,7 +324,7 @@ protected:
         if (step.by == By::User) {
             click(radio);
         } else {
-            radio->select();
+            radio->setChecked(true);
         }
     }
 
@@ -431,18 +431,18 @@ void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.name; }
 class NumericFieldTest : public EditingRulesTest {
 protected:
     void arrange(const FieldCase& c) {
-        Part<platform::TrackBar>(*form, "cpuSpeedSlider")->setMax(c.maximum);
-        Part<platform::TrackBar>(*form, "cpuSpeedSlider")->setPosition(c.speed);
+        Part<platform::TrackBar>(*form, "cpuSpeedSlider")->setMaximumAboveMinimum(c.maximum);
+        Part<platform::TrackBar>(*form, "cpuSpeedSlider")->setValue(c.speed);
         ASSERT_EQ(Part<platform::Edit>(*form, "cpuSpeedEdit")->text(),
-                  QString::number(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->position()));
+                  QString::number(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->value()));
         platform::Edit* field = Part<platform::Edit>(*form, c.field);
         if (c.preset) field->setText(Q(c.preset));
         if (c.typed) retype(field, Q(c.typed));
     }
 
     void expectNumbers(const FieldCase& c) {
-        EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->position(), c.expected.speed);
-        EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->max(), c.expected.maximum);
+        EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->value(), c.expected.speed);
+        EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->maximum(), c.expected.maximum);
         EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->minimum(), 0);
         EXPECT_EQ(Part<platform::Edit>(*form, "cpuSpeedEdit")->text(), Q(c.expected.speedText));
         EXPECT_EQ(Part<platform::Edit>(*form, "maxSpeedEdit")->text(), Q(c.expected.maxText));
@@ -649,10 +649,10 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest, ::testing::ValuesIn(kButtons),
 
 TEST_F(NumericFieldTest, UntilCommittedTheCpuSpeedFieldLeavesTheBarAlone) {
     retype(Part<platform::Edit>(*form, "cpuSpeedEdit"), Q("250"));
-    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->position(), kDesignSpeed);
-    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->max(), kDesignMax);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->value(), kDesignSpeed);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->maximum(), kDesignMax);
     QTest::keyClick(Part<platform::Edit>(*form, "cpuSpeedEdit"), Qt::Key_Return);
-    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->position(), 250);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->value(), 250);
     EXPECT_EQ(Part<platform::Edit>(*form, "cpuSpeedEdit")->text(), Q("250"));
     // Enter in a field presses no button (Run would beep without an emulator).
     EXPECT_EQ(Services().beeps, 0);
@@ -684,7 +684,7 @@ protected:
         bar = Part<platform::TrackBar>(*form, GetParam().bar);
         field = Part<platform::Edit>(*form, GetParam().field);
         ASSERT_TRUE(field->isEnabled());
-        ASSERT_EQ(bar->position(), GetParam().design);
+        ASSERT_EQ(bar->value(), GetParam().design);
         ASSERT_EQ(field->text(), QString::number(GetParam().design));
     }
 
@@ -694,29 +694,29 @@ protected:
 
 TEST_P(LevelTest, TypingAboveTheRangeSettlesAtTheTop) {
     retype(field, Q("4"));
-    EXPECT_EQ(bar->position(), 4);
+    EXPECT_EQ(bar->value(), 4);
     QTest::keyClicks(field, Q("2"));
-    EXPECT_EQ(bar->position(), 42);
+    EXPECT_EQ(bar->value(), 42);
     EXPECT_EQ(field->text(), Q("42"));
 
     focus(field);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, Q("150"));
     EXPECT_EQ(field->text(), Q("100"));
-    EXPECT_EQ(bar->position(), 100);
+    EXPECT_EQ(bar->value(), 100);
     EXPECT_THAT(Services().errorBoxes, IsEmpty());
 
     // The bar moved by the user writes its field.
     bar->setFocus();
     QTest::keyClick(bar, Qt::Key_Left);
-    EXPECT_EQ(bar->position(), 99);
+    EXPECT_EQ(bar->value(), 99);
     EXPECT_EQ(field->text(), Q("99"));
 }
 
 TEST_P(LevelTest, DeletingEveryDigitLeavesTheBarWhereItWas) {
     retype(field, QString());
     EXPECT_EQ(field->text(), QString());
-    EXPECT_EQ(bar->position(), GetParam().design);
+    EXPECT_EQ(bar->value(), GetParam().design);
     EXPECT_THAT(Services().errorBoxes, IsEmpty());
 }
 
@@ -726,7 +726,7 @@ TEST_P(LevelTest, ALoneMinusSignIsReportedAtOnce) {
     QTest::keyClick(field, Qt::Key_Minus);
     EXPECT_EQ(field->text(), Q("-"));
     EXPECT_THAT(Services().errorBoxes, ElementsAre(Q("'-' は整数ではありません.")));
-    EXPECT_EQ(bar->position(), GetParam().design);
+    EXPECT_EQ(bar->value(), GetParam().design);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTest, ::testing::ValuesIn(kLevels),
@@ -758,11 +758,11 @@ TEST_F(EditingRulesTest, FullWidthDigitsTypedIntoANumericFieldBecomeAscii) {
         QTest::keyClick(c.field, Qt::Key_Return);
         EXPECT_EQ(c.field->text(), Q(c.shown));
     }
-    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->position(), 250);
-    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->max(), 700);
-    EXPECT_EQ(Part<platform::TrackBar>(*form, "stereoSlider")->position(), 42);
-    EXPECT_EQ(Part<platform::TrackBar>(*form, "reverbSlider")->position(), 100);
-    EXPECT_EQ(Part<platform::TrackBar>(*form, "chorusSlider")->position(), 9);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->value(), 250);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->maximum(), 700);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "stereoSlider")->value(), 42);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "reverbSlider")->value(), 100);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "chorusSlider")->value(), 9);
     EXPECT_THAT(Services().errorBoxes, IsEmpty());
 }
 

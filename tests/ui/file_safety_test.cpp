@@ -140,7 +140,7 @@ TEST_P(FullDisk, FailsWithTheSystemsReasonAndLeavesTheOldFile) {
     EXPECT_EQ(form->preferenceStrings().romFolder, before.romFolder);
     // A Run that started selects the mapper it wrote, as every Run does.
     if (!writer.starts) {
-        EXPECT_EQ(Part<platform::ComboBox>(c(), "mapper1Combo")->itemIndex(), -1)
+        EXPECT_EQ(Part<platform::ComboBox>(c(), "mapper1Combo")->currentIndex(), -1)
             << "a failed write changes nothing in the window";
     }
 }

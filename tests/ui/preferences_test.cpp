@@ -9,6 +9,7 @@
 #include "ui/main_window.h"
 #include "ui/window_parts.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -65,25 +66,25 @@ TEST_F(PreferencesFile, MakeDefaultThenRestartBringsEverythingBack) {
     s.tapeFolder = cas;
     s.settingsFolder = settings;
 
-    Part<platform::RadioButton>(form, "msx1Radio")->select();
-    Part<platform::RadioButton>(form, "palRadio")->select();
-    Part<platform::TrackBar>(form, "cpuSpeedSlider")->setPosition(450);
-    Part<platform::RadioButton>(form, "soundSourceAwe32Radio")->select();
-    Part<platform::TrackBar>(form, "stereoSlider")->setPosition(35);
-    Part<platform::TrackBar>(form, "reverbSlider")->setPosition(60);
-    Part<platform::TrackBar>(form, "chorusSlider")->setPosition(12);
-    Part<platform::RadioButton>(form, "videoMode640x480Radio")->select();
-    Part<platform::RadioButton>(form, "screenAdjustHorizontalRadio")->select();
-    Part<platform::CheckBox>(form, "syncCheck")->setTicked(false);
-    Part<platform::CheckBox>(form, "swapButtonsCheck")->setTicked(true);
+    Part<platform::RadioButton>(form, "msx1Radio")->setChecked(true);
+    Part<platform::RadioButton>(form, "palRadio")->setChecked(true);
+    Part<platform::TrackBar>(form, "cpuSpeedSlider")->setValue(450);
+    Part<platform::RadioButton>(form, "soundSourceAwe32Radio")->setChecked(true);
+    Part<platform::TrackBar>(form, "stereoSlider")->setValue(35);
+    Part<platform::TrackBar>(form, "reverbSlider")->setValue(60);
+    Part<platform::TrackBar>(form, "chorusSlider")->setValue(12);
+    Part<platform::RadioButton>(form, "videoMode640x480Radio")->setChecked(true);
+    Part<platform::RadioButton>(form, "screenAdjustHorizontalRadio")->setChecked(true);
+    Part<QCheckBox>(form, "syncCheck")->setChecked(false);
+    Part<QCheckBox>(form, "swapButtonsCheck")->setChecked(true);
     Part<platform::Edit>(form, "cartridge1Edit")->setText(QString::fromUtf8("/ゲーム/one.rom"));
-    Part<platform::ComboBox>(form, "mapper1Combo")->setItemIndex(2);
+    Part<platform::ComboBox>(form, "mapper1Combo")->selectItem(2);
     Part<platform::Edit>(form, "driveAEdit")->setText(QStringLiteral("/disks/a.dsk"));
     Part<platform::Edit>(form, "tapeEdit")->setText(QString::fromUtf8("/テープ/t.cas"));
     Part<platform::Memo>(form, "otherOptionsMemo")->setText(QStringLiteral("-joy1 1\r\n-home /msx"));
     // Typed and never committed: the bar's maximum stays 500.
     Part<platform::Edit>(form, "maxSpeedEdit")->setText(QStringLiteral("800"));
-    ASSERT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->max(), 500);
+    ASSERT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->maximum(), 500);
 
     Part<QAction>(form, "makeDefaultAction")->trigger();
 
@@ -108,9 +109,9 @@ TEST_F(PreferencesFile, MakeDefaultThenRestartBringsEverythingBack) {
     EXPECT_EQ(r.tapeFolder, written.tapeFolder);
     EXPECT_EQ(r.settingsFolder, written.settingsFolder);
 
-    EXPECT_EQ(Part<platform::TrackBar>(again, "cpuSpeedSlider")->max(), 800);
+    EXPECT_EQ(Part<platform::TrackBar>(again, "cpuSpeedSlider")->maximum(), 800);
     EXPECT_EQ(Part<platform::Edit>(again, "maxSpeedEdit")->text(), "800");
-    EXPECT_EQ(Part<platform::TrackBar>(again, "cpuSpeedSlider")->position(), 450);
+    EXPECT_EQ(Part<platform::TrackBar>(again, "cpuSpeedSlider")->value(), 450);
     EXPECT_EQ(Part<platform::Edit>(again, "cpuSpeedEdit")->text(), "450");
 
     const QString romDir = platform::FromBytes(rom);
@@ -125,8 +126,8 @@ TEST_F(PreferencesFile, MakeDefaultThenRestartBringsEverythingBack) {
     EXPECT_EQ(again.saveSettingsDialog.initialDir, settingsDir);
     EXPECT_TRUE(again.emulatorDialog.initialDir.isEmpty());
 
-    EXPECT_TRUE(Part<platform::RadioButton>(again, "palRadio")->selected());
-    EXPECT_EQ(Part<platform::TrackBar>(again, "stereoSlider")->position(), 35);
+    EXPECT_TRUE(Part<platform::RadioButton>(again, "palRadio")->isChecked());
+    EXPECT_EQ(Part<platform::TrackBar>(again, "stereoSlider")->value(), 35);
     EXPECT_EQ(Part<platform::Memo>(again, "otherOptionsMemo")->text(), "-joy1 1\r\n-home /msx");
     EXPECT_EQ(OptionBytes(again.settings()), options);
     EXPECT_TRUE(Services().errorBoxes.empty());
@@ -154,8 +155,8 @@ TEST_F(PreferencesFile, NoFileStartsSilentlyWithDesignValues) {
     for (const std::string* value : {&s.emulatorPath, &s.romFolder, &s.diskFolder, &s.tapeFolder, &s.settingsFolder}) {
         EXPECT_TRUE(value->empty()) << *value;
     }
-    EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->max(), 500);
-    EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->position(), 100);
+    EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->maximum(), 500);
+    EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->value(), 100);
     EXPECT_EQ(Part<platform::Edit>(form, "maxSpeedEdit")->text(), "500");
     for (const platform::FileDialog* d : {&form.cartridge1Dialog, &form.cartridge2Dialog, &form.driveADialog, &form.driveBDialog, &form.tapeDialog,
                                           &form.loadSettingsDialog, &form.saveSettingsDialog}) {
@@ -184,8 +185,8 @@ TEST_P(SixthLine, SetsMaximumOnStart) {
     const SixthLineCase& c = GetParam();
     WriteFileBytes(path(), Crlf(c.file));
     MainWindow form(path());
-    EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->max(), c.max);
-    EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->position(), c.speed);
+    EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->maximum(), c.max);
+    EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->value(), c.speed);
     EXPECT_EQ(Part<platform::Edit>(form, "maxSpeedEdit")->text(), c.maxText);
     EXPECT_EQ(Part<platform::Edit>(form, "cpuSpeedEdit")->text(), c.speedText);
     EXPECT_TRUE(Services().errorBoxes.empty());
@@ -246,11 +247,11 @@ TEST_F(PreferencesFile, LongLinesAndBareLineEndsReadTheSame) {
         EXPECT_EQ(s.romFolder, rom);
         EXPECT_EQ(s.settingsFolder, "/plr");
         EXPECT_EQ(form.cartridge2Dialog.initialDir, platform::FromBytes(rom));
-        EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->max(), 350);
-        EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->position(), 320);
-        EXPECT_TRUE(Part<platform::RadioButton>(form, "msx1Radio")->selected());
+        EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->maximum(), 350);
+        EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->value(), 320);
+        EXPECT_TRUE(Part<platform::RadioButton>(form, "msx1Radio")->isChecked());
         EXPECT_EQ(Part<platform::Edit>(form, "cartridge1Edit")->text(), "/carts/a.rom");
-        EXPECT_EQ(Part<platform::TrackBar>(form, "stereoSlider")->position(), 40);
+        EXPECT_EQ(Part<platform::TrackBar>(form, "stereoSlider")->value(), 40);
         EXPECT_EQ(Part<platform::Memo>(form, "otherOptionsMemo")->text(), "-joy1 1\r\n-home x");
         const std::string options = OptionBytes(form.settings());
         if (reference) {

@@ -76,7 +76,7 @@ TEST_F(RunEndToEnd, ButtonAndF5StartTheEmulatorWithTheCurrentSettings) {
     EXPECT_NE(FileBytes(folder_ + "/response.copy").value_or("<missing>").find("-cpuspeed 100\r\n"), std::string::npos);
 
     ForgetLastRun();
-    Part<platform::TrackBar>(form, "cpuSpeedSlider")->setPosition(321);
+    Part<platform::TrackBar>(form, "cpuSpeedSlider")->setValue(321);
     form.activateWindow();
     QTest::keyClick(Part<platform::Memo>(form, "otherOptionsMemo"), Qt::Key_F5);
     ASSERT_TRUE(WaitForEmulator());

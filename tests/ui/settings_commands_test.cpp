@@ -11,6 +11,7 @@
 #include "ui/window_parts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,17 +44,18 @@ std::vector<std::string> Snapshot(const MainWindow& form) {
     for (const QWidget* w : form.findChildren<QWidget*>()) {
         std::string value;
         if (const auto* r = qobject_cast<const platform::RadioButton*>(w)) {
-            value = std::to_string(r->selected()) + (r->isEnabled() ? "" : " disabled");
-        } else if (const auto* b = qobject_cast<const platform::CheckBox*>(w)) {
-            value = std::to_string(b->ticked());
+            value = std::to_string(r->isChecked()) + (r->isEnabled() ? "" : " disabled");
+        } else if (const auto* b = qobject_cast<const QCheckBox*>(w)) {
+            value = std::to_string(b->isChecked());
         } else if (const auto* t = qobject_cast<const platform::TrackBar*>(w)) {
-            value = std::to_string(t->position()) + "/" + std::to_string(t->max()) + (t->isEnabled() ? "" : " disabled");
+            value =
+                std::to_string(t->value()) + "/" + std::to_string(t->maximum()) + (t->isEnabled() ? "" : " disabled");
         } else if (const auto* e = qobject_cast<const platform::Edit*>(w)) {
             value = e->text().toStdString() + (e->isEnabled() ? "" : " disabled");
         } else if (const auto* m = qobject_cast<const platform::Memo*>(w)) {
             value = m->text().toStdString();
         } else if (const auto* box = qobject_cast<const platform::ComboBox*>(w)) {
-            value = std::to_string(box->itemIndex()) + " " + box->currentText().toStdString();
+            value = std::to_string(box->currentIndex()) + " " + box->currentText().toStdString();
         } else {
             continue;
         }
@@ -70,24 +72,24 @@ void SetBusyState(MainWindow& c) {
     Part<platform::Edit>(c, "driveAEdit")->setText(Q("C:\\MSX\\GAME 1.DSK"));
     Part<platform::Edit>(c, "driveBEdit")->setText(Q("/disks/b.dsk"));
     Part<platform::Edit>(c, "tapeEdit")->setText(Q("/tapes/t.cas"));
-    Part<platform::ComboBox>(c, "mapper1Combo")->setItemIndex(3);
-    Part<platform::ComboBox>(c, "mapper2Combo")->setItemIndex(5);
-    Part<platform::RadioButton>(c, "msx1Radio")->select();
-    Part<platform::RadioButton>(c, "palRadio")->select();
-    Part<platform::TrackBar>(c, "cpuSpeedSlider")->setPosition(250);
-    Part<platform::RadioButton>(c, "fmMpu401Radio")->select();
-    Part<platform::RadioButton>(c, "sccOffRadio")->select();
-    Part<platform::RadioButton>(c, "soundSourceAwe32Radio")->select();
-    Part<platform::TrackBar>(c, "stereoSlider")->setPosition(30);
-    Part<platform::TrackBar>(c, "reverbSlider")->setPosition(40);
-    Part<platform::TrackBar>(c, "chorusSlider")->setPosition(50);
-    Part<platform::RadioButton>(c, "videoMode640x480Radio")->select();
-    Part<platform::CheckBox>(c, "vgaModeCheck")->setTicked(true);
-    Part<platform::CheckBox>(c, "spriteLimitCheck")->setTicked(true);
+    Part<platform::ComboBox>(c, "mapper1Combo")->selectItem(3);
+    Part<platform::ComboBox>(c, "mapper2Combo")->selectItem(5);
+    Part<platform::RadioButton>(c, "msx1Radio")->setChecked(true);
+    Part<platform::RadioButton>(c, "palRadio")->setChecked(true);
+    Part<platform::TrackBar>(c, "cpuSpeedSlider")->setValue(250);
+    Part<platform::RadioButton>(c, "fmMpu401Radio")->setChecked(true);
+    Part<platform::RadioButton>(c, "sccOffRadio")->setChecked(true);
+    Part<platform::RadioButton>(c, "soundSourceAwe32Radio")->setChecked(true);
+    Part<platform::TrackBar>(c, "stereoSlider")->setValue(30);
+    Part<platform::TrackBar>(c, "reverbSlider")->setValue(40);
+    Part<platform::TrackBar>(c, "chorusSlider")->setValue(50);
+    Part<platform::RadioButton>(c, "videoMode640x480Radio")->setChecked(true);
+    Part<QCheckBox>(c, "vgaModeCheck")->setChecked(true);
+    Part<QCheckBox>(c, "spriteLimitCheck")->setChecked(true);
     Part<platform::Edit>(c, "updatePeriodEdit")->setText(Q("7"));
-    Part<platform::RadioButton>(c, "screenAdjustBothRadio")->select();
-    Part<platform::RadioButton>(c, "ram256KRadio")->select();
-    Part<platform::CheckBox>(c, "swapButtonsCheck")->setTicked(true);
+    Part<platform::RadioButton>(c, "screenAdjustBothRadio")->setChecked(true);
+    Part<platform::RadioButton>(c, "ram256KRadio")->setChecked(true);
+    Part<QCheckBox>(c, "swapButtonsCheck")->setChecked(true);
     Part<platform::Memo>(c, "otherOptionsMemo")->setText(Q("-joy 1\r\n-msx1\r\nメモ"));
 }
 
@@ -220,7 +222,7 @@ TEST_F(SettingsCommands, MenuBarTakingTheFocusLeavesAnUncommittedFieldAlone) {
         Services().fileAnswers.push_back(target);
         way.save();
         EXPECT_NE(FileBytes(target).value_or("").find("-cpuspeed 100\r\n"), std::string::npos);
-        EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->position(), 100);
+        EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->value(), 100);
         EXPECT_EQ(QApplication::focusWidget(), Part<platform::Edit>(*form, "cpuSpeedEdit"));
     }
 
@@ -336,7 +338,7 @@ TEST_F(SettingsCommands, SavingTwiceToOneNameKeepsOnlyTheSecondState) {
                     Part<platform::Edit>(c(), "tapeEdit")})
         e->setText(QString());
     Part<platform::Memo>(c(), "otherOptionsMemo")->setText(QString());
-    Part<platform::RadioButton>(c(), "soundSourceSoundBlasterRadio")->select();
+    Part<platform::RadioButton>(c(), "soundSourceSoundBlasterRadio")->setChecked(true);
     Services().fileAnswers.push_back(target);
     Part<QAction>(*form, "saveAction")->trigger();
 
@@ -521,7 +523,7 @@ int Between(std::mt19937& rng, int low, int high) { return std::uniform_int_dist
 
 void SelectOneOf(std::mt19937& rng, std::initializer_list<platform::RadioButton*> group) {
     std::vector<platform::RadioButton*> buttons(group);
-    buttons[static_cast<std::size_t>(Between(rng, 0, static_cast<int>(buttons.size()) - 1))]->select();
+    buttons[static_cast<std::size_t>(Between(rng, 0, static_cast<int>(buttons.size()) - 1))]->setChecked(true);
 }
 
 // Reachable states the file can carry. Left out on purpose, because the file
@@ -568,19 +570,18 @@ void RandomState(std::mt19937& rng, MainWindow& c) {
                       Part<platform::RadioButton>(c, "ram256KRadio")});
     SelectOneOf(rng, {Part<platform::RadioButton>(c, "vram32KRadio"), Part<platform::RadioButton>(c, "vram64KRadio"),
                       Part<platform::RadioButton>(c, "vram128KRadio")});
-    for (platform::CheckBox* box :
-         {Part<platform::CheckBox>(c, "vgaModeCheck"), Part<platform::CheckBox>(c, "syncCheck"),
-          Part<platform::CheckBox>(c, "spriteLimitCheck"), Part<platform::CheckBox>(c, "swapButtonsCheck")}) {
-        box->setTicked(Between(rng, 0, 1) == 1);
+    for (QCheckBox* box : {Part<QCheckBox>(c, "vgaModeCheck"), Part<QCheckBox>(c, "syncCheck"),
+                           Part<QCheckBox>(c, "spriteLimitCheck"), Part<QCheckBox>(c, "swapButtonsCheck")}) {
+        box->setChecked(Between(rng, 0, 1) == 1);
     }
     for (platform::TrackBar* bar :
          {Part<platform::TrackBar>(c, "cpuSpeedSlider"), Part<platform::TrackBar>(c, "soundQualitySlider"),
           Part<platform::TrackBar>(c, "stereoSlider"), Part<platform::TrackBar>(c, "reverbSlider"),
           Part<platform::TrackBar>(c, "chorusSlider")}) {
-        bar->setPosition(Between(rng, bar->minimum(), bar->max()));
+        bar->setValue(Between(rng, bar->minimum(), bar->maximum()));
     }
-    Part<platform::ComboBox>(c, "mapper1Combo")->setItemIndex(Between(rng, -1, 5));
-    Part<platform::ComboBox>(c, "mapper2Combo")->setItemIndex(Between(rng, -1, 5));
+    Part<platform::ComboBox>(c, "mapper1Combo")->selectItem(Between(rng, -1, 5));
+    Part<platform::ComboBox>(c, "mapper2Combo")->selectItem(Between(rng, -1, 5));
 
     Part<platform::Edit>(c, "cartridge1Edit")->setText(Q(Pick(rng, kMedia)));
     Part<platform::Edit>(c, "cartridge2Edit")

@@ -88,7 +88,7 @@ TEST_F(SettingsView, EverySettingShownReadsBack) {
     EXPECT_EQ(Part<platform::Edit>(*form, "cpuSpeedEdit")->text(), "650");
     EXPECT_EQ(Part<platform::Edit>(*form, "stereoEdit")->text(), "11");
     EXPECT_EQ(Part<platform::Edit>(*form, "chorusEdit")->text(), "33");
-    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->max(), 700);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->maximum(), 700);
     // And back to the creation state.
     form->showSettings(LaunchSettings());
     EXPECT_EQ(form->settings(), LaunchSettings());
@@ -114,10 +114,10 @@ TEST_P(LoadingMovesTheControls, AsTheUserWould) {
 
 const LoadCase kLoadCases[] = {
     {"LevelFieldAndEnablingFollowTheSoundSource", "-sound 5\r\n",
-     [](MainWindow& w) { Part<platform::TrackBar>(w, "stereoSlider")->setPosition(40); },
+     [](MainWindow& w) { Part<platform::TrackBar>(w, "stereoSlider")->setValue(40); },
      [](MainWindow& w) {
          EXPECT_EQ(Part<platform::Edit>(w, "stereoEdit")->text(), "40");
-         EXPECT_TRUE(Part<platform::RadioButton>(w, "soundSourceAwe32Radio")->selected());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "soundSourceAwe32Radio")->isChecked());
          EXPECT_TRUE(Part<platform::TrackBar>(w, "stereoSlider")->isEnabled());
          EXPECT_FALSE(Part<platform::Edit>(w, "speakerChannelsEdit")->isEnabled());
      }},
@@ -132,25 +132,25 @@ const LoadCase kLoadCases[] = {
      "-cpuspeed 10\r\n-cpuspeed 20\r\n",
      {},
      [](MainWindow& w) {
-         EXPECT_EQ(Part<platform::TrackBar>(w, "cpuSpeedSlider")->position(), 20);
+         EXPECT_EQ(Part<platform::TrackBar>(w, "cpuSpeedSlider")->value(), 20);
          EXPECT_EQ(Part<platform::Edit>(w, "cpuSpeedEdit")->text(), "20");
      }},
     {"CpuSpeedAboveTheMaximumIsClamped",
      "-cpuspeed 900\r\n",
      {},
      [](MainWindow& w) {
-         EXPECT_EQ(Part<platform::TrackBar>(w, "cpuSpeedSlider")->position(), 500);
+         EXPECT_EQ(Part<platform::TrackBar>(w, "cpuSpeedSlider")->value(), 500);
          EXPECT_EQ(Part<platform::Edit>(w, "cpuSpeedEdit")->text(), "500");
      }},
     {"NoMapperTypeShowsTheBoxesCaptionAgain", "-rom 7\r\n",
      [](MainWindow& w) {
-         Part<platform::ComboBox>(w, "mapper1Combo")->setItemIndex(3);
-         Part<platform::ComboBox>(w, "mapper2Combo")->setItemIndex(5);
+         Part<platform::ComboBox>(w, "mapper1Combo")->selectItem(3);
+         Part<platform::ComboBox>(w, "mapper2Combo")->selectItem(5);
      },
      [](MainWindow& w) {
          for (platform::ComboBox* box :
               {Part<platform::ComboBox>(w, "mapper1Combo"), Part<platform::ComboBox>(w, "mapper2Combo")}) {
-             EXPECT_EQ(box->itemIndex(), -1);
+             EXPECT_EQ(box->currentIndex(), -1);
              EXPECT_EQ(box->currentText(), "MEGAROM TYPE");
          }
      }},
@@ -158,20 +158,20 @@ const LoadCase kLoadCases[] = {
      "-msx1\r\n-vram 8\r\n",
      {},
      [](MainWindow& w) {
-         EXPECT_TRUE(Part<platform::RadioButton>(w, "msx1Radio")->selected());
-         EXPECT_TRUE(Part<platform::RadioButton>(w, "vram128KRadio")->selected());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "msx1Radio")->isChecked());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "vram128KRadio")->isChecked());
          EXPECT_FALSE(Part<platform::RadioButton>(w, "vram128KRadio")->isEnabled());
          EXPECT_TRUE(Part<platform::RadioButton>(w, "vram32KRadio")->isEnabled());
      }},
     {"AlreadyChosenVersionKeepsTheSizesAndSetsTheVramEnabling", "-msx2\r\n",
      [](MainWindow& w) {
-         Part<platform::RadioButton>(w, "vram64KRadio")->select();
-         Part<platform::RadioButton>(w, "ram256KRadio")->select();
+         Part<platform::RadioButton>(w, "vram64KRadio")->setChecked(true);
+         Part<platform::RadioButton>(w, "ram256KRadio")->setChecked(true);
          Part<platform::RadioButton>(w, "vram32KRadio")->setEnabled(true);
      },
      [](MainWindow& w) {
-         EXPECT_TRUE(Part<platform::RadioButton>(w, "vram64KRadio")->selected());
-         EXPECT_TRUE(Part<platform::RadioButton>(w, "ram256KRadio")->selected());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "vram64KRadio")->isChecked());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "ram256KRadio")->isChecked());
          EXPECT_FALSE(Part<platform::RadioButton>(w, "vram32KRadio")->isEnabled());
          EXPECT_TRUE(Part<platform::RadioButton>(w, "vram64KRadio")->isEnabled());
      }},
@@ -179,9 +179,9 @@ const LoadCase kLoadCases[] = {
      "-msx1\r\n-ram 16\r\n-vram 4\r\n",
      {},
      [](MainWindow& w) {
-         EXPECT_TRUE(Part<platform::RadioButton>(w, "msx1Radio")->selected());
-         EXPECT_TRUE(Part<platform::RadioButton>(w, "ram256KRadio")->selected());
-         EXPECT_TRUE(Part<platform::RadioButton>(w, "vram64KRadio")->selected());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "msx1Radio")->isChecked());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "ram256KRadio")->isChecked());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "vram64KRadio")->isChecked());
      }},
 };
 
@@ -189,27 +189,27 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadingMovesTheControls, testing::ValuesIn(kLoad
                          [](const testing::TestParamInfo<LoadCase>& p) { return p.param.name; });
 
 TEST_F(SettingsView, TheBarsPositionIsTheSettingNotAnUncommittedField) {
-    Part<platform::TrackBar>(*form, "cpuSpeedSlider")->setPosition(250);
+    Part<platform::TrackBar>(*form, "cpuSpeedSlider")->setValue(250);
     Part<platform::Edit>(*form, "cpuSpeedEdit")->setText(Q("77"));
     EXPECT_EQ(form->settings().cpuSpeed, 250);
 }
 
 TEST_F(SettingsView, ASelectedButDisabledVramIsTheSetting) {
-    Part<platform::RadioButton>(*form, "vram32KRadio")->select();
+    Part<platform::RadioButton>(*form, "vram32KRadio")->setChecked(true);
     Part<platform::RadioButton>(*form, "vram32KRadio")->setEnabled(false);
     EXPECT_EQ(form->settings().vram, 2);
 }
 
 TEST_F(SettingsView, SavingAMapperBoxWithTypedTextShowsTheTypeItWasWrittenAs) {
     Part<platform::ComboBox>(*form, "mapper1Combo")->setEditText(Q("my mapper"));
-    ASSERT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->itemIndex(), -1);
+    ASSERT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentIndex(), -1);
     const QString target = dir.filePath(Q("saved.plr"));
     Services().fileAnswers.push_back(target);
     Part<platform::Button>(*form, "saveButton")->click();
     EXPECT_NE(FileBytes(target).value_or("").find("-rom 0,0\r\n"), std::string::npos);
     for (platform::ComboBox* box :
          {Part<platform::ComboBox>(*form, "mapper1Combo"), Part<platform::ComboBox>(*form, "mapper2Combo")}) {
-        EXPECT_EQ(box->itemIndex(), 0);
+        EXPECT_EQ(box->currentIndex(), 0);
         EXPECT_EQ(box->currentText(), Q("0:Konami 8KB"));
     }
 }
@@ -219,7 +219,7 @@ TEST_F(SettingsView, RunShowsTheWrittenMappersAndAFailedWriteShowsNothingNew) {
     WriteFileBytes(dir.filePath(Q("emu/fmsx-dos.exe")), "#!/bin/sh\n");
     form->preferenceStrings().emulatorPath = platform::ToBytes(dir.filePath(Q("missing/fmsx-dos.exe")));
     EXPECT_FALSE(form->run());
-    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->itemIndex(), -1);
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentIndex(), -1);
 
     form->preferenceStrings().emulatorPath = platform::ToBytes(dir.filePath(Q("emu/fmsx-dos.exe")));
     EXPECT_TRUE(form->run());
