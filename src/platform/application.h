@@ -1,12 +1,16 @@
 #pragma once
 // The application object: title, help file, the services in use, and the
 // dispatcher through which every event handler runs.
-#include "platform/controls.h"
 #include "platform/services.h"
 
+#include <QObject>
 #include <QString>
+#include <functional>
+#include <utility>
 
 namespace platform {
+
+using Handler = std::function<void()>;
 
 class Application {
 public:
@@ -35,5 +39,16 @@ private:
 };
 
 inline void Dispatch(const Handler& handler) { Application::instance().dispatch(handler); }
+
+// Connects a control's signal to a handler that runs through the dispatcher,
+// so an error escaping it is shown and never thrown across Qt's event loop.
+// The handler takes the signal's arguments.
+template <typename Sender, typename Signal, typename Function>
+QMetaObject::Connection ConnectDispatched(const Sender* sender, Signal signal, const QObject* context,
+                                          Function handler) {
+    return QObject::connect(sender, signal, context, [handler = std::move(handler)](auto... arguments) {
+        Dispatch([&] { handler(arguments...); });
+    });
+}
 
 }  // namespace platform

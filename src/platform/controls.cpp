@@ -1,7 +1,5 @@
 #include "platform/controls.h"
 
-#include "platform/application.h"
-
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -18,19 +16,9 @@
 
 namespace platform {
 
-namespace {
-
-void Fire(const Handler& handler) {
-    if (handler) Dispatch(handler);
-}
-
-}  // namespace
-
 RadioButton::RadioButton(QWidget* parent) : QRadioButton(parent) {
     connect(this, &QRadioButton::toggled, this, [this](bool on) {
-        if (!on) return;
-        takeTabStop();
-        Fire(onClick);
+        if (on) takeTabStop();
     });
 }
 
@@ -62,18 +50,15 @@ void RadioButton::focusInEvent(QFocusEvent* event) {
     }
 }
 
-CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) { setTristate(false); }
-
 TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
     setTickPosition(QSlider::TicksBelow);
     setTickInterval(1);
-    connect(this, &QSlider::valueChanged, this, [this] { Fire(onChange); });
     connect(this, &QSlider::rangeChanged, this, [this] { updateTicks(); });
 }
 
-void TrackBar::setMax(int max) {
-    if (max < minimum()) return;
-    setMaximum(max);
+void TrackBar::setMaximumAboveMinimum(int maximum) {
+    if (maximum < minimum()) return;
+    setMaximum(maximum);
 }
 
 void TrackBar::setEndTicksOnly(bool on) {
@@ -158,16 +143,19 @@ Edit::Edit(QWidget* parent) : QLineEdit(parent) {
     // Qt's default limit of 32767 would also cut text set by code.
     setMaxLength(std::numeric_limits<int>::max());
     setValidator(new InputRules(this));
-    connect(this, &QLineEdit::textChanged, this, [this] { fire(onChange); });
+    // Connected first, so it runs before any slot: from here on the change
+    // is made, and what the slots write is text set by code.
+    connect(this, &QLineEdit::textChanged, this, [this] { userEditing_ = false; });
 }
 
 void Edit::setMaxInputLength(int length) { maxInputLength_ = length; }
 
-void Edit::fire(const Handler& handler) {
-    // What a handler writes into the field is text set by code.
+// What a slot writes into the field is text set by code.
+template <typename Emit>
+void Edit::emitAsCode(Emit emitSignal) {
     const bool editing = userEditing_;
     userEditing_ = false;
-    Fire(handler);
+    emitSignal();
     userEditing_ = editing;
 }
 
@@ -195,22 +183,20 @@ bool Edit::event(QEvent* event) {
 void Edit::contextMenuEvent(QContextMenuEvent* event) {
     // Modal, so that a paste from the menu counts as the user's edit.
     QMenu* menu = createStandardContextMenu();
-    if (onContextMenu) fire([&] { onContextMenu(*menu); });
+    emitAsCode([&] { emit contextMenuAboutToShow(menu); });
     menu->exec(event->globalPos());
     delete menu;
 }
 
 void Edit::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (onKeyPress) {
-        char key = 0;
-        if (enter) {
-            key = '\r';
-        } else if (const QString text = event->text(); text.size() == 1 && text[0].unicode() < 0x80) {
-            key = static_cast<char>(text[0].unicode());
-        }
-        if (key != 0) fire([&] { onKeyPress(key); });
+    char key = 0;
+    if (enter) {
+        key = '\r';
+    } else if (const QString text = event->text(); text.size() == 1 && text[0].unicode() < 0x80) {
+        key = static_cast<char>(text[0].unicode());
     }
+    if (key != 0) emitAsCode([&] { emit keyPressed(key); });
     QLineEdit::keyPressEvent(event);
 }
 
@@ -227,7 +213,7 @@ void Edit::focusOutEvent(QFocusEvent* event) {
         awaitFocusBackFromMenuBar();
         return;
     default:
-        fire(onExit);
+        emitAsCode([this] { emit exited(); });
     }
 }
 
@@ -238,14 +224,14 @@ void Edit::awaitFocusBackFromMenuBar() {
     menuBarWait_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now != this && (!now || now->window() != window() || qobject_cast<QMenuBar*>(now))) return;
         disconnect(menuBarWait_);
-        if (now != this) fire(onExit);
+        if (now != this) emitAsCode([this] { emit exited(); });
     });
 }
 
 void Edit::mouseDoubleClickEvent(QMouseEvent* event) {
     QLineEdit::mouseDoubleClickEvent(event);
     // Only the primary button's double click; the middle one pastes on X11.
-    if (event->button() == Qt::LeftButton) fire(onDblClick);
+    if (event->button() == Qt::LeftButton) emitAsCode([this] { emit doubleClicked(); });
 }
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
@@ -254,7 +240,7 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     setCompleter(nullptr);
 }
 
-void ComboBox::setItemIndex(int index) {
+void ComboBox::selectItem(int index) {
     if (index < 0 || index >= count()) index = -1;
     if (index != currentIndex()) setCurrentIndex(index);
     if (index == -1) setEditText(noItemText_);
@@ -316,16 +302,13 @@ QString Memo::AsTyped(QString shown) {
     return shown;
 }
 
-Button::Button(QWidget* parent) : QPushButton(parent) {
-    setAutoDefault(true);
-    connect(this, &QPushButton::clicked, this, [this] { Fire(onClick); });
-}
+Button::Button(QWidget* parent) : QPushButton(parent) { setAutoDefault(true); }
 
 ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {}
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Fire(onClick);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
 }
 
 namespace {

@@ -1,9 +1,8 @@
 #pragma once
-// Controls with the behaviours the window relies on, over Qt widgets.
-// Each event hook is a plain callback; the window connects it through the
-// dispatcher (application.h) so an error in a handler is shown, not thrown
-// across Qt's event loop.
-#include <QCheckBox>
+// Controls with the behaviours the window relies on that Qt's widgets lack.
+// They report through Qt's signals and a few of their own; the window
+// connects them through the dispatcher (ConnectDispatched in application.h)
+// so an error in a handler is shown, not thrown across Qt's event loop.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,23 +10,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <functional>
 
 class QMenu;
 
 namespace platform {
 
-using Handler = std::function<void()>;
-
-// Its click handler runs whenever the button becomes selected, by the user or
-// by code, and never when the selected button is selected again.
+// Qt's toggled(true) comes whenever the button becomes selected, by the user
+// or by code, after the group's old button has been cleared, and never when
+// the selected button is selected again; the group's tab stop follows it.
 class RadioButton : public QRadioButton {
     Q_OBJECT
 public:
     explicit RadioButton(QWidget* parent = nullptr);
-    bool selected() const { return isChecked(); }
-    void select() { setChecked(true); }
-    Handler onClick;
 
 protected:
     // Tab into a group lands on its selected button.
@@ -38,30 +32,18 @@ private:
     void takeTabStop();
 };
 
-// Ticked or not; no third state, no handler.
-class CheckBox : public QCheckBox {
-    Q_OBJECT
-public:
-    explicit CheckBox(QWidget* parent = nullptr);
-    bool ticked() const { return isChecked(); }
-    void setTicked(bool on) { setChecked(on); }
-};
-
-// A horizontal slider. The position is clamped into min..max and the change
-// handler runs only on a real change; a new maximum below the minimum is
-// ignored. Tick marks either at the two ends only or at every position.
+// A horizontal slider. Qt clamps the value into the range and reports only
+// real changes; a new maximum below the minimum is ignored here, where Qt
+// would move the minimum. Tick marks either at the two ends only or at every
+// position.
 class TrackBar : public QSlider {
     Q_OBJECT
     Q_PROPERTY(bool endTicksOnly READ endTicksOnly WRITE setEndTicksOnly)
 public:
     explicit TrackBar(QWidget* parent = nullptr);
-    int position() const { return value(); }
-    void setPosition(int position) { setValue(position); }
-    int max() const { return maximum(); }
-    void setMax(int max);
+    void setMaximumAboveMinimum(int maximum);
     bool endTicksOnly() const { return endTicksOnly_; }
     void setEndTicksOnly(bool on);
-    Handler onChange;
 
 private:
     void updateTicks();
@@ -69,10 +51,9 @@ private:
 };
 
 // One line of text, of any length, never holding a line break: a paste keeps
-// its first line, and typing or pasting adds no control character. The change handler runs only when the text really changes.
-// The length limit binds typing and pasting, never text set by code. Enter is
-// reported to the key-press handler and left unconsumed; leaving the field for
-// another control of the window runs the exit handler.
+// its first line, and typing or pasting adds no control character. The
+// length limit binds typing and pasting, never text set by code, and what a
+// slot of these signals or of textChanged writes is text set by code.
 class Edit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(int maxInputLength READ maxInputLength WRITE setMaxInputLength)
@@ -80,12 +61,17 @@ public:
     explicit Edit(QWidget* parent = nullptr);
     int maxInputLength() const { return maxInputLength_; }
     void setMaxInputLength(int length);  // 0: no limit
-    Handler onChange;
-    std::function<void(char key)> onKeyPress;
-    Handler onExit;
-    Handler onDblClick;
-    // May add items to the standard context menu before it shows.
-    std::function<void(QMenu& menu)> onContextMenu;
+
+signals:
+    // An ASCII key typed, Enter as '\r'; the key is not consumed.
+    void keyPressed(char key);
+    // The focus went on to another control of the window (not to a message
+    // box, a menu or, for a moment, the menu bar).
+    void exited();
+    // The primary button's double click.
+    void doubleClicked();
+    // The standard context menu, before it shows: slots may add items.
+    void contextMenuAboutToShow(QMenu* menu);
 
 protected:
     bool event(QEvent* event) override;
@@ -96,7 +82,8 @@ protected:
 
 private:
     class InputRules;
-    void fire(const Handler& handler);
+    template <typename Emit>
+    void emitAsCode(Emit emitSignal);
     void awaitFocusBackFromMenuBar();
 
     int maxInputLength_ = 0;
@@ -109,15 +96,14 @@ private:
 };
 
 // A drop-down list with an editable text field that is never read.
-// The value is the selected index, or -1 for none; with none the field shows
+// The value is currentIndex(), or -1 for none; with none the field shows
 // noItemText, so that it never shows an item that is not selected.
 class ComboBox : public QComboBox {
     Q_OBJECT
     Q_PROPERTY(QString noItemText READ noItemText WRITE setNoItemText)
 public:
     explicit ComboBox(QWidget* parent = nullptr);
-    int itemIndex() const { return currentIndex(); }
-    void setItemIndex(int index);  // outside the items: no item selected
+    void selectItem(int index);  // outside the items: no item selected
     const QString& noItemText() const { return noItemText_; }
     void setNoItemText(const QString& text);
 
@@ -153,15 +139,16 @@ class Button : public QPushButton {
     Q_OBJECT
 public:
     explicit Button(QWidget* parent = nullptr);
-    Handler onClick;
 };
 
-// A static text that reports a mouse click.
+// A static text that reports a primary-button click released over it.
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:
     explicit ClickLabel(QWidget* parent = nullptr);
-    Handler onClick;
+
+signals:
+    void clicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -1,4 +1,5 @@
 #include "ui/about_window.h"
+#include "ui_about_window.h"
 
 #include "platform/application.h"
 #include "ui/text_fit.h"
@@ -6,9 +7,9 @@
 
 #include <QIcon>
 
-AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
+AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::AboutWindow>()) {
     Q_INIT_RESOURCE(ui);
-    setupUi(this);
+    ui_->setupUi(this);
     // A fixed dialog frame: a close box, no minimise or maximise box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -19,15 +20,17 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     // The title label: the window's face, larger and in aqua (.ui fonts take points only).
     QFont big;
     big.setPixelSize(35);
-    titleLabel->setFont(big);
-    QPalette palette = titleLabel->palette();
+    ui_->titleLabel->setFont(big);
+    QPalette palette = ui_->titleLabel->palette();
     palette.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0xFF));
-    titleLabel->setPalette(palette);
-    ui::FitCaptions(aboutPanel);
+    ui_->titleLabel->setPalette(palette);
+    ui::FitCaptions(ui_->aboutPanel);
 
-    closeButton->onClick = [this] { close(); };
-    creditLabel->onClick = [this] { showCredits(); };
+    platform::ConnectDispatched(ui_->closeButton, &QAbstractButton::clicked, this, [this](bool) { close(); });
+    platform::ConnectDispatched(ui_->creditLabel, &platform::ClickLabel::clicked, this, [this] { showCredits(); });
 }
+
+AboutWindow::~AboutWindow() = default;
 
 void AboutWindow::showCredits() {
     platform::Application::instance().services().message(

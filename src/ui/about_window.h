@@ -1,14 +1,21 @@
 #pragma once
 // The about window, shown modally from the Help menu and hidden again on close.
-#include "ui_about_window.h"
-
 #include <QDialog>
 
-class AboutWindow : public QDialog, public Ui::AboutWindow {
+#include <memory>
+
+namespace Ui {
+class AboutWindow;
+}
+
+class AboutWindow : public QDialog {
     Q_OBJECT
 public:
     explicit AboutWindow(QWidget* parent = nullptr);
+    ~AboutWindow() override;
 
 private:
     void showCredits();
+
+    std::unique_ptr<Ui::AboutWindow> ui_;
 };

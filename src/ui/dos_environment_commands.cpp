@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "prefs/dos_environment.h"
 #include "ui/main_window.h"
+#include "ui_main_window.h"
 
 #include <QActionGroup>
 #include <QDir>
@@ -30,19 +31,19 @@ void MainWindow::wireDosEnvironment() {
     const auto command = [this](QAction* item, const std::function<void()>& handler) {
         connect(item, &QAction::triggered, this, [handler] { platform::Dispatch(handler); });
     };
-    command(startAutomaticAction, [this] { chooseStartMode(launch::StartMode::Automatic); });
-    command(startThroughDosBoxAction, [this] { chooseStartMode(launch::StartMode::DosBox); });
-    command(startDirectAction, [this] { chooseStartMode(launch::StartMode::Direct); });
-    command(startOpenMsxAction, [this] { chooseStartMode(launch::StartMode::OpenMsx); });
-    command(dosboxLocationAction,
+    command(ui_->startAutomaticAction, [this] { chooseStartMode(launch::StartMode::Automatic); });
+    command(ui_->startThroughDosBoxAction, [this] { chooseStartMode(launch::StartMode::DosBox); });
+    command(ui_->startDirectAction, [this] { chooseStartMode(launch::StartMode::Direct); });
+    command(ui_->startOpenMsxAction, [this] { chooseStartMode(launch::StartMode::OpenMsx); });
+    command(ui_->dosboxLocationAction,
             [this] { chooseDosBoxFile(dosboxDialog, &launch::DosEnvironment::dosboxProgram); });
-    command(dosboxConfigAction,
+    command(ui_->dosboxConfigAction,
             [this] { chooseDosBoxFile(dosboxConfigDialog, &launch::DosEnvironment::dosboxConfig); });
-    command(dosboxResetAction, [this] { resetDosBox(); });
-    command(openmsxLocationAction,
+    command(ui_->dosboxResetAction, [this] { resetDosBox(); });
+    command(ui_->openmsxLocationAction,
             [this] { chooseDosBoxFile(openmsxDialog, &launch::DosEnvironment::openmsxProgram); });
-    command(openmsxMachineAction, [this] { chooseOpenMsxMachine(); });
-    command(openmsxResetAction, [this] { resetOpenMsx(); });
+    command(ui_->openmsxMachineAction, [this] { chooseOpenMsxMachine(); });
+    command(ui_->openmsxResetAction, [this] { resetOpenMsx(); });
 }
 
 launch::DosEnvironment MainWindow::dosEnvironmentInUse() const {
@@ -59,16 +60,16 @@ void MainWindow::useStartModeForNow(launch::StartMode mode) {
 void MainWindow::showStartMode() {
     switch (dosEnvironmentInUse().startMode) {
         case launch::StartMode::Automatic:
-            startAutomaticAction->setChecked(true);
+            ui_->startAutomaticAction->setChecked(true);
             break;
         case launch::StartMode::DosBox:
-            startThroughDosBoxAction->setChecked(true);
+            ui_->startThroughDosBoxAction->setChecked(true);
             break;
         case launch::StartMode::Direct:
-            startDirectAction->setChecked(true);
+            ui_->startDirectAction->setChecked(true);
             break;
         case launch::StartMode::OpenMsx:
-            startOpenMsxAction->setChecked(true);
+            ui_->startOpenMsxAction->setChecked(true);
             break;
     }
 }

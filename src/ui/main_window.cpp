@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui_main_window.h"
 
 #include "platform/application.h"
 #include "platform/program_files.h"
@@ -34,26 +35,29 @@ MainWindow::MainWindow(const QString& preferencesFile, QWidget* parent)
     : MainWindow(preferencesFile, preferencesFile, parent) {}
 
 MainWindow::MainWindow(const QString& preferencesFile, const QString& preferencesSource, QWidget* parent)
-    : QMainWindow(parent), preferencesFile_(preferencesFile), preferencesSource_(preferencesSource) {
+    : QMainWindow(parent),
+      preferencesFile_(preferencesFile),
+      preferencesSource_(preferencesSource),
+      ui_(std::make_unique<Ui::MainWindow>()) {
     Q_INIT_RESOURCE(ui);
-    setupUi(this);
+    ui_->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/pelarune.xpm")));
     applyFonts();
-    ui::FitCaptions(clientArea);
+    ui::FitCaptions(ui_->clientArea);
     // No mapper type is chosen at start; the fields show their caption.
-    mapper1Combo->setItemIndex(-1);
-    mapper2Combo->setItemIndex(-1);
+    ui_->mapper1Combo->selectItem(-1);
+    ui_->mapper2Combo->selectItem(-1);
 
     // The client area below the menu bar is the laid-out 700x430; the frame
     // around it makes the outer 708x476 of the design.
-    resize(clientArea->width(), clientArea->height() + mainMenuBar->sizeHint().height());
+    resize(ui_->clientArea->width(), ui_->clientArea->height() + ui_->mainMenuBar->sizeHint().height());
     ui::PlaceOnScreen(this, QPoint(321, 167));
 
     initDialogs();
     wireEvents();
     acceptFileDrops();
-    platform::ShowParentHintsOverDisabledControls(clientArea);
-    runButton->setFocus();
+    platform::ShowParentHintsOverDisabledControls(ui_->clientArea);
+    ui_->runButton->setFocus();
     // An error while reading the preferences is shown, and the window still opens.
     platform::Dispatch([this] { readPreferences(); });
 }
@@ -150,10 +154,18 @@ void MainWindow::applyFonts() {
 }
 
 void MainWindow::wireEvents() {
-    runButton->onClick = [this] { run(); };
-    saveButton->onClick = [this] { saveSettings(); };
-    loadButton->onClick = [this] { loadSettings(); };
-    quitButton->onClick = [this] { close(); };
+    const auto onClick = [this](QAbstractButton* button, auto handler) {
+        platform::ConnectDispatched(button, &QAbstractButton::clicked, this, [handler](bool) { handler(); });
+    };
+    const auto onSelect = [this](QAbstractButton* button, auto handler) {
+        platform::ConnectDispatched(button, &QAbstractButton::toggled, this, [handler](bool on) {
+            if (on) handler();
+        });
+    };
+    onClick(ui_->runButton, [this] { run(); });
+    onClick(ui_->saveButton, [this] { saveSettings(); });
+    onClick(ui_->loadButton, [this] { loadSettings(); });
+    onClick(ui_->quitButton, [this] { close(); });
 
     struct MediaSlot {
         platform::Edit* field;
@@ -162,67 +174,69 @@ void MainWindow::wireEvents() {
         void (MainWindow::*browse)();
     };
     for (const MediaSlot& slot : {
-             MediaSlot{cartridge1Edit, browseCartridge1Button, clearCartridge1Button, &MainWindow::browseCartridge1},
-             MediaSlot{cartridge2Edit, browseCartridge2Button, clearCartridge2Button, &MainWindow::browseCartridge2},
-             MediaSlot{driveAEdit, browseDriveAButton, clearDriveAButton, &MainWindow::browseDriveA},
-             MediaSlot{driveBEdit, browseDriveBButton, clearDriveBButton, &MainWindow::browseDriveB},
-             MediaSlot{tapeEdit, browseTapeButton, clearTapeButton, &MainWindow::browseTape},
+             MediaSlot{ui_->cartridge1Edit, ui_->browseCartridge1Button, ui_->clearCartridge1Button,
+                       &MainWindow::browseCartridge1},
+             MediaSlot{ui_->cartridge2Edit, ui_->browseCartridge2Button, ui_->clearCartridge2Button,
+                       &MainWindow::browseCartridge2},
+             MediaSlot{ui_->driveAEdit, ui_->browseDriveAButton, ui_->clearDriveAButton, &MainWindow::browseDriveA},
+             MediaSlot{ui_->driveBEdit, ui_->browseDriveBButton, ui_->clearDriveBButton, &MainWindow::browseDriveB},
+             MediaSlot{ui_->tapeEdit, ui_->browseTapeButton, ui_->clearTapeButton, &MainWindow::browseTape},
          }) {
         const auto browse = [this, handler = slot.browse] { (this->*handler)(); };
-        slot.field->onDblClick = browse;
-        slot.browseButton->onClick = browse;
-        slot.clearButton->onClick = [field = slot.field] { field->setText(QString()); };
-        slot.field->onContextMenu = [this, field = slot.field](QMenu& menu) { addRecentImages(menu, field); };
+        platform::ConnectDispatched(slot.field, &platform::Edit::doubleClicked, this, browse);
+        onClick(slot.browseButton, browse);
+        onClick(slot.clearButton, [field = slot.field] { field->setText(QString()); });
+        platform::ConnectDispatched(slot.field, &platform::Edit::contextMenuAboutToShow, this,
+                                    [this, field = slot.field](QMenu* menu) { addRecentImages(*menu, field); });
     }
 
     // Enter in a numeric field, or leaving it, commits it.
-    const auto commitOnEnter = [](const platform::Handler& commit) {
-        return [commit](char key) {
-            if (key == '\r') commit();
-        };
+    const auto commitOnEnterOrExit = [this](platform::Edit* field, void (MainWindow::*commit)()) {
+        platform::ConnectDispatched(field, &platform::Edit::keyPressed, this, [this, commit](char key) {
+            if (key == '\r') (this->*commit)();
+        });
+        platform::ConnectDispatched(field, &platform::Edit::exited, this, [this, commit] { (this->*commit)(); });
     };
-    cpuSpeedSlider->onChange = [this] { showCpuSpeed(); };
-    cpuSpeedDown10Button->onClick = [this] { stepCpuSpeed(-10); };
-    cpuSpeedDown1Button->onClick = [this] { stepCpuSpeed(-1); };
-    cpuSpeedUp1Button->onClick = [this] { stepCpuSpeed(1); };
-    cpuSpeedUp10Button->onClick = [this] { stepCpuSpeed(10); };
-    cpuSpeedEdit->onKeyPress = commitOnEnter([this] { commitCpuSpeed(); });
-    cpuSpeedEdit->onExit = [this] { commitCpuSpeed(); };
-    maxSpeedEdit->onKeyPress = commitOnEnter([this] { commitMaxSpeed(); });
-    maxSpeedEdit->onExit = [this] { commitMaxSpeed(); };
-    maxSpeedApplyButton->onClick = [this] { applyMaxSpeed(); };
-    updatePeriodEdit->onKeyPress = commitOnEnter([this] { commitUpdatePeriod(); });
-    updatePeriodEdit->onExit = [this] { commitUpdatePeriod(); };
-    updatePeriodDownButton->onClick = [this] { decreaseUpdatePeriod(); };
-    updatePeriodUpButton->onClick = [this] { increaseUpdatePeriod(); };
+    platform::ConnectDispatched(ui_->cpuSpeedSlider, &QSlider::valueChanged, this, [this](int) { showCpuSpeed(); });
+    onClick(ui_->cpuSpeedDown10Button, [this] { stepCpuSpeed(-10); });
+    onClick(ui_->cpuSpeedDown1Button, [this] { stepCpuSpeed(-1); });
+    onClick(ui_->cpuSpeedUp1Button, [this] { stepCpuSpeed(1); });
+    onClick(ui_->cpuSpeedUp10Button, [this] { stepCpuSpeed(10); });
+    commitOnEnterOrExit(ui_->cpuSpeedEdit, &MainWindow::commitCpuSpeed);
+    commitOnEnterOrExit(ui_->maxSpeedEdit, &MainWindow::commitMaxSpeed);
+    onClick(ui_->maxSpeedApplyButton, [this] { applyMaxSpeed(); });
+    commitOnEnterOrExit(ui_->updatePeriodEdit, &MainWindow::commitUpdatePeriod);
+    onClick(ui_->updatePeriodDownButton, [this] { decreaseUpdatePeriod(); });
+    onClick(ui_->updatePeriodUpButton, [this] { increaseUpdatePeriod(); });
     wireLevelPairs();
     typeDigitsInAscii();
 
     for (platform::RadioButton* source :
-         {soundSourceSilentRadio, soundSourceSpeakerRadio, soundSourceAdlibRadio, soundSourceSoundBlasterRadio,
-          soundSourceGravisRadio, soundSourceAwe32Radio, soundSourceAutoRadio}) {
-        source->onClick = [this] { updateSoundControls(); };
+         {ui_->soundSourceSilentRadio, ui_->soundSourceSpeakerRadio, ui_->soundSourceAdlibRadio,
+          ui_->soundSourceSoundBlasterRadio, ui_->soundSourceGravisRadio, ui_->soundSourceAwe32Radio,
+          ui_->soundSourceAutoRadio}) {
+        onSelect(source, [this] { updateSoundControls(); });
     }
-    for (platform::RadioButton* version : {msx1Radio, msx2Radio, msx2PlusRadio}) {
-        version->onClick = [this] { applyVersionDefaults(); };
+    for (platform::RadioButton* version : {ui_->msx1Radio, ui_->msx2Radio, ui_->msx2PlusRadio}) {
+        onSelect(version, [this] { applyVersionDefaults(); });
     }
 
     const auto menu = [this](QAction* item, auto handler) {
         connect(item, &QAction::triggered, this,
                 [this, handler] { platform::Dispatch([this, handler] { (this->*handler)(); }); });
     };
-    menu(loadAction, &MainWindow::loadSettings);
-    menu(saveAction, &MainWindow::saveSettings);
-    connect(runAction, &QAction::triggered, this, [this] { platform::Dispatch([this] { run(); }); });
-    menu(runPreviewAction, &MainWindow::showRunPreview);
-    connect(quitAction, &QAction::triggered, this, &QWidget::close);
-    menu(settingsFolderAction, &MainWindow::chooseSettingsFolder);
-    menu(emulatorLocationAction, &MainWindow::chooseEmulator);
-    menu(romFolderAction, &MainWindow::chooseRomFolder);
-    menu(diskFolderAction, &MainWindow::chooseDiskFolder);
-    menu(tapeFolderAction, &MainWindow::chooseTapeFolder);
-    menu(makeDefaultAction, &MainWindow::makeCurrentSettingsDefault);
-    menu(helpContentsAction, &MainWindow::showHelpContents);
-    menu(aboutAction, &MainWindow::showAbout);
+    menu(ui_->loadAction, &MainWindow::loadSettings);
+    menu(ui_->saveAction, &MainWindow::saveSettings);
+    connect(ui_->runAction, &QAction::triggered, this, [this] { platform::Dispatch([this] { run(); }); });
+    menu(ui_->runPreviewAction, &MainWindow::showRunPreview);
+    connect(ui_->quitAction, &QAction::triggered, this, &QWidget::close);
+    menu(ui_->settingsFolderAction, &MainWindow::chooseSettingsFolder);
+    menu(ui_->emulatorLocationAction, &MainWindow::chooseEmulator);
+    menu(ui_->romFolderAction, &MainWindow::chooseRomFolder);
+    menu(ui_->diskFolderAction, &MainWindow::chooseDiskFolder);
+    menu(ui_->tapeFolderAction, &MainWindow::chooseTapeFolder);
+    menu(ui_->makeDefaultAction, &MainWindow::makeCurrentSettingsDefault);
+    menu(ui_->helpContentsAction, &MainWindow::showHelpContents);
+    menu(ui_->aboutAction, &MainWindow::showAbout);
     wireDosEnvironment();
 }

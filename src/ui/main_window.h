@@ -8,7 +8,6 @@
 #include "platform/services.h"
 #include "prefs/preferences_file.h"
 #include "prefs/recent_images.h"
-#include "ui_main_window.h"
 
 #include <memory>
 #include <optional>
@@ -18,10 +17,16 @@
 
 class AboutWindow;
 class RunPreviewWindow;
+namespace Ui {
+class MainWindow;
+}
+namespace platform {
+class Edit;
+}
 class QDropEvent;
 class QMenu;
 
-class MainWindow : public QMainWindow, public Ui::MainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Reads the program's preferences file, where it is for this executable.
@@ -157,6 +162,8 @@ private:
     std::optional<launch::StartMode> startModeForNow_;
     QString preferencesFile_;
     QString preferencesSource_;
+    // The controls as main_window.ui lays them out; only ui/ reaches them by member.
+    std::unique_ptr<Ui::MainWindow> ui_;
     std::unique_ptr<AboutWindow> aboutWindow_;
     std::unique_ptr<RunPreviewWindow> runPreviewWindow_;
 };

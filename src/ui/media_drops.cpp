@@ -1,6 +1,7 @@
 // Files dropped on the window: on a media field into that field, anywhere
 // else where their kind says.
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "ui/drop_targets.h"
 #include "ui/main_window.h"
 

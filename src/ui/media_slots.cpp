@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "prefs/program_settings.h"
 #include "ui/main_window.h"
+#include "ui_main_window.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -47,7 +48,7 @@ bool MainWindow::browseMediaSlot(platform::FileDialog& dialog, std::string& fold
 }
 
 void MainWindow::browseCartridge1() {
-    if (browseMediaSlot(cartridge1Dialog, prefs_.romFolder)) putImage(cartridge1Edit, cartridge1Dialog.fileName);
+    if (browseMediaSlot(cartridge1Dialog, prefs_.romFolder)) putImage(ui_->cartridge1Edit, cartridge1Dialog.fileName);
 }
 
 // Cartridge 2 fills slot 1 while slot 1 is empty.
@@ -58,20 +59,20 @@ void MainWindow::browseCartridge2() {
 }
 
 void MainWindow::browseDriveA() {
-    if (browseMediaSlot(driveADialog, prefs_.diskFolder)) putImage(driveAEdit, driveADialog.fileName);
+    if (browseMediaSlot(driveADialog, prefs_.diskFolder)) putImage(ui_->driveAEdit, driveADialog.fileName);
 }
 
 void MainWindow::browseDriveB() {
-    if (browseMediaSlot(driveBDialog, prefs_.diskFolder)) putImage(driveBEdit, driveBDialog.fileName);
+    if (browseMediaSlot(driveBDialog, prefs_.diskFolder)) putImage(ui_->driveBEdit, driveBDialog.fileName);
 }
 
 void MainWindow::browseTape() {
-    if (browseMediaSlot(tapeDialog, prefs_.tapeFolder)) putImage(tapeEdit, tapeDialog.fileName);
+    if (browseMediaSlot(tapeDialog, prefs_.tapeFolder)) putImage(ui_->tapeEdit, tapeDialog.fileName);
 }
 
 std::optional<ImageKind> MainWindow::imageKindOf(const QWidget* field) const {
     for (const MediaField& media : kMediaFields) {
-        if (this->*media.field == field) return media.kind;
+        if (ui_.get()->*media.field == field) return media.kind;
     }
     return std::nullopt;
 }
@@ -82,7 +83,7 @@ platform::Edit* MainWindow::freeMediaField(ImageKind kind) const {
     platform::Edit* last = nullptr;
     for (const MediaField& media : kMediaFields) {
         if (media.kind != kind) continue;
-        last = this->*media.field;
+        last = ui_.get()->*media.field;
         if (last->text().isEmpty()) break;
     }
     return last;

@@ -2,8 +2,10 @@
 // SB AWE32 levels. Enter or leaving a field commits it (wired in
 // main_window.cpp); a text that is not a whole number raises the conversion
 // error, which ends the handler there.
+#include "platform/application.h"
 #include "platform/convert.h"
 #include "ui/main_window.h"
+#include "ui_main_window.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,46 +21,44 @@ constexpr int kMaxUpdatePeriod = 999;
 
 // Each level bar and its field follow each other. The pair settles at once:
 // the bar only reports a real move and the field only a real change.
-void MirrorLevel(const platform::TrackBar* bar, platform::Edit* field) {
-    field->setText(IntToStr(bar->position()));
-}
+void MirrorLevel(const platform::TrackBar* bar, platform::Edit* field) { field->setText(IntToStr(bar->value())); }
 
 void ApplyLevel(const platform::Edit* field, platform::TrackBar* bar) {
-    if (!field->text().isEmpty()) bar->setPosition(StrToInt(field->text()));
+    if (!field->text().isEmpty()) bar->setValue(StrToInt(field->text()));
 }
 
 }  // namespace
 
-void MainWindow::showCpuSpeed() { cpuSpeedEdit->setText(IntToStr(cpuSpeedSlider->position())); }
+void MainWindow::showCpuSpeed() { ui_->cpuSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->value())); }
 
 // The bar clamps the new position; the field is brought back into step even
 // when the bar did not move.
 void MainWindow::stepCpuSpeed(int step) {
-    const long long target = static_cast<long long>(cpuSpeedSlider->position()) + step;
-    cpuSpeedSlider->setPosition(static_cast<int>(std::clamp<long long>(target, INT_MIN, INT_MAX)));
-    cpuSpeedEdit->setText(IntToStr(cpuSpeedSlider->position()));
+    const long long target = static_cast<long long>(ui_->cpuSpeedSlider->value()) + step;
+    ui_->cpuSpeedSlider->setValue(static_cast<int>(std::clamp<long long>(target, INT_MIN, INT_MAX)));
+    ui_->cpuSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->value()));
 }
 
 // The field takes 1 up to the bar's maximum.
 void MainWindow::commitCpuSpeed() {
-    if (cpuSpeedEdit->text().isEmpty()) {
-        cpuSpeedEdit->setText(IntToStr(cpuSpeedSlider->position()));
+    if (ui_->cpuSpeedEdit->text().isEmpty()) {
+        ui_->cpuSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->value()));
         return;
     }
-    int speed = StrToInt(cpuSpeedEdit->text());
-    if (speed > cpuSpeedSlider->max()) {
-        speed = cpuSpeedSlider->max();
-        cpuSpeedEdit->setText(IntToStr(speed));
+    int speed = StrToInt(ui_->cpuSpeedEdit->text());
+    if (speed > ui_->cpuSpeedSlider->maximum()) {
+        speed = ui_->cpuSpeedSlider->maximum();
+        ui_->cpuSpeedEdit->setText(IntToStr(speed));
     } else if (speed < 1) {
         speed = 1;
-        cpuSpeedEdit->setText(IntToStr(speed));
+        ui_->cpuSpeedEdit->setText(IntToStr(speed));
     }
-    cpuSpeedSlider->setPosition(speed);
+    ui_->cpuSpeedSlider->setValue(speed);
 }
 
 void MainWindow::commitMaxSpeed() {
-    if (maxSpeedEdit->text().isEmpty()) {
-        maxSpeedEdit->setText(IntToStr(cpuSpeedSlider->max()));
+    if (ui_->maxSpeedEdit->text().isEmpty()) {
+        ui_->maxSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->maximum()));
         return;
     }
     applyMaxSpeed();
@@ -67,41 +67,45 @@ void MainWindow::commitMaxSpeed() {
 // A maximum below the speed pulls the speed down first; a negative one is
 // refused by the bar, which keeps its maximum, and stays in the field.
 void MainWindow::applyMaxSpeed() {
-    int maximum = StrToInt(maxSpeedEdit->text());
+    int maximum = StrToInt(ui_->maxSpeedEdit->text());
     if (maximum > kMaxSpeedLimit) {
         maximum = kMaxSpeedLimit;
-        maxSpeedEdit->setText(IntToStr(maximum));
+        ui_->maxSpeedEdit->setText(IntToStr(maximum));
     }
-    if (maximum < cpuSpeedSlider->position()) cpuSpeedSlider->setPosition(maximum);
-    cpuSpeedSlider->setMax(maximum);
+    if (maximum < ui_->cpuSpeedSlider->value()) ui_->cpuSpeedSlider->setValue(maximum);
+    ui_->cpuSpeedSlider->setMaximumAboveMinimum(maximum);
 }
 
 // Text within 1..999 stays exactly as typed, leading zeros included.
 void MainWindow::commitUpdatePeriod() {
-    if (updatePeriodEdit->text().isEmpty()) {
-        updatePeriodEdit->setText(IntToStr(kDefaultUpdatePeriod));
+    if (ui_->updatePeriodEdit->text().isEmpty()) {
+        ui_->updatePeriodEdit->setText(IntToStr(kDefaultUpdatePeriod));
         return;
     }
-    if (StrToInt(updatePeriodEdit->text()) < 1) updatePeriodEdit->setText(IntToStr(1));
-    if (StrToInt(updatePeriodEdit->text()) > kMaxUpdatePeriod) updatePeriodEdit->setText(IntToStr(kMaxUpdatePeriod));
+    if (StrToInt(ui_->updatePeriodEdit->text()) < 1) ui_->updatePeriodEdit->setText(IntToStr(1));
+    if (StrToInt(ui_->updatePeriodEdit->text()) > kMaxUpdatePeriod)
+        ui_->updatePeriodEdit->setText(IntToStr(kMaxUpdatePeriod));
 }
 
 void MainWindow::decreaseUpdatePeriod() {
-    const int period = StrToInt(updatePeriodEdit->text());
-    if (period > 1) updatePeriodEdit->setText(IntToStr(period - 1));
+    const int period = StrToInt(ui_->updatePeriodEdit->text());
+    if (period > 1) ui_->updatePeriodEdit->setText(IntToStr(period - 1));
 }
 
 void MainWindow::increaseUpdatePeriod() {
-    const int period = StrToInt(updatePeriodEdit->text());
-    if (period < kMaxUpdatePeriod) updatePeriodEdit->setText(IntToStr(period + 1));
+    const int period = StrToInt(ui_->updatePeriodEdit->text());
+    if (period < kMaxUpdatePeriod) ui_->updatePeriodEdit->setText(IntToStr(period + 1));
 }
 
 void MainWindow::wireLevelPairs() {
-    for (const auto& [bar, field] : {std::pair{stereoSlider, stereoEdit}, std::pair{reverbSlider, reverbEdit},
-                                     std::pair{chorusSlider, chorusEdit}}) {
+    for (const auto& [bar, field] :
+         {std::pair{ui_->stereoSlider, ui_->stereoEdit}, std::pair{ui_->reverbSlider, ui_->reverbEdit},
+          std::pair{ui_->chorusSlider, ui_->chorusEdit}}) {
         // Init-captures: clang 14 cannot capture structured bindings by name.
-        bar->onChange = [b = bar, f = field] { MirrorLevel(b, f); };
-        field->onChange = [b = bar, f = field] { ApplyLevel(f, b); };
+        platform::ConnectDispatched(bar, &QSlider::valueChanged, this,
+                                    [b = bar, f = field](int) { MirrorLevel(b, f); });
+        platform::ConnectDispatched(field, &QLineEdit::textChanged, this,
+                                    [b = bar, f = field](const QString&) { ApplyLevel(f, b); });
     }
 }
 
@@ -109,8 +113,8 @@ void MainWindow::wireLevelPairs() {
 // into ASCII at once, so that the field shows and the files get what the
 // emulator reads.
 void MainWindow::typeDigitsInAscii() {
-    for (platform::Edit* field :
-         {cpuSpeedEdit, maxSpeedEdit, updatePeriodEdit, stereoEdit, reverbEdit, chorusEdit}) {
+    for (platform::Edit* field : {ui_->cpuSpeedEdit, ui_->maxSpeedEdit, ui_->updatePeriodEdit, ui_->stereoEdit,
+                                  ui_->reverbEdit, ui_->chorusEdit}) {
         connect(field, &QLineEdit::textEdited, field, [field] {
             const QString ascii = platform::AsciiDigitsAndSigns(field->text());
             if (ascii == field->text()) return;

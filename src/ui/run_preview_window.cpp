@@ -1,4 +1,5 @@
 #include "ui/run_preview_window.h"
+#include "ui_run_preview_window.h"
 
 #include <QFontDatabase>
 #include <QPushButton>
@@ -11,17 +12,19 @@ constexpr int kRefreshMs = 300;
 
 }  // namespace
 
-RunPreviewWindow::RunPreviewWindow(QWidget* parent) : QDialog(parent) {
-    setupUi(this);
+RunPreviewWindow::RunPreviewWindow(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::RunPreviewWindow>()) {
+    ui_->setupUi(this);
     // Paths and option lines line up better in a fixed-width font.
-    planView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ui_->planView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Long paths break anywhere rather than run off the edge.
-    planView->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    buttonBox->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::close);
+    ui_->planView->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    ui_->buttonBox->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
+    connect(ui_->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::close);
     refreshTimer_.setInterval(kRefreshMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &RunPreviewWindow::refresh);
 }
+
+RunPreviewWindow::~RunPreviewWindow() = default;
 
 void RunPreviewWindow::follow(std::function<QString()> describe) {
     describe_ = std::move(describe);
@@ -32,10 +35,10 @@ void RunPreviewWindow::refresh() {
     if (!describe_) return;
     const QString text = describe_();
     // An unchanged text is left alone: the reader's place and selection stay.
-    if (text == planView->toPlainText()) return;
-    const int scrolled = planView->verticalScrollBar()->value();
-    planView->setPlainText(text);
-    planView->verticalScrollBar()->setValue(scrolled);
+    if (text == ui_->planView->toPlainText()) return;
+    const int scrolled = ui_->planView->verticalScrollBar()->value();
+    ui_->planView->setPlainText(text);
+    ui_->planView->verticalScrollBar()->setValue(scrolled);
 }
 
 void RunPreviewWindow::showEvent(QShowEvent* event) {

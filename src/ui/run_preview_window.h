@@ -2,17 +2,22 @@
 // The window that shows what Run would hand over now, read-only and copyable.
 // While it is open it follows every change: of the settings, of the Settings
 // menu's choices and of the files they name.
-#include "ui_run_preview_window.h"
-
 #include <QDialog>
 #include <QTimer>
 
 #include <functional>
 
-class RunPreviewWindow : public QDialog, public Ui::RunPreviewWindow {
+#include <memory>
+
+namespace Ui {
+class RunPreviewWindow;
+}
+
+class RunPreviewWindow : public QDialog {
     Q_OBJECT
 public:
     explicit RunPreviewWindow(QWidget* parent = nullptr);
+    ~RunPreviewWindow() override;
 
     // Shows `describe`'s text (the plan's description, or why Run would
     // refuse) now and anew while the window is open.
@@ -24,6 +29,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::RunPreviewWindow> ui_;
     std::function<QString()> describe_;
     QTimer refreshTimer_;
 };

@@ -1,6 +1,7 @@
 // Each setting control bound to its member of the launch settings, once: the
 // window reads the settings from its controls and shows settings in them.
 #include "ui/main_window.h"
+#include "ui_main_window.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ constexpr SliderBinding kSliders[] = {
 };
 
 struct CheckBinding {
-    platform::CheckBox* W::*box;
+    QCheckBox* W::*box;
     bool S::*ticked;
 };
 constexpr CheckBinding kChecks[] = {
@@ -95,20 +96,20 @@ constexpr CheckBinding kChecks[] = {
 }  // namespace
 
 LaunchSettings MainWindow::settings() const {
-    const W& w = *this;
+    const W& w = *ui_;
     LaunchSettings s;
     for (const FieldBinding& b : kFields) s.*b.text = (w.*b.field)->text();
-    for (const MapperBinding& b : kMappers) s.*b.type = (w.*b.box)->itemIndex();
+    for (const MapperBinding& b : kMappers) s.*b.type = (w.*b.box)->currentIndex();
     for (const VersionBinding& b : kVersions) {
-        if ((w.*b.button)->selected()) s.version = b.version;
+        if ((w.*b.button)->isChecked()) s.version = b.version;
     }
     for (const ChoiceBinding& b : kChoices) {
-        if ((w.*b.button)->selected()) s.*b.choice = b.value;
+        if ((w.*b.button)->isChecked()) s.*b.choice = b.value;
     }
-    for (const SliderBinding& b : kSliders) s.*b.position = (w.*b.bar)->position();
-    s.cpuSpeedMaximum = cpuSpeedSlider->max();
-    for (const CheckBinding& b : kChecks) s.*b.ticked = (w.*b.box)->ticked();
-    s.otherOptions = otherOptionsMemo->text();
+    for (const SliderBinding& b : kSliders) s.*b.position = (w.*b.bar)->value();
+    s.cpuSpeedMaximum = ui_->cpuSpeedSlider->maximum();
+    for (const CheckBinding& b : kChecks) s.*b.ticked = (w.*b.box)->isChecked();
+    s.otherOptions = ui_->otherOptionsMemo->text();
     s.codePage = codePage_;
     return s;
 }
@@ -116,21 +117,21 @@ LaunchSettings MainWindow::settings() const {
 // Only what differs changes, so the controls' own handlers run as they would
 // for the user: a bar that moves brings its field along.
 void MainWindow::showSettings(const LaunchSettings& s) {
-    W& w = *this;
+    W& w = *ui_;
     for (const VersionBinding& b : kVersions) {
-        if (s.version == b.version) (w.*b.button)->select();
+        if (s.version == b.version) (w.*b.button)->setChecked(true);
     }
     for (const FieldBinding& b : kFields) {
         if ((w.*b.field)->text() != s.*b.text) (w.*b.field)->setText(s.*b.text);
     }
-    for (const MapperBinding& b : kMappers) (w.*b.box)->setItemIndex(s.*b.type);
+    for (const MapperBinding& b : kMappers) (w.*b.box)->selectItem(s.*b.type);
     for (const ChoiceBinding& b : kChoices) {
-        if (s.*b.choice == b.value) (w.*b.button)->select();
+        if (s.*b.choice == b.value) (w.*b.button)->setChecked(true);
     }
-    cpuSpeedSlider->setMax(s.cpuSpeedMaximum);
-    for (const SliderBinding& b : kSliders) (w.*b.bar)->setPosition(s.*b.position);
-    for (const CheckBinding& b : kChecks) (w.*b.box)->setTicked(s.*b.ticked);
-    if (otherOptionsMemo->text() != s.otherOptions) otherOptionsMemo->setText(s.otherOptions);
+    ui_->cpuSpeedSlider->setMaximumAboveMinimum(s.cpuSpeedMaximum);
+    for (const SliderBinding& b : kSliders) (w.*b.bar)->setValue(s.*b.position);
+    for (const CheckBinding& b : kChecks) (w.*b.box)->setChecked(s.*b.ticked);
+    if (ui_->otherOptionsMemo->text() != s.otherOptions) ui_->otherOptionsMemo->setText(s.otherOptions);
     codePage_ = s.codePage;
     showVramChoices();
     updateSoundControls();
@@ -140,7 +141,8 @@ void MainWindow::showSettings(const LaunchSettings& s) {
 void MainWindow::applyVersionDefaults() {
     const LaunchSettings s = launch::WithVersionDefaults(settings());
     for (const ChoiceBinding& b : kChoices) {
-        if ((b.choice == &S::ram || b.choice == &S::vram) && s.*b.choice == b.value) (this->*b.button)->select();
+        if ((b.choice == &S::ram || b.choice == &S::vram) && s.*b.choice == b.value)
+            (ui_.get()->*b.button)->setChecked(true);
     }
     showVramChoices();
 }
@@ -149,6 +151,6 @@ void MainWindow::applyVersionDefaults() {
 void MainWindow::showVramChoices() {
     const MsxVersion version = settings().version;
     for (const ChoiceBinding& b : kChoices) {
-        if (b.choice == &S::vram) (this->*b.button)->setEnabled(launch::VramAllowed(version, b.value));
+        if (b.choice == &S::vram) (ui_.get()->*b.button)->setEnabled(launch::VramAllowed(version, b.value));
     }
 }

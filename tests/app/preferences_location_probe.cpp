@@ -8,6 +8,7 @@
 #include "prefs/program_settings.h"
 #include "support/scripted_services.h"
 #include "ui/main_window.h"
+#include "ui/window_parts.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -24,7 +25,7 @@ int main(int argc, char* argv[]) {
                 window.preferenceStrings().emulatorPath.c_str());
     if (argc > 1) {
         window.preferenceStrings().emulatorPath = platform::ToBytes(QString::fromLocal8Bit(argv[1]));
-        window.makeDefaultAction->trigger();
+        testing_support::Part<QAction>(window, "makeDefaultAction")->trigger();
         QString reason;
         const bool written = prefs::ChangeProgramSettings(
             window.preferencesFile(), {{QStringLiteral("probe"), QStringList{QStringLiteral("written")}}}, &reason);

@@ -1,8 +1,10 @@
 #include "app/startup.h"
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
+#include "ui/window_parts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testing_support::Part;
 
 QList<MainWindow*> MainWindows() {
     QList<MainWindow*> windows;
@@ -29,8 +33,8 @@ TEST(Startup, ShowsTheMainWindowFocusedOnRunAndEndsWithZero) {
         ASSERT_NE(window, nullptr);
         sawWindow = window->isVisible();
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Pelarune"));
-        EXPECT_EQ(window->settingsPages->currentIndex(), 0);
-        EXPECT_EQ(window->focusWidget(), window->runButton);
+        EXPECT_EQ(Part<QTabWidget>(*window, "settingsPages")->currentIndex(), 0);
+        EXPECT_EQ(window->focusWidget(), Part<platform::Button>(*window, "runButton"));
         EXPECT_EQ(QFontInfo(window->font()).pixelSize(), 12);
     });
     app::StartRequest measure;
@@ -66,7 +70,8 @@ protected:
         QTimer::singleShot(0, [&] {
             MainWindow* window = MainWindows().value(0);
             ASSERT_NE(window, nullptr);
-            shown = {window->isVisible(), window->palRadio->selected(), window->driveAEdit->text()};
+            shown = {window->isVisible(), Part<platform::RadioButton>(*window, "palRadio")->isChecked(),
+                     Part<platform::Edit>(*window, "driveAEdit")->text()};
         });
         app::StartRequest request;
         request.settingsFile = file;

@@ -45,12 +45,12 @@ private:
 
 // ---- RadioButton ----
 
-TEST(RadioButton, HandlerRunsWhenSelectedByCodeOrByClickAfterTheOldOneIsCleared) {
+TEST(RadioButton, SelectedIsReportedByCodeOrByClickAfterTheOldOneIsCleared) {
     const struct {
         const char* name;
         void (*select)(RadioButton*);
     } ways[] = {
-        {"by code", [](RadioButton* b) { b->select(); }},
+        {"by code", [](RadioButton* b) { b->setChecked(true); }},
         {"by click", [](RadioButton* b) { QTest::mouseClick(b, Qt::LeftButton); }},
     };
     for (const auto& way : ways) {
@@ -61,16 +61,18 @@ TEST(RadioButton, HandlerRunsWhenSelectedByCodeOrByClickAfterTheOldOneIsCleared)
         a->setText(QStringLiteral("a"));
         b->setText(QStringLiteral("b"));
         ASSERT_TRUE(window.showActive());
-        a->select();
+        a->setChecked(true);
 
         std::vector<bool> aSelectedWhenBRan;
         int aRuns = 0;
-        a->onClick = [&] { ++aRuns; };
-        b->onClick = [&] { aSelectedWhenBRan.push_back(a->selected()); };
+        QObject::connect(a, &QRadioButton::toggled, [&](bool on) { aRuns += on; });
+        QObject::connect(b, &QRadioButton::toggled, [&](bool on) {
+            if (on) aSelectedWhenBRan.push_back(a->isChecked());
+        });
 
         way.select(b);
-        EXPECT_TRUE(b->selected());
-        EXPECT_FALSE(a->selected());
+        EXPECT_TRUE(b->isChecked());
+        EXPECT_FALSE(a->isChecked());
         EXPECT_EQ(aSelectedWhenBRan, std::vector<bool>{false});
 
         way.select(b);  // already selected: no second run
@@ -87,7 +89,7 @@ TEST(RadioButton, TabIntoAGroupLandsOnItsSelectedButtonAndSpaceChangesNothing) {
     auto* c = window.add<RadioButton>();
     auto* after = window.add<QLineEdit>();
     ASSERT_TRUE(window.showActive());
-    b->select();
+    b->setChecked(true);
 
     const struct {
         QWidget* from;
@@ -101,12 +103,12 @@ TEST(RadioButton, TabIntoAGroupLandsOnItsSelectedButtonAndSpaceChangesNothing) {
         {after, Qt::Key_Backtab, a, a},
     };
     for (const auto& step : steps) {
-        if (step.select) step.select->select();
+        if (step.select) step.select->setChecked(true);
         step.from->setFocus();
         QTest::keyClick(step.from, step.key);
         EXPECT_EQ(QApplication::focusWidget(), step.lands);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        EXPECT_TRUE(step.lands->selected());
+        EXPECT_TRUE(step.lands->isChecked());
         // Leaving the group forward or back passes no other button of it.
         QTest::keyClick(QApplication::focusWidget(), step.key);
         EXPECT_EQ(QApplication::focusWidget(), step.key == Qt::Key_Tab ? static_cast<QWidget*>(after) : before);
@@ -118,17 +120,17 @@ TEST(RadioButton, TabIntoAGroupLandsOnItsSelectedButtonAndSpaceChangesNothing) {
 TEST(TrackBar, ClampsAndReportsOnlyRealChanges) {
     TrackBar bar;
     bar.setRange(0, 10);
-    bar.setPosition(4);
+    bar.setValue(4);
     std::vector<int> changes;
-    bar.onChange = [&] { changes.push_back(bar.position()); };
+    QObject::connect(&bar, &QSlider::valueChanged, [&](int value) { changes.push_back(value); });
 
     const struct {
         int set;
         int position;
     } steps[] = {{15, 10}, {10, 10}, {12, 10}, {-3, 0}, {0, 0}, {7, 7}};
     for (const auto& s : steps) {
-        bar.setPosition(s.set);
-        EXPECT_EQ(bar.position(), s.position) << "set " << s.set;
+        bar.setValue(s.set);
+        EXPECT_EQ(bar.value(), s.position) << "set " << s.set;
     }
     EXPECT_EQ(changes, (std::vector<int>{10, 0, 7}));
 }
@@ -136,33 +138,33 @@ TEST(TrackBar, ClampsAndReportsOnlyRealChanges) {
 TEST(TrackBar, NewMaximumBelowMinimumIsIgnoredAndBelowPositionPullsThePositionDown) {
     TrackBar bar;
     bar.setRange(0, 500);
-    bar.setPosition(300);
+    bar.setValue(300);
     std::vector<int> changes;
-    bar.onChange = [&] { changes.push_back(bar.position()); };
+    QObject::connect(&bar, &QSlider::valueChanged, [&](int value) { changes.push_back(value); });
 
-    bar.setMax(-5);
-    EXPECT_EQ(bar.max(), 500);
+    bar.setMaximumAboveMinimum(-5);
+    EXPECT_EQ(bar.maximum(), 500);
     EXPECT_EQ(bar.minimum(), 0);
-    EXPECT_EQ(bar.position(), 300);
+    EXPECT_EQ(bar.value(), 300);
     EXPECT_TRUE(changes.empty());
 
-    bar.setMax(200);
-    EXPECT_EQ(bar.max(), 200);
-    EXPECT_EQ(bar.position(), 200);
+    bar.setMaximumAboveMinimum(200);
+    EXPECT_EQ(bar.maximum(), 200);
+    EXPECT_EQ(bar.value(), 200);
     EXPECT_EQ(changes, std::vector<int>{200});
 
-    bar.setMax(0);  // narrows the bar to 0..0
-    EXPECT_EQ(bar.max(), 0);
-    EXPECT_EQ(bar.position(), 0);
+    bar.setMaximumAboveMinimum(0);  // narrows the bar to 0..0
+    EXPECT_EQ(bar.maximum(), 0);
+    EXPECT_EQ(bar.value(), 0);
     EXPECT_EQ(changes, (std::vector<int>{200, 0}));
 }
 
 // ---- Edit ----
 
-TEST(Edit, ChangeHandlerRunsOnlyWhenTheTextDiffers) {
+TEST(Edit, TextChangedComesOnlyWhenTheTextDiffers) {
     Edit edit;
     int changes = 0;
-    edit.onChange = [&] { ++changes; };
+    QObject::connect(&edit, &QLineEdit::textChanged, [&] { ++changes; });
     const struct {
         const char* text;
         int changes;
@@ -214,18 +216,18 @@ TEST_F(EditInWindow, LengthLimitBindsTypingButNotCode) {
     EXPECT_EQ(edit->text(), "456");
 }
 
-TEST_F(EditInWindow, AHandlerMayWriteALongerTextWhileTheUserTypes) {
+TEST_F(EditInWindow, ASlotMayWriteALongerTextWhileTheUserTypes) {
     edit->setMaxInputLength(3);
-    edit->onChange = [this] {
+    QObject::connect(edit, &QLineEdit::textChanged, [this] {
         if (edit->text() == QStringLiteral("12")) edit->setText(QStringLiteral("99999"));
-    };
+    });
     QTest::keyClicks(edit, QStringLiteral("12"));
     EXPECT_EQ(edit->text(), "99999");
 }
 
-TEST_F(EditInWindow, EnterGoesToTheKeyPressHandlerAndOnToTheWindow) {
+TEST_F(EditInWindow, EnterIsReportedAsAKeyAndGoesOnToTheWindow) {
     std::vector<char> keys;
-    edit->onKeyPress = [&](char key) { keys.push_back(key); };
+    QObject::connect(edit, &Edit::keyPressed, [&](char key) { keys.push_back(key); });
     int windowSawEnter = 0;
     struct Spy : QObject {
         int* count;
@@ -245,9 +247,9 @@ TEST_F(EditInWindow, EnterGoesToTheKeyPressHandlerAndOnToTheWindow) {
     window.removeEventFilter(&spy);
 }
 
-TEST_F(EditInWindow, MovingTheFocusToAnotherControlRunsTheExitHandler) {
+TEST_F(EditInWindow, MovingTheFocusToAnotherControlIsAnExit) {
     int exits = 0;
-    edit->onExit = [&] { ++exits; };
+    QObject::connect(edit, &Edit::exited, [&] { ++exits; });
     other->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     EXPECT_TRUE(other->hasFocus());
@@ -294,7 +296,7 @@ TEST_F(EditInWindow, TheMenuBarTakingTheFocusIsNoExitUnlessTheFocusGoesOnElsewhe
     menuBar->addMenu(QStringLiteral("&File"));
     menuBar->show();
     int exits = 0;
-    edit->onExit = [&] { ++exits; };
+    QObject::connect(edit, &Edit::exited, [&] { ++exits; });
 
     // Alt or a mnemonic, then the menu bar gives the focus back.
     menuBar->setFocus(Qt::MenuBarFocusReason);
@@ -314,9 +316,9 @@ TEST_F(EditInWindow, TheMenuBarTakingTheFocusIsNoExitUnlessTheFocusGoesOnElsewhe
     EXPECT_EQ(exits, 2);
 }
 
-TEST_F(EditInWindow, OnlyThePrimaryButtonsDoubleClickRunsTheDoubleClickHandler) {
+TEST_F(EditInWindow, OnlyThePrimaryButtonsDoubleClickIsReported) {
     int runs = 0;
-    edit->onDblClick = [&] { ++runs; };
+    QObject::connect(edit, &Edit::doubleClicked, [&] { ++runs; });
     for (const Qt::MouseButton button : {Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
         QTest::mouseDClick(edit, button);
         EXPECT_EQ(runs, 0) << button;
@@ -332,19 +334,19 @@ TEST(ComboBox, IndexOutsideTheItemsSelectsNothingAndShowsTheNoItemText) {
     box.setEditable(true);
     box.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     box.setNoItemText(QStringLiteral("TYPE"));
-    box.setItemIndex(2);
-    EXPECT_EQ(box.itemIndex(), 2);
+    box.selectItem(2);
+    EXPECT_EQ(box.currentIndex(), 2);
     EXPECT_EQ(box.currentText(), "c");
 
     for (const int outside : {7, 3, -1, -2}) {
-        box.setItemIndex(1);
-        box.setItemIndex(outside);
-        EXPECT_EQ(box.itemIndex(), -1) << outside;
+        box.selectItem(1);
+        box.selectItem(outside);
+        EXPECT_EQ(box.currentIndex(), -1) << outside;
         EXPECT_EQ(box.currentText(), "TYPE") << outside;
     }
     // Typed text in a box with nothing selected goes too.
     box.setEditText(QStringLiteral("typed"));
-    box.setItemIndex(-1);
+    box.selectItem(-1);
     EXPECT_EQ(box.currentText(), "TYPE");
 }
 
@@ -405,8 +407,8 @@ TEST(Button, EnterPressesTheFocusedButton) {
         auto* second = window.add<Button>();
         int firstClicks = 0;
         int secondClicks = 0;
-        first->onClick = [&] { ++firstClicks; };
-        second->onClick = [&] { ++secondClicks; };
+        QObject::connect(first, &QPushButton::clicked, [&] { ++firstClicks; });
+        QObject::connect(second, &QPushButton::clicked, [&] { ++secondClicks; });
         ASSERT_TRUE(window.showActive());
         second->setFocus();
         QApplication::processEvents();
@@ -422,10 +424,10 @@ TEST(Button, AnErrorInItsHandlerIsShownOnceAndTheProgramGoesOn) {
     auto* field = window.add<Edit>();
     field->setText(QStringLiteral("abc"));
     int completed = 0;
-    button->onClick = [&] {
+    ConnectDispatched(button, &QPushButton::clicked, &window, [&](bool) {
         StrToInt(field->text());
         ++completed;
-    };
+    });
     ASSERT_TRUE(window.showActive());
 
     QTest::mouseClick(button, Qt::LeftButton);
@@ -445,7 +447,7 @@ TEST(ClickLabel, ReportsAClickReleasedOverIt) {
     auto* label = window.add<ClickLabel>();
     label->setText(QStringLiteral("credit"));
     int clicks = 0;
-    label->onClick = [&] { ++clicks; };
+    QObject::connect(label, &ClickLabel::clicked, [&] { ++clicks; });
     ASSERT_TRUE(window.showActive());
     QTest::mouseClick(label, Qt::LeftButton);
     QTest::mouseClick(label, Qt::RightButton);

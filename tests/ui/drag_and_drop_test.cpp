@@ -2,9 +2,11 @@
 // delivered as the platform would: to the nearest control that takes drops.
 #include "file_drags.h"
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
+#include "ui/window_parts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,6 +26,7 @@ using testing_support::DragFiles;
 using testing_support::DragResult;
 using testing_support::kFileManagerActions;
 using testing_support::OptionBytes;
+using testing_support::Part;
 using testing_support::Services;
 using testing_support::WriteFileBytes;
 
@@ -47,11 +50,11 @@ public:
     }
 
     std::map<std::string, QString> media() const {
-        return {{"cartridge1", form->cartridge1Edit->text()},
-                {"cartridge2", form->cartridge2Edit->text()},
-                {"driveA", form->driveAEdit->text()},
-                {"driveB", form->driveBEdit->text()},
-                {"tape", form->tapeEdit->text()}};
+        return {{"cartridge1", Part<platform::Edit>(*form, "cartridge1Edit")->text()},
+                {"cartridge2", Part<platform::Edit>(*form, "cartridge2Edit")->text()},
+                {"driveA", Part<platform::Edit>(*form, "driveAEdit")->text()},
+                {"driveB", Part<platform::Edit>(*form, "driveBEdit")->text()},
+                {"tape", Part<platform::Edit>(*form, "tapeEdit")->text()}};
     }
 
     QTemporaryDir dir;
@@ -82,16 +85,16 @@ TEST_F(DragAndDrop, AFileDroppedOnTheWindowGoesWhereItsKindSays) {
         std::map<std::string, QString> expected;
         for (const auto& [slot, text] : media()) expected[slot] = QString();
         for (const auto& [slot, text] : test.filled) expected[slot] = Q(text);
-        form->cartridge1Edit->setText(expected["cartridge1"]);
-        form->cartridge2Edit->setText(expected["cartridge2"]);
-        form->driveAEdit->setText(expected["driveA"]);
-        form->driveBEdit->setText(expected["driveB"]);
-        form->tapeEdit->setText(expected["tape"]);
+        Part<platform::Edit>(*form, "cartridge1Edit")->setText(expected["cartridge1"]);
+        Part<platform::Edit>(*form, "cartridge2Edit")->setText(expected["cartridge2"]);
+        Part<platform::Edit>(*form, "driveAEdit")->setText(expected["driveA"]);
+        Part<platform::Edit>(*form, "driveBEdit")->setText(expected["driveB"]);
+        Part<platform::Edit>(*form, "tapeEdit")->setText(expected["tape"]);
         const QString dropped = file(Q(test.name));
         expected[test.slot] = dropped;
 
         // Over a button of the page, which takes no drops itself.
-        const DragResult result = DragFiles(form->runButton, {dropped});
+        const DragResult result = DragFiles(Part<platform::Button>(*form, "runButton"), {dropped});
 
         EXPECT_TRUE(result.enterTaken && result.moveTaken && result.dropTaken);
         EXPECT_EQ(result.action, Qt::CopyAction);
@@ -108,15 +111,16 @@ TEST_F(DragAndDrop, SeveralFilesGoInTurnAndUnknownKindsGetOneMessage) {
     const QString folder = QDir::toNativeSeparators(path(Q("folder.rom")));
 
     // Dropped on the other-options memo, which would take the names as text.
-    const DragResult result = DragFiles(form->otherOptionsMemo->viewport(), dropped + QStringList{folder});
+    const DragResult result =
+        DragFiles(Part<platform::Memo>(*form, "otherOptionsMemo")->viewport(), dropped + QStringList{folder});
 
     EXPECT_TRUE(result.dropTaken);
-    EXPECT_EQ(form->cartridge1Edit->text(), dropped[0]);
-    EXPECT_EQ(form->driveAEdit->text(), dropped[2]);
-    EXPECT_EQ(form->cartridge2Edit->text(), dropped[3]);
-    EXPECT_EQ(form->driveBEdit->text(), dropped[4]);
-    EXPECT_EQ(form->tapeEdit->text(), dropped[5]);
-    EXPECT_EQ(form->otherOptionsMemo->text(), QString());
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge1Edit")->text(), dropped[0]);
+    EXPECT_EQ(Part<platform::Edit>(*form, "driveAEdit")->text(), dropped[2]);
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge2Edit")->text(), dropped[3]);
+    EXPECT_EQ(Part<platform::Edit>(*form, "driveBEdit")->text(), dropped[4]);
+    EXPECT_EQ(Part<platform::Edit>(*form, "tapeEdit")->text(), dropped[5]);
+    EXPECT_EQ(Part<platform::Memo>(*form, "otherOptionsMemo")->text(), QString());
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_EQ(Services().messages[0],
@@ -127,49 +131,50 @@ TEST_F(DragAndDrop, SeveralFilesGoInTurnAndUnknownKindsGetOneMessage) {
 TEST_F(DragAndDrop, OneFileOnAMediaFieldGoesIntoThatField) {
     // Whatever its name, as if typed; slot 1 being empty does not matter.
     const QString disk = file(Q("game.dsk"));
-    EXPECT_TRUE(DragFiles(form->cartridge2Edit, {disk}).dropTaken);
-    EXPECT_EQ(form->cartridge2Edit->text(), disk);
-    EXPECT_EQ(form->cartridge1Edit->text(), QString());
-    EXPECT_EQ(form->driveAEdit->text(), QString());
+    EXPECT_TRUE(DragFiles(Part<platform::Edit>(*form, "cartridge2Edit"), {disk}).dropTaken);
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge2Edit")->text(), disk);
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge1Edit")->text(), QString());
+    EXPECT_EQ(Part<platform::Edit>(*form, "driveAEdit")->text(), QString());
 
     // A filled field is replaced, not added to.
     const QString other = file(Q("other.bin"));
-    EXPECT_TRUE(DragFiles(form->cartridge2Edit, {other}).dropTaken);
-    EXPECT_EQ(form->cartridge2Edit->text(), other);
+    EXPECT_TRUE(DragFiles(Part<platform::Edit>(*form, "cartridge2Edit"), {other}).dropTaken);
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge2Edit")->text(), other);
 
     // Several files on a field go where their kinds say.
-    form->driveAEdit->setText(Q("kept.dsk"));
+    Part<platform::Edit>(*form, "driveAEdit")->setText(Q("kept.dsk"));
     const QStringList several = {file(Q("x.rom")), file(Q("y.dsk"))};
-    EXPECT_TRUE(DragFiles(form->driveAEdit, several).dropTaken);
-    EXPECT_EQ(form->cartridge1Edit->text(), several[0]);
-    EXPECT_EQ(form->driveAEdit->text(), Q("kept.dsk"));
-    EXPECT_EQ(form->driveBEdit->text(), several[1]);
+    EXPECT_TRUE(DragFiles(Part<platform::Edit>(*form, "driveAEdit"), several).dropTaken);
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge1Edit")->text(), several[0]);
+    EXPECT_EQ(Part<platform::Edit>(*form, "driveAEdit")->text(), Q("kept.dsk"));
+    EXPECT_EQ(Part<platform::Edit>(*form, "driveBEdit")->text(), several[1]);
     EXPECT_TRUE(Services().messages.empty());
 }
 
 TEST_F(DragAndDrop, ASettingsFileIsLoadedAsByTheLoadCommand) {
     MainWindow source(path(Q("absent/Pelarune.dat")));
-    source.cartridge1Edit->setText(Q("/roms/ゲーム.rom"));
-    source.msx1Radio->select();
-    source.otherOptionsMemo->setText(Q("-joy 1"));
+    Part<platform::Edit>(source, "cartridge1Edit")->setText(Q("/roms/ゲーム.rom"));
+    Part<platform::RadioButton>(source, "msx1Radio")->setChecked(true);
+    Part<platform::Memo>(source, "otherOptionsMemo")->setText(Q("-joy 1"));
     const std::string bytes = OptionBytes(source.settings());
     WriteFileBytes(path(Q("set.PLR")), bytes);
-    form->tapeEdit->setText(Q("stale.cas"));
+    Part<platform::Edit>(*form, "tapeEdit")->setText(Q("stale.cas"));
 
     // Dropped on a media field too, it is loaded rather than put in the field.
-    for (QWidget* over : std::initializer_list<QWidget*>{form->runButton, form->driveBEdit}) {
-        form->msx2PlusRadio->select();
+    for (QWidget* over : std::initializer_list<QWidget*>{Part<platform::Button>(*form, "runButton"),
+                                                         Part<platform::Edit>(*form, "driveBEdit")}) {
+        Part<platform::RadioButton>(*form, "msx2PlusRadio")->setChecked(true);
         EXPECT_TRUE(DragFiles(over, {QDir::toNativeSeparators(path(Q("set.PLR")))}).dropTaken);
         EXPECT_EQ(OptionBytes(form->settings()), bytes);
-        EXPECT_EQ(form->tapeEdit->text(), QString());
+        EXPECT_EQ(Part<platform::Edit>(*form, "tapeEdit")->text(), QString());
     }
     EXPECT_TRUE(Services().messages.empty());
 
     // One that cannot be read changes nothing and says so.
     const QString missing = QDir::toNativeSeparators(path(Q("gone.plr")));
-    form->driveAEdit->setText(Q("kept.dsk"));
-    EXPECT_TRUE(DragFiles(form->runButton, {missing}).dropTaken);
-    EXPECT_EQ(form->driveAEdit->text(), Q("kept.dsk"));
+    Part<platform::Edit>(*form, "driveAEdit")->setText(Q("kept.dsk"));
+    EXPECT_TRUE(DragFiles(Part<platform::Button>(*form, "runButton"), {missing}).dropTaken);
+    EXPECT_EQ(Part<platform::Edit>(*form, "driveAEdit")->text(), Q("kept.dsk"));
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].startsWith(missing + Q(" を読み込めませんでした。"))) << Services().messages[0].toStdString();
@@ -192,10 +197,12 @@ TEST_F(DragAndDrop, TheDragShowsWhetherTheDropWillBeTaken) {
     QMimeData romFile;
     romFile.setUrls({QUrl::fromLocalFile(rom)});
     const Case refused[] = {
-        {"a folder only, on the window", form->runButton, &folderOnly, kFileManagerActions},
-        {"a folder only, on a media field", form->cartridge1Edit, &folderOnly, kFileManagerActions},
-        {"a web address", form->runButton, &webLink, kFileManagerActions},
-        {"a move only, which would take the file away", form->runButton, &romFile, Qt::MoveAction},
+        {"a folder only, on the window", Part<platform::Button>(*form, "runButton"), &folderOnly, kFileManagerActions},
+        {"a folder only, on a media field", Part<platform::Edit>(*form, "cartridge1Edit"), &folderOnly,
+         kFileManagerActions},
+        {"a web address", Part<platform::Button>(*form, "runButton"), &webLink, kFileManagerActions},
+        {"a move only, which would take the file away", Part<platform::Button>(*form, "runButton"), &romFile,
+         Qt::MoveAction},
     };
     for (const Case& test : refused) {
         SCOPED_TRACE(test.name);
@@ -203,11 +210,12 @@ TEST_F(DragAndDrop, TheDragShowsWhetherTheDropWillBeTaken) {
         EXPECT_FALSE(result.enterTaken);
         EXPECT_FALSE(result.dropTaken);
     }
-    EXPECT_EQ(form->cartridge1Edit->text(), QString());
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge1Edit")->text(), QString());
 
     // A link is taken when copying is not offered; the file stays where it is.
-    EXPECT_EQ(Drag(form->runButton, romFile, Qt::LinkAction | Qt::MoveAction).action, Qt::LinkAction);
-    EXPECT_EQ(form->cartridge1Edit->text(), rom);
+    EXPECT_EQ(Drag(Part<platform::Button>(*form, "runButton"), romFile, Qt::LinkAction | Qt::MoveAction).action,
+              Qt::LinkAction);
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge1Edit")->text(), rom);
     EXPECT_TRUE(QFileInfo::exists(rom));
     EXPECT_TRUE(Services().messages.empty());
 }
@@ -215,16 +223,16 @@ TEST_F(DragAndDrop, TheDragShowsWhetherTheDropWillBeTaken) {
 TEST_F(DragAndDrop, TextDraggedOntoAFieldIsStillText) {
     QMimeData text;
     text.setText(Q("120"));
-    form->cpuSpeedEdit->setText(QString());
-    const DragResult result = Drag(form->cpuSpeedEdit, text);
+    Part<platform::Edit>(*form, "cpuSpeedEdit")->setText(QString());
+    const DragResult result = Drag(Part<platform::Edit>(*form, "cpuSpeedEdit"), text);
     EXPECT_TRUE(result.dropTaken);
-    EXPECT_EQ(form->cpuSpeedEdit->text(), Q("120"));
+    EXPECT_EQ(Part<platform::Edit>(*form, "cpuSpeedEdit")->text(), Q("120"));
 
     // A file dragged onto the same field is no text for it.
     const QString rom = file(Q("a.rom"));
-    EXPECT_TRUE(DragFiles(form->cpuSpeedEdit, {rom}).dropTaken);
-    EXPECT_EQ(form->cpuSpeedEdit->text(), Q("120"));
-    EXPECT_EQ(form->cartridge1Edit->text(), rom);
+    EXPECT_TRUE(DragFiles(Part<platform::Edit>(*form, "cpuSpeedEdit"), {rom}).dropTaken);
+    EXPECT_EQ(Part<platform::Edit>(*form, "cpuSpeedEdit")->text(), Q("120"));
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge1Edit")->text(), rom);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // clicks on buttons and radio buttons, double clicks on the media fields,
 // typing, Enter and Tab in the numeric fields. The window starts with its
 // design values (no preferences file) and scripted dialogs.
+#include "platform/controls.h"
 #include "support/scripted_services.h"
 #include "ui/main_window.h"
+#include "ui/window_parts.h"
 
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -22,14 +24,12 @@
 
 namespace {
 
-using testing_support::Services;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing_support::Part;
+using testing_support::Services;
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
-
-template <typename T>
-using Member = T* Ui::MainWindow::*;
 
 class EditingRulesTest : public ::testing::Test {
 protected:
@@ -45,8 +45,9 @@ protected:
     // Brings the page holding the widget to the front, as the user would
     // before using it.
     void showPageOf(QWidget* widget) {
-        for (int i = 0; i < form->settingsPages->count(); ++i) {
-            if (form->settingsPages->widget(i)->isAncestorOf(widget)) form->settingsPages->setCurrentIndex(i);
+        for (int i = 0; i < Part<QTabWidget>(*form, "settingsPages")->count(); ++i) {
+            if (Part<QTabWidget>(*form, "settingsPages")->widget(i)->isAncestorOf(widget))
+                Part<QTabWidget>(*form, "settingsPages")->setCurrentIndex(i);
         }
         ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
     }
@@ -92,9 +93,10 @@ protected:
 
 struct Slot {
     const char* name;
-    Member<platform::Edit> field;
-    Member<platform::Button> browse;
-    Member<platform::Button> clear;
+    // The controls' object names: the field, its browse and clear buttons.
+    const char* field;
+    const char* browse;
+    const char* clear;
     platform::FileDialog MainWindow::*dialog;
     std::string prefs::PreferenceStrings::*folder;
     const char* title;
@@ -106,35 +108,37 @@ struct Slot {
 void PrintTo(const Slot& slot, std::ostream* out) { *out << slot.name; }
 
 const Slot kSlots[] = {
-    {"Cartridge1", &MainWindow::cartridge1Edit, &MainWindow::browseCartridge1Button, &MainWindow::clearCartridge1Button, &MainWindow::cartridge1Dialog,
+    {"Cartridge1", "cartridge1Edit", "browseCartridge1Button", "clearCartridge1Button", &MainWindow::cartridge1Dialog,
      &prefs::PreferenceStrings::romFolder, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
      "rom", "rom"},
-    {"Cartridge2", &MainWindow::cartridge2Edit, &MainWindow::browseCartridge2Button, &MainWindow::clearCartridge2Button, &MainWindow::cartridge2Dialog,
+    {"Cartridge2", "cartridge2Edit", "browseCartridge2Button", "clearCartridge2Button", &MainWindow::cartridge2Dialog,
      &prefs::PreferenceStrings::romFolder, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
      "rom", "rom"},
-    {"DriveA", &MainWindow::driveAEdit, &MainWindow::browseDriveAButton, &MainWindow::clearDriveAButton, &MainWindow::driveADialog,
+    {"DriveA", "driveAEdit", "browseDriveAButton", "clearDriveAButton", &MainWindow::driveADialog,
      &prefs::PreferenceStrings::diskFolder, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk",
      "dsk"},
-    {"DriveB", &MainWindow::driveBEdit, &MainWindow::browseDriveBButton, &MainWindow::clearDriveBButton, &MainWindow::driveBDialog,
+    {"DriveB", "driveBEdit", "browseDriveBButton", "clearDriveBButton", &MainWindow::driveBDialog,
      &prefs::PreferenceStrings::diskFolder, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk",
      "dsk"},
-    {"Tape", &MainWindow::tapeEdit, &MainWindow::browseTapeButton, &MainWindow::clearTapeButton, &MainWindow::tapeDialog,
-     &prefs::PreferenceStrings::tapeFolder, "カセットテープのイメージファイルを選択してください",
-     "CASETTE Image|*.cas", "cas", "cas"},
+    {"Tape", "tapeEdit", "browseTapeButton", "clearTapeButton", &MainWindow::tapeDialog,
+     &prefs::PreferenceStrings::tapeFolder, "カセットテープのイメージファイルを選択してください", "CASETTE Image|*.cas",
+     "cas", "cas"},
 };
 
 class MediaSlotTest : public EditingRulesTest, public ::testing::WithParamInterface<Slot> {
 protected:
     // Every slot holds a path of its own, so a write into the wrong field shows.
     void fillAllSlots() {
-        for (const Slot& slot : kSlots) (form.get()->*slot.field)->setText(QStringLiteral("/old/%1").arg(slot.name));
+        for (const Slot& slot : kSlots)
+            Part<platform::Edit>(*form, slot.field)->setText(QStringLiteral("/old/%1").arg(slot.name));
     }
 
     // Fields of the other slots must be as fillAllSlots left them.
     void expectOtherSlotsUntouched(const Slot& mine) {
         for (const Slot& slot : kSlots) {
             if (slot.field == mine.field) continue;
-            EXPECT_EQ((form.get()->*slot.field)->text(), QStringLiteral("/old/%1").arg(slot.name)) << slot.name;
+            EXPECT_EQ(Part<platform::Edit>(*form, slot.field)->text(), QStringLiteral("/old/%1").arg(slot.name))
+                << slot.name;
         }
     }
 };
@@ -149,12 +153,12 @@ TEST_P(MediaSlotTest, BrowseAndDoubleClickOpenTheSlotsDialogAndReplaceTheField) 
     const prefs::PreferenceStrings before = strings;
     const QString folder = QString::fromStdString(strings.*slot.folder);
     fillAllSlots();
-    platform::Edit* field = form.get()->*slot.field;
+    platform::Edit* field = Part<platform::Edit>(*form, slot.field);
     const QString first = QStringLiteral("/images/first.%1").arg(slot.ext);
     const QString second = QStringLiteral("/images/second.%1").arg(slot.ext);
     Services().fileAnswers = {first, second};
 
-    click(form.get()->*slot.browse);
+    click(Part<platform::Button>(*form, slot.browse));
 
     ASSERT_EQ(Services().dialogs.size(), 1u);
     const platform::FileDialog& shown = Services().dialogs[0].dialog;
@@ -189,23 +193,23 @@ TEST_P(MediaSlotTest, BrowseAndDoubleClickOpenTheSlotsDialogAndReplaceTheField) 
 TEST_P(MediaSlotTest, ClearEmptiesOnlyItsOwnField) {
     const Slot& slot = GetParam();
     fillAllSlots();
-    form->mapper1Combo->setItemIndex(1);
-    form->mapper2Combo->setItemIndex(2);
-    const QString rom1 = form->mapper1Combo->currentText();
-    const QString rom2 = form->mapper2Combo->currentText();
+    Part<platform::ComboBox>(*form, "mapper1Combo")->selectItem(1);
+    Part<platform::ComboBox>(*form, "mapper2Combo")->selectItem(2);
+    const QString rom1 = Part<platform::ComboBox>(*form, "mapper1Combo")->currentText();
+    const QString rom2 = Part<platform::ComboBox>(*form, "mapper2Combo")->currentText();
 
-    click(form.get()->*slot.clear);
-    EXPECT_EQ((form.get()->*slot.field)->text(), QString());
+    click(Part<platform::Button>(*form, slot.clear));
+    EXPECT_EQ(Part<platform::Edit>(*form, slot.field)->text(), QString());
     expectOtherSlotsUntouched(slot);
 
-    click(form.get()->*slot.clear);  // already empty
-    EXPECT_EQ((form.get()->*slot.field)->text(), QString());
+    click(Part<platform::Button>(*form, slot.clear));  // already empty
+    EXPECT_EQ(Part<platform::Edit>(*form, slot.field)->text(), QString());
     expectOtherSlotsUntouched(slot);
 
-    EXPECT_EQ(form->mapper1Combo->itemIndex(), 1);
-    EXPECT_EQ(form->mapper2Combo->itemIndex(), 2);
-    EXPECT_EQ(form->mapper1Combo->currentText(), rom1);
-    EXPECT_EQ(form->mapper2Combo->currentText(), rom2);
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentIndex(), 1);
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper2Combo")->currentIndex(), 2);
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentText(), rom1);
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper2Combo")->currentText(), rom2);
     EXPECT_THAT(Services().dialogs, IsEmpty());
 }
 
@@ -217,10 +221,10 @@ class Cartridge2BrowseTest : public EditingRulesTest, public ::testing::WithPara
 protected:
     void browseCartridge2() {
         if (GetParam()) {
-            showPageOf(form->cartridge2Edit);
-            QTest::mouseDClick(form->cartridge2Edit, Qt::LeftButton);
+            showPageOf(Part<platform::Edit>(*form, "cartridge2Edit"));
+            QTest::mouseDClick(Part<platform::Edit>(*form, "cartridge2Edit"), Qt::LeftButton);
         } else {
-            click(form->browseCartridge2Button);
+            click(Part<platform::Button>(*form, "browseCartridge2Button"));
         }
     }
 };
@@ -229,18 +233,18 @@ TEST_P(Cartridge2BrowseTest, FillsSlotOneWhileItIsEmpty) {
     Services().fileAnswers = {Q("/roms/one.rom"), Q("/roms/two.rom"), Q("/roms/three.rom")};
 
     browseCartridge2();
-    EXPECT_EQ(form->cartridge1Edit->text(), Q("/roms/one.rom"));
-    EXPECT_EQ(form->cartridge2Edit->text(), QString());
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge1Edit")->text(), Q("/roms/one.rom"));
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge2Edit")->text(), QString());
 
     browseCartridge2();
-    EXPECT_EQ(form->cartridge1Edit->text(), Q("/roms/one.rom"));
-    EXPECT_EQ(form->cartridge2Edit->text(), Q("/roms/two.rom"));
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge1Edit")->text(), Q("/roms/one.rom"));
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge2Edit")->text(), Q("/roms/two.rom"));
 
     // Only the empty text counts as empty: blanks fill the slot.
-    form->cartridge1Edit->setText(Q(" "));
+    Part<platform::Edit>(*form, "cartridge1Edit")->setText(Q(" "));
     browseCartridge2();
-    EXPECT_EQ(form->cartridge1Edit->text(), Q(" "));
-    EXPECT_EQ(form->cartridge2Edit->text(), Q("/roms/three.rom"));
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge1Edit")->text(), Q(" "));
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge2Edit")->text(), Q("/roms/three.rom"));
 
     // All three went through cartridge 2's dialog, which kept each name.
     ASSERT_EQ(Services().dialogs.size(), 3u);
@@ -258,37 +262,37 @@ INSTANTIATE_TEST_SUITE_P(ButtonAndDoubleClick, Cartridge2BrowseTest, ::testing::
 TEST_F(EditingRulesTest, CancelledBrowseKeepsTheFieldButTheFolderTakenFromTheEmulator) {
     prefs::PreferenceStrings& strings = form->preferenceStrings();
     strings.emulatorPath = "C:\\FMSX\\fmsx-dos.exe";
-    form->driveAEdit->setText(Q("/old/a.dsk"));
-    form->driveBEdit->setText(Q("/old/b.dsk"));
+    Part<platform::Edit>(*form, "driveAEdit")->setText(Q("/old/a.dsk"));
+    Part<platform::Edit>(*form, "driveBEdit")->setText(Q("/old/b.dsk"));
     Services().fileAnswers = {std::nullopt};  // then nothing scripted: cancel again
 
-    click(form->browseDriveAButton);
+    click(Part<platform::Button>(*form, "browseDriveAButton"));
 
     ASSERT_EQ(Services().dialogs.size(), 1u);
     EXPECT_EQ(Services().dialogs[0].dialog.initialDir, Q("C:\\FMSX\\"));
-    EXPECT_EQ(form->driveAEdit->text(), Q("/old/a.dsk"));
+    EXPECT_EQ(Part<platform::Edit>(*form, "driveAEdit")->text(), Q("/old/a.dsk"));
     EXPECT_EQ(strings.diskFolder, "C:\\FMSX\\");
     EXPECT_EQ(strings.romFolder, "");
     EXPECT_EQ(strings.tapeFolder, "");
     EXPECT_EQ(form->driveADialog.fileName, QString());
 
-    click(form->browseDriveBButton);
+    click(Part<platform::Button>(*form, "browseDriveBButton"));
 
     ASSERT_EQ(Services().dialogs.size(), 2u);
     EXPECT_EQ(Services().dialogs[1].dialog.initialDir, Q("C:\\FMSX\\"));
-    EXPECT_EQ(form->driveBEdit->text(), Q("/old/b.dsk"));
+    EXPECT_EQ(Part<platform::Edit>(*form, "driveBEdit")->text(), Q("/old/b.dsk"));
     EXPECT_EQ(strings.diskFolder, "C:\\FMSX\\");
 }
 
 TEST_F(EditingRulesTest, BrowseWithNeitherFolderNorEmulatorOpensAtTheDefaultPlace) {
     Services().fileAnswers = {Q("/somewhere/game.rom")};
 
-    click(form->browseCartridge1Button);
+    click(Part<platform::Button>(*form, "browseCartridge1Button"));
 
     ASSERT_EQ(Services().dialogs.size(), 1u);
     EXPECT_EQ(Services().dialogs[0].dialog.initialDir, QString());
     EXPECT_EQ(form->preferenceStrings().romFolder, "");
-    EXPECT_EQ(form->cartridge1Edit->text(), Q("/somewhere/game.rom"));
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge1Edit")->text(), Q("/somewhere/game.rom"));
 }
 
 // ---------------------------------------------------------- dependent controls
@@ -297,10 +301,9 @@ TEST_F(EditingRulesTest, BrowseWithNeitherFolderNorEmulatorOpensAtTheDefaultPlac
 // stereo bar and field, reverb bar and field, chorus bar and field.
 QString SoundControlsEnabled(const MainWindow& form) {
     QString states;
-    for (const QWidget* w : {static_cast<QWidget*>(form.speakerChannelsEdit), static_cast<QWidget*>(form.soundQualitySlider),
-                             static_cast<QWidget*>(form.stereoSlider), static_cast<QWidget*>(form.stereoEdit),
-                             static_cast<QWidget*>(form.reverbSlider), static_cast<QWidget*>(form.reverbEdit),
-                             static_cast<QWidget*>(form.chorusSlider), static_cast<QWidget*>(form.chorusEdit)}) {
+    for (const char* name : {"speakerChannelsEdit", "soundQualitySlider", "stereoSlider", "stereoEdit", "reverbSlider",
+                             "reverbEdit", "chorusSlider", "chorusEdit"}) {
+        const QWidget* w = Part<QWidget>(form, name);
         states += w->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     }
     return states;
@@ -310,18 +313,18 @@ enum class By { User, Code };
 
 struct RadioStep {
     By by;
-    Member<platform::RadioButton> radio;
+    const char* radio;  // object name
     const char* expected;
 };
 
 class DependentControlsTest : public EditingRulesTest {
 protected:
     void apply(const RadioStep& step) {
-        platform::RadioButton* radio = form.get()->*step.radio;
+        platform::RadioButton* radio = Part<platform::RadioButton>(*form, step.radio);
         if (step.by == By::User) {
             click(radio);
         } else {
-            radio->select();
+            radio->setChecked(true);
         }
     }
 
@@ -337,26 +340,30 @@ protected:
             }
             return QStringLiteral("%1 %2 [%3]").arg(QLatin1String(title), selected, enabled.join(QLatin1Char(' ')));
         };
-        return group("RAM", {{form->ram64KRadio, "64"}, {form->ram128KRadio, "128"}, {form->ram256KRadio, "256"}}) +
+        return group("RAM", {{Part<platform::RadioButton>(*form, "ram64KRadio"), "64"},
+                             {Part<platform::RadioButton>(*form, "ram128KRadio"), "128"},
+                             {Part<platform::RadioButton>(*form, "ram256KRadio"), "256"}}) +
                QLatin1Char(' ') +
-               group("VRAM", {{form->vram32KRadio, "32"}, {form->vram64KRadio, "64"}, {form->vram128KRadio, "128"}});
+               group("VRAM", {{Part<platform::RadioButton>(*form, "vram32KRadio"), "32"},
+                              {Part<platform::RadioButton>(*form, "vram64KRadio"), "64"},
+                              {Part<platform::RadioButton>(*form, "vram128KRadio"), "128"}});
     }
 };
 
 TEST_F(DependentControlsTest, SoundSourceEnablesItsOwnControls) {
     EXPECT_EQ(SoundControlsEnabled(*form), Q("00000000"));  // auto-detect at start
     const RadioStep steps[] = {
-        {By::User, &MainWindow::soundSourceSoundBlasterRadio, "01000000"},    // Sound Blaster: quality only
-        {By::User, &MainWindow::soundSourceAwe32Radio, "00111111"},    // SB AWE32: the six levels
-        {By::User, &MainWindow::soundSourceSilentRadio, "00000000"},    // silent
-        {By::User, &MainWindow::soundSourceSpeakerRadio, "10000000"},    // built-in speaker: channels
-        {By::User, &MainWindow::soundSourceGravisRadio, "00000000"},    // Gravis Ultrasound
-        {By::Code, &MainWindow::soundSourceAwe32Radio, "00111111"},    // a file selects SB AWE32
-        {By::Code, &MainWindow::soundSourceSoundBlasterRadio, "01000000"},
-        {By::User, &MainWindow::soundSourceAutoRadio, "00000000"},  // auto-detect
+        {By::User, "soundSourceSoundBlasterRadio", "01000000"},  // Sound Blaster: quality only
+        {By::User, "soundSourceAwe32Radio", "00111111"},         // SB AWE32: the six levels
+        {By::User, "soundSourceSilentRadio", "00000000"},        // silent
+        {By::User, "soundSourceSpeakerRadio", "10000000"},       // built-in speaker: channels
+        {By::User, "soundSourceGravisRadio", "00000000"},        // Gravis Ultrasound
+        {By::Code, "soundSourceAwe32Radio", "00111111"},         // a file selects SB AWE32
+        {By::Code, "soundSourceSoundBlasterRadio", "01000000"},
+        {By::User, "soundSourceAutoRadio", "00000000"},  // auto-detect
     };
     for (const RadioStep& step : steps) {
-        SCOPED_TRACE((form.get()->*step.radio)->objectName().toStdString());
+        SCOPED_TRACE(Part<platform::RadioButton>(*form, step.radio)->objectName().toStdString());
         apply(step);
         EXPECT_EQ(SoundControlsEnabled(*form), Q(step.expected));
     }
@@ -365,30 +372,31 @@ TEST_F(DependentControlsTest, SoundSourceEnablesItsOwnControls) {
 TEST_F(DependentControlsTest, VersionPresetsMemoryOnlyWhenItChanges) {
     EXPECT_EQ(memory(), Q("RAM 128KB [64 128 256] VRAM 128KB [32 64 128]"));  // start state
     const RadioStep steps[] = {
-        {By::User, &MainWindow::ram256KRadio, "RAM 256KB [64 128 256] VRAM 128KB [32 64 128]"},
-        {By::User, &MainWindow::vram64KRadio, "RAM 256KB [64 128 256] VRAM 64KB [32 64 128]"},
-        {By::User, &MainWindow::msx1Radio, "RAM 64KB [64 128 256] VRAM 32KB [32]"},
+        {By::User, "ram256KRadio", "RAM 256KB [64 128 256] VRAM 128KB [32 64 128]"},
+        {By::User, "vram64KRadio", "RAM 256KB [64 128 256] VRAM 64KB [32 64 128]"},
+        {By::User, "msx1Radio", "RAM 64KB [64 128 256] VRAM 32KB [32]"},
         // Back to MSX2: the preset, not the earlier choices.
-        {By::User, &MainWindow::msx2Radio, "RAM 128KB [64 128 256] VRAM 128KB [64 128]"},
-        {By::User, &MainWindow::ram256KRadio, "RAM 256KB [64 128 256] VRAM 128KB [64 128]"},
-        {By::User, &MainWindow::vram64KRadio, "RAM 256KB [64 128 256] VRAM 64KB [64 128]"},
+        {By::User, "msx2Radio", "RAM 128KB [64 128 256] VRAM 128KB [64 128]"},
+        {By::User, "ram256KRadio", "RAM 256KB [64 128 256] VRAM 128KB [64 128]"},
+        {By::User, "vram64KRadio", "RAM 256KB [64 128 256] VRAM 64KB [64 128]"},
         // Clicking the selected version changes nothing.
-        {By::User, &MainWindow::msx2Radio, "RAM 256KB [64 128 256] VRAM 64KB [64 128]"},
+        {By::User, "msx2Radio", "RAM 256KB [64 128 256] VRAM 64KB [64 128]"},
         // MSX2 to MSX2+ presets as well.
-        {By::User, &MainWindow::msx2PlusRadio, "RAM 128KB [64 128 256] VRAM 128KB [64 128]"},
-        {By::User, &MainWindow::vram64KRadio, "RAM 128KB [64 128 256] VRAM 64KB [64 128]"},
+        {By::User, "msx2PlusRadio", "RAM 128KB [64 128 256] VRAM 128KB [64 128]"},
+        {By::User, "vram64KRadio", "RAM 128KB [64 128 256] VRAM 64KB [64 128]"},
         // Code selecting a version runs the rule too, but not on reselecting.
-        {By::Code, &MainWindow::msx2PlusRadio, "RAM 128KB [64 128 256] VRAM 64KB [64 128]"},
-        {By::Code, &MainWindow::msx1Radio, "RAM 64KB [64 128 256] VRAM 32KB [32]"},
-        {By::User, &MainWindow::ram256KRadio, "RAM 256KB [64 128 256] VRAM 32KB [32]"},
-        {By::Code, &MainWindow::msx1Radio, "RAM 256KB [64 128 256] VRAM 32KB [32]"},
-        {By::Code, &MainWindow::msx2Radio, "RAM 128KB [64 128 256] VRAM 128KB [64 128]"},
+        {By::Code, "msx2PlusRadio", "RAM 128KB [64 128 256] VRAM 64KB [64 128]"},
+        {By::Code, "msx1Radio", "RAM 64KB [64 128 256] VRAM 32KB [32]"},
+        {By::User, "ram256KRadio", "RAM 256KB [64 128 256] VRAM 32KB [32]"},
+        {By::Code, "msx1Radio", "RAM 256KB [64 128 256] VRAM 32KB [32]"},
+        {By::Code, "msx2Radio", "RAM 128KB [64 128 256] VRAM 128KB [64 128]"},
     };
     for (const RadioStep& step : steps) {
-        SCOPED_TRACE((form.get()->*step.radio)->objectName().toStdString() + (step.by == By::Code ? " by code" : ""));
+        SCOPED_TRACE(Part<platform::RadioButton>(*form, step.radio)->objectName().toStdString() +
+                     (step.by == By::Code ? " by code" : ""));
         apply(step);
         EXPECT_EQ(memory(), Q(step.expected));
-        EXPECT_TRUE((form.get()->*step.radio)->isChecked());
+        EXPECT_TRUE(Part<platform::RadioButton>(*form, step.radio)->isChecked());
     }
 }
 
@@ -408,12 +416,12 @@ constexpr int kDesignMax = 500;
 
 struct FieldCase {
     const char* name;
-    Member<platform::Edit> field;
+    const char* field;    // object name
     int speed;            // the CPU speed bar's position, set first
     int maximum;          // and its maximum
     const char* preset;   // text put into the field by code (as a file can), or nullptr
     const char* typed;    // the whole text typed by the user, or nullptr
-    Member<platform::Button> button;  // clicked instead of a commit, or nullptr
+    const char* button;   // the button clicked instead of a commit, or nullptr
     Numbers expected;
     const char* error;  // the error box's text, or nullptr for none
 };
@@ -423,21 +431,22 @@ void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.name; }
 class NumericFieldTest : public EditingRulesTest {
 protected:
     void arrange(const FieldCase& c) {
-        form->cpuSpeedSlider->setMax(c.maximum);
-        form->cpuSpeedSlider->setPosition(c.speed);
-        ASSERT_EQ(form->cpuSpeedEdit->text(), QString::number(form->cpuSpeedSlider->position()));
-        platform::Edit* field = form.get()->*c.field;
+        Part<platform::TrackBar>(*form, "cpuSpeedSlider")->setMaximumAboveMinimum(c.maximum);
+        Part<platform::TrackBar>(*form, "cpuSpeedSlider")->setValue(c.speed);
+        ASSERT_EQ(Part<platform::Edit>(*form, "cpuSpeedEdit")->text(),
+                  QString::number(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->value()));
+        platform::Edit* field = Part<platform::Edit>(*form, c.field);
         if (c.preset) field->setText(Q(c.preset));
         if (c.typed) retype(field, Q(c.typed));
     }
 
     void expectNumbers(const FieldCase& c) {
-        EXPECT_EQ(form->cpuSpeedSlider->position(), c.expected.speed);
-        EXPECT_EQ(form->cpuSpeedSlider->max(), c.expected.maximum);
-        EXPECT_EQ(form->cpuSpeedSlider->minimum(), 0);
-        EXPECT_EQ(form->cpuSpeedEdit->text(), Q(c.expected.speedText));
-        EXPECT_EQ(form->maxSpeedEdit->text(), Q(c.expected.maxText));
-        EXPECT_EQ(form->updatePeriodEdit->text(), Q(c.expected.periodText));
+        EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->value(), c.expected.speed);
+        EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->maximum(), c.expected.maximum);
+        EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->minimum(), 0);
+        EXPECT_EQ(Part<platform::Edit>(*form, "cpuSpeedEdit")->text(), Q(c.expected.speedText));
+        EXPECT_EQ(Part<platform::Edit>(*form, "maxSpeedEdit")->text(), Q(c.expected.maxText));
+        EXPECT_EQ(Part<platform::Edit>(*form, "updatePeriodEdit")->text(), Q(c.expected.periodText));
         if (c.error) {
             EXPECT_THAT(Services().errorBoxes, ElementsAre(Q(c.error)));
         } else {
@@ -446,9 +455,9 @@ protected:
     }
 };
 
-constexpr Member<platform::Edit> kSpeed = &MainWindow::cpuSpeedEdit;
-constexpr Member<platform::Edit> kMax = &MainWindow::maxSpeedEdit;
-constexpr Member<platform::Edit> kPeriod = &MainWindow::updatePeriodEdit;
+constexpr const char* kSpeed = "cpuSpeedEdit";
+constexpr const char* kMax = "maxSpeedEdit";
+constexpr const char* kPeriod = "updatePeriodEdit";
 
 // Committed by Enter and by leaving the field; each case runs both ways.
 const FieldCase kCommits[] = {
@@ -492,7 +501,7 @@ TEST_P(CommitTest, FieldSettlesOnCommit) {
     const auto& [c, commit] = GetParam();
     arrange(c);
     ASSERT_FALSE(HasFatalFailure());
-    platform::Edit* field = form.get()->*c.field;
+    platform::Edit* field = Part<platform::Edit>(*form, c.field);
     if (!field->hasFocus()) focus(field);
     ASSERT_THAT(Services().errorBoxes, IsEmpty());
 
@@ -516,36 +525,109 @@ INSTANTIATE_TEST_SUITE_P(
 // Buttons clicked while the focus is elsewhere, so no field commit comes first.
 const FieldCase kButtons[] = {
     // At the ends of the range a step only brings the field into step.
-    {"CpuDownAtZero", kSpeed, 0, 500, "7", nullptr, &MainWindow::cpuSpeedDown1Button, {0, 500, "0", "500", "2"}, nullptr},
-    {"CpuDown", kSpeed, 100, 500, nullptr, nullptr, &MainWindow::cpuSpeedDown1Button, {99, 500, "99", "500", "2"}, nullptr},
-    {"CpuDown2AtFive", kSpeed, 5, 500, nullptr, nullptr, &MainWindow::cpuSpeedDown10Button, {0, 500, "0", "500", "2"}, nullptr},
-    {"CpuUp2NearMax", kSpeed, 497, 500, nullptr, nullptr, &MainWindow::cpuSpeedUp10Button, {500, 500, "500", "500", "2"}, nullptr},
-    {"CpuUpAtMax", kSpeed, 500, 500, "499", nullptr, &MainWindow::cpuSpeedUp1Button, {500, 500, "500", "500", "2"}, nullptr},
+    {"CpuDownAtZero", kSpeed, 0, 500, "7", nullptr, "cpuSpeedDown1Button", {0, 500, "0", "500", "2"}, nullptr},
+    {"CpuDown", kSpeed, 100, 500, nullptr, nullptr, "cpuSpeedDown1Button", {99, 500, "99", "500", "2"}, nullptr},
+    {"CpuDown2AtFive", kSpeed, 5, 500, nullptr, nullptr, "cpuSpeedDown10Button", {0, 500, "0", "500", "2"}, nullptr},
+    {"CpuUp2NearMax", kSpeed, 497, 500, nullptr, nullptr, "cpuSpeedUp10Button", {500, 500, "500", "500", "2"}, nullptr},
+    {"CpuUpAtMax", kSpeed, 500, 500, "499", nullptr, "cpuSpeedUp1Button", {500, 500, "500", "500", "2"}, nullptr},
 
-    {"SetMax", kMax, 400, 500, "300", nullptr, &MainWindow::maxSpeedApplyButton, {300, 300, "300", "300", "2"}, nullptr},
-    {"SetMaxSixDigits", kMax, 100, 500, "123456", nullptr, &MainWindow::maxSpeedApplyButton, {100, 99999, "100", "99999", "2"},
+    {"SetMax", kMax, 400, 500, "300", nullptr, "maxSpeedApplyButton", {300, 300, "300", "300", "2"}, nullptr},
+    {"SetMaxSixDigits",
+     kMax,
+     100,
+     500,
+     "123456",
+     nullptr,
+     "maxSpeedApplyButton",
+     {100, 99999, "100", "99999", "2"},
      nullptr},
     // "設定" does not refill an empty field.
-    {"SetMaxEmpty", kMax, 100, 500, "", nullptr, &MainWindow::maxSpeedApplyButton, {100, 500, "100", "", "2"},
+    {"SetMaxEmpty",
+     kMax,
+     100,
+     500,
+     "",
+     nullptr,
+     "maxSpeedApplyButton",
+     {100, 500, "100", "", "2"},
      "'' は整数ではありません."},
 
-    {"PeriodDown", kPeriod, 100, 500, "5", nullptr, &MainWindow::updatePeriodDownButton, {100, 500, "100", "500", "4"}, nullptr},
-    {"PeriodDownLeadingZeros", kPeriod, 100, 500, "007", nullptr, &MainWindow::updatePeriodDownButton, {100, 500, "100", "500", "6"},
+    {"PeriodDown", kPeriod, 100, 500, "5", nullptr, "updatePeriodDownButton", {100, 500, "100", "500", "4"}, nullptr},
+    {"PeriodDownLeadingZeros",
+     kPeriod,
+     100,
+     500,
+     "007",
+     nullptr,
+     "updatePeriodDownButton",
+     {100, 500, "100", "500", "6"},
      nullptr},
-    {"PeriodDownAtOne", kPeriod, 100, 500, "1", nullptr, &MainWindow::updatePeriodDownButton, {100, 500, "100", "500", "1"}, nullptr},
-    {"PeriodUpAtMax", kPeriod, 100, 500, "999", nullptr, &MainWindow::updatePeriodUpButton, {100, 500, "100", "500", "999"}, nullptr},
-    {"PeriodUpAtZero", kPeriod, 100, 500, "0", nullptr, &MainWindow::updatePeriodUpButton, {100, 500, "100", "500", "1"}, nullptr},
-    {"PeriodDownEmpty", kPeriod, 100, 500, "", nullptr, &MainWindow::updatePeriodDownButton, {100, 500, "100", "500", ""},
+    {"PeriodDownAtOne",
+     kPeriod,
+     100,
+     500,
+     "1",
+     nullptr,
+     "updatePeriodDownButton",
+     {100, 500, "100", "500", "1"},
+     nullptr},
+    {"PeriodUpAtMax",
+     kPeriod,
+     100,
+     500,
+     "999",
+     nullptr,
+     "updatePeriodUpButton",
+     {100, 500, "100", "500", "999"},
+     nullptr},
+    {"PeriodUpAtZero", kPeriod, 100, 500, "0", nullptr, "updatePeriodUpButton", {100, 500, "100", "500", "1"}, nullptr},
+    {"PeriodDownEmpty",
+     kPeriod,
+     100,
+     500,
+     "",
+     nullptr,
+     "updatePeriodDownButton",
+     {100, 500, "100", "500", ""},
      "'' は整数ではありません."},
-    {"PeriodUpEmpty", kPeriod, 100, 500, "", nullptr, &MainWindow::updatePeriodUpButton, {100, 500, "100", "500", ""},
+    {"PeriodUpEmpty",
+     kPeriod,
+     100,
+     500,
+     "",
+     nullptr,
+     "updatePeriodUpButton",
+     {100, 500, "100", "500", ""},
      "'' は整数ではありません."},
-    {"PeriodUpNotInteger", kPeriod, 100, 500, "abc", nullptr, &MainWindow::updatePeriodUpButton, {100, 500, "100", "500", "abc"},
+    {"PeriodUpNotInteger",
+     kPeriod,
+     100,
+     500,
+     "abc",
+     nullptr,
+     "updatePeriodUpButton",
+     {100, 500, "100", "500", "abc"},
      "'abc' は整数ではありません."},
 
     // Clicking a button takes the focus, so the field typed in commits first:
     // an emptied field is refilled before the button reads it.
-    {"TypedEmptyMaxThenSet", kMax, 100, 500, nullptr, "", &MainWindow::maxSpeedApplyButton, {100, 500, "100", "500", "2"}, nullptr},
-    {"TypedEmptyPeriodThenUp", kPeriod, 100, 500, nullptr, "", &MainWindow::updatePeriodUpButton, {100, 500, "100", "500", "3"},
+    {"TypedEmptyMaxThenSet",
+     kMax,
+     100,
+     500,
+     nullptr,
+     "",
+     "maxSpeedApplyButton",
+     {100, 500, "100", "500", "2"},
+     nullptr},
+    {"TypedEmptyPeriodThenUp",
+     kPeriod,
+     100,
+     500,
+     nullptr,
+     "",
+     "updatePeriodUpButton",
+     {100, 500, "100", "500", "3"},
      nullptr},
 };
 
@@ -557,7 +639,7 @@ TEST_P(ButtonTest, ButtonStepsOrSetsTheField) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_THAT(Services().errorBoxes, IsEmpty());
 
-    click(form.get()->*c.button);
+    click(Part<platform::Button>(*form, c.button));
 
     expectNumbers(c);
 }
@@ -566,12 +648,12 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest, ::testing::ValuesIn(kButtons),
                          [](const ::testing::TestParamInfo<FieldCase>& param) { return std::string(param.param.name); });
 
 TEST_F(NumericFieldTest, UntilCommittedTheCpuSpeedFieldLeavesTheBarAlone) {
-    retype(form->cpuSpeedEdit, Q("250"));
-    EXPECT_EQ(form->cpuSpeedSlider->position(), kDesignSpeed);
-    EXPECT_EQ(form->cpuSpeedSlider->max(), kDesignMax);
-    QTest::keyClick(form->cpuSpeedEdit, Qt::Key_Return);
-    EXPECT_EQ(form->cpuSpeedSlider->position(), 250);
-    EXPECT_EQ(form->cpuSpeedEdit->text(), Q("250"));
+    retype(Part<platform::Edit>(*form, "cpuSpeedEdit"), Q("250"));
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->value(), kDesignSpeed);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->maximum(), kDesignMax);
+    QTest::keyClick(Part<platform::Edit>(*form, "cpuSpeedEdit"), Qt::Key_Return);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->value(), 250);
+    EXPECT_EQ(Part<platform::Edit>(*form, "cpuSpeedEdit")->text(), Q("250"));
     // Enter in a field presses no button (Run would beep without an emulator).
     EXPECT_EQ(Services().beeps, 0);
     EXPECT_THAT(Services().errorBoxes, IsEmpty());
@@ -580,17 +662,17 @@ TEST_F(NumericFieldTest, UntilCommittedTheCpuSpeedFieldLeavesTheBarAlone) {
 // The SB AWE32 levels follow each keystroke; each pair works alike.
 struct Level {
     const char* name;
-    Member<platform::TrackBar> bar;
-    Member<platform::Edit> field;
+    const char* bar;  // object names
+    const char* field;
     int design;  // the bar's position at start
 };
 
 void PrintTo(const Level& level, std::ostream* out) { *out << level.name; }
 
 const Level kLevels[] = {
-    {"Stereo", &MainWindow::stereoSlider, &MainWindow::stereoEdit, 0},
-    {"Reverb", &MainWindow::reverbSlider, &MainWindow::reverbEdit, 7},
-    {"Chorus", &MainWindow::chorusSlider, &MainWindow::chorusEdit, 0},
+    {"Stereo", "stereoSlider", "stereoEdit", 0},
+    {"Reverb", "reverbSlider", "reverbEdit", 7},
+    {"Chorus", "chorusSlider", "chorusEdit", 0},
 };
 
 class LevelTest : public EditingRulesTest, public ::testing::WithParamInterface<Level> {
@@ -598,11 +680,11 @@ protected:
     void SetUp() override {
         EditingRulesTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        click(form->soundSourceAwe32Radio);  // the levels are enabled for SB AWE32 only
-        bar = form.get()->*GetParam().bar;
-        field = form.get()->*GetParam().field;
+        click(Part<platform::RadioButton>(*form, "soundSourceAwe32Radio"));  // the levels are enabled for SB AWE32 only
+        bar = Part<platform::TrackBar>(*form, GetParam().bar);
+        field = Part<platform::Edit>(*form, GetParam().field);
         ASSERT_TRUE(field->isEnabled());
-        ASSERT_EQ(bar->position(), GetParam().design);
+        ASSERT_EQ(bar->value(), GetParam().design);
         ASSERT_EQ(field->text(), QString::number(GetParam().design));
     }
 
@@ -612,29 +694,29 @@ protected:
 
 TEST_P(LevelTest, TypingAboveTheRangeSettlesAtTheTop) {
     retype(field, Q("4"));
-    EXPECT_EQ(bar->position(), 4);
+    EXPECT_EQ(bar->value(), 4);
     QTest::keyClicks(field, Q("2"));
-    EXPECT_EQ(bar->position(), 42);
+    EXPECT_EQ(bar->value(), 42);
     EXPECT_EQ(field->text(), Q("42"));
 
     focus(field);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, Q("150"));
     EXPECT_EQ(field->text(), Q("100"));
-    EXPECT_EQ(bar->position(), 100);
+    EXPECT_EQ(bar->value(), 100);
     EXPECT_THAT(Services().errorBoxes, IsEmpty());
 
     // The bar moved by the user writes its field.
     bar->setFocus();
     QTest::keyClick(bar, Qt::Key_Left);
-    EXPECT_EQ(bar->position(), 99);
+    EXPECT_EQ(bar->value(), 99);
     EXPECT_EQ(field->text(), Q("99"));
 }
 
 TEST_P(LevelTest, DeletingEveryDigitLeavesTheBarWhereItWas) {
     retype(field, QString());
     EXPECT_EQ(field->text(), QString());
-    EXPECT_EQ(bar->position(), GetParam().design);
+    EXPECT_EQ(bar->value(), GetParam().design);
     EXPECT_THAT(Services().errorBoxes, IsEmpty());
 }
 
@@ -644,7 +726,7 @@ TEST_P(LevelTest, ALoneMinusSignIsReportedAtOnce) {
     QTest::keyClick(field, Qt::Key_Minus);
     EXPECT_EQ(field->text(), Q("-"));
     EXPECT_THAT(Services().errorBoxes, ElementsAre(Q("'-' は整数ではありません.")));
-    EXPECT_EQ(bar->position(), GetParam().design);
+    EXPECT_EQ(bar->value(), GetParam().design);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTest, ::testing::ValuesIn(kLevels),
@@ -653,15 +735,18 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelTest, ::testing::ValuesIn(kLevels),
 // An input method in full-width mode types full-width digits and signs: every
 // numeric field takes them as ASCII, at once.
 TEST_F(EditingRulesTest, FullWidthDigitsTypedIntoANumericFieldBecomeAscii) {
-    click(form->soundSourceAwe32Radio);
+    click(Part<platform::RadioButton>(*form, "soundSourceAwe32Radio"));
     const struct {
         platform::Edit* field;
         const char* typed;
         const char* shown;
     } cases[] = {
-        {form->cpuSpeedEdit, "２５０", "250"},  {form->maxSpeedEdit, "７００", "700"},
-        {form->updatePeriodEdit, "３", "3"},    {form->stereoEdit, "４２", "42"},
-        {form->reverbEdit, "１５０", "100"},    {form->chorusEdit, "９", "9"},
+        {Part<platform::Edit>(*form, "cpuSpeedEdit"), "２５０", "250"},
+        {Part<platform::Edit>(*form, "maxSpeedEdit"), "７００", "700"},
+        {Part<platform::Edit>(*form, "updatePeriodEdit"), "３", "3"},
+        {Part<platform::Edit>(*form, "stereoEdit"), "４２", "42"},
+        {Part<platform::Edit>(*form, "reverbEdit"), "１５０", "100"},
+        {Part<platform::Edit>(*form, "chorusEdit"), "９", "9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field->objectName().toStdString());
@@ -673,19 +758,19 @@ TEST_F(EditingRulesTest, FullWidthDigitsTypedIntoANumericFieldBecomeAscii) {
         QTest::keyClick(c.field, Qt::Key_Return);
         EXPECT_EQ(c.field->text(), Q(c.shown));
     }
-    EXPECT_EQ(form->cpuSpeedSlider->position(), 250);
-    EXPECT_EQ(form->cpuSpeedSlider->max(), 700);
-    EXPECT_EQ(form->stereoSlider->position(), 42);
-    EXPECT_EQ(form->reverbSlider->position(), 100);
-    EXPECT_EQ(form->chorusSlider->position(), 9);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->value(), 250);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->maximum(), 700);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "stereoSlider")->value(), 42);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "reverbSlider")->value(), 100);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "chorusSlider")->value(), 9);
     EXPECT_THAT(Services().errorBoxes, IsEmpty());
 }
 
 // Typed digits must be ASCII for the conversion, so the field asks the input
 // method for Latin digits while it has the focus.
 TEST_F(EditingRulesTest, MaxSpeedFieldAsksTheInputMethodForLatinDigits) {
-    focus(form->maxSpeedEdit);
-    ASSERT_EQ(QGuiApplication::focusObject(), form->maxSpeedEdit);
+    focus(Part<platform::Edit>(*form, "maxSpeedEdit"));
+    ASSERT_EQ(QGuiApplication::focusObject(), Part<platform::Edit>(*form, "maxSpeedEdit"));
     QInputMethodQueryEvent query(Qt::ImHints);
     QCoreApplication::sendEvent(QGuiApplication::focusObject(), &query);
     const auto hints = static_cast<Qt::InputMethodHints>(query.value(Qt::ImHints).toInt());

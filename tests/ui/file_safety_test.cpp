@@ -2,9 +2,11 @@
 // the old file and say why; files are written back in the code page they
 // were read in, byte for byte; one-line fields take a paste's first line.
 #include "platform/bytes.h"
+#include "platform/controls.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
+#include "ui/window_parts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,6 +31,7 @@ namespace {
 using testing_support::FileBytes;
 using testing_support::FileSizeLimit;
 using testing_support::OptionBytes;
+using testing_support::Part;
 using testing_support::Services;
 using testing_support::WriteFileBytes;
 
@@ -64,7 +67,7 @@ protected:
     void load(const std::string& bytes) {
         WriteFileBytes(path("in.plr"), bytes);
         Services().fileAnswers.push_back(path("in.plr"));
-        form->loadButton->click();
+        Part<platform::Button>(*form, "loadButton")->click();
     }
 
     QTemporaryDir dir;
@@ -87,16 +90,17 @@ const Writer kWriters[] = {
     {"Save", "old.plr",
      [](MainWindow& f, const QString& target) {
          Services().fileAnswers.push_back(target);
-         f.saveButton->click();
+         Part<platform::Button>(f, "saveButton")->click();
      }},
-    {"MakeDefault", "Pelarune.dat", [](MainWindow& f, const QString&) { f.makeDefaultAction->trigger(); }},
-    {"Run", "emu/Pelarune.tmp", [](MainWindow& f, const QString&) { f.runButton->click(); }},
-    {"DosEnvironmentChange", "Pelarune.ini", [](MainWindow& f, const QString&) { f.startDirectAction->trigger(); },
-     true},
+    {"MakeDefault", "Pelarune.dat",
+     [](MainWindow& f, const QString&) { Part<QAction>(f, "makeDefaultAction")->trigger(); }},
+    {"Run", "emu/Pelarune.tmp", [](MainWindow& f, const QString&) { Part<platform::Button>(f, "runButton")->click(); }},
+    {"DosEnvironmentChange", "Pelarune.ini",
+     [](MainWindow& f, const QString&) { Part<QAction>(f, "startDirectAction")->trigger(); }, true},
     {"RunWithANewImage", "Pelarune.ini",
      [](MainWindow& f, const QString&) {
-         f.cartridge1Edit->setText(Q("/roms/new.rom"));
-         f.runButton->click();
+         Part<platform::Edit>(f, "cartridge1Edit")->setText(Q("/roms/new.rom"));
+         Part<platform::Button>(f, "runButton")->click();
      },
      true, true},
 };
@@ -108,7 +112,8 @@ TEST_P(FullDisk, FailsWithTheSystemsReasonAndLeavesTheOldFile) {
     open();
     // Small files sit in Qt's write buffer until the end; large ones do not.
     const int size = large ? 40000 : 300;
-    if (large && !writer.programSettings) c().otherOptionsMemo->setText(QString(size, QLatin1Char('x')));
+    if (large && !writer.programSettings)
+        Part<platform::Memo>(c(), "otherOptionsMemo")->setText(QString(size, QLatin1Char('x')));
     const QString target = path(writer.file);
     // A settings file big enough that the response file of a Run fits under the limit.
     const std::string old = writer.programSettings
@@ -135,7 +140,8 @@ TEST_P(FullDisk, FailsWithTheSystemsReasonAndLeavesTheOldFile) {
     EXPECT_EQ(form->preferenceStrings().romFolder, before.romFolder);
     // A Run that started selects the mapper it wrote, as every Run does.
     if (!writer.starts) {
-        EXPECT_EQ(c().mapper1Combo->itemIndex(), -1) << "a failed write changes nothing in the window";
+        EXPECT_EQ(Part<platform::ComboBox>(c(), "mapper1Combo")->currentIndex(), -1)
+            << "a failed write changes nothing in the window";
     }
 }
 
@@ -144,7 +150,7 @@ TEST_F(FileSafety, FullDiskCreatesNoNewSettingsFile) {
     {
         const FileSizeLimit fullAfter(16);
         Services().fileAnswers.push_back(path("new.plr"));
-        form->saveButton->click();
+        Part<platform::Button>(*form, "saveButton")->click();
     }
     EXPECT_EQ(Services().beeps, 1);
     EXPECT_FALSE(QFile::exists(path("new.plr")));
@@ -195,8 +201,8 @@ TEST_P(CodePages, LoadedAndSavedUnchangedKeepsEveryByte) {
     ASSERT_TRUE(Services().messages.empty());
 
     Services().fileAnswers.push_back(path("out.plr"));
-    form->saveButton->click();
-    form->runButton->click();
+    Part<platform::Button>(*form, "saveButton")->click();
+    Part<platform::Button>(*form, "runButton")->click();
     EXPECT_TRUE(Services().messages.empty()) << Services().messages[0].toStdString();
     EXPECT_EQ(FileBytes(path("out.plr")), file);
     // The response file follows the same rule, without a mark the emulator would misread.
@@ -209,9 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Files, CodePages, testing::ValuesIn(kKept),
 TEST_F(FileSafety, TextAddedToShiftJisSettingsIsWrittenInShiftJis) {
     open();
     load(OptionFile("C:\\\x83\x51\x81\x5B\x83\x80.rom"));
-    c().driveAEdit->setText(Q("C:\\ソフト.dsk"));
+    Part<platform::Edit>(c(), "driveAEdit")->setText(Q("C:\\ソフト.dsk"));
     Services().fileAnswers.push_back(path("out.plr"));
-    form->saveButton->click();
+    Part<platform::Button>(*form, "saveButton")->click();
     EXPECT_TRUE(Services().messages.empty());
     EXPECT_NE(FileBytes(path("out.plr")).value_or("").find("-diska \"C:\\\x83\x5C\x83\x74\x83\x67.dsk\"\r\n"),
               std::string::npos);
@@ -221,11 +227,11 @@ TEST_F(FileSafety, ACharacterWithoutAFormInTheFilesCodePageIsRefusedWithAMessage
     open();
     load(OptionFile("C:\\\x83\x51\x81\x5B\x83\x80.rom"));
     WriteFileBytes(path("out.plr"), "old");
-    c().driveAEdit->setText(Q("C:\\게임😀.dsk"));
+    Part<platform::Edit>(c(), "driveAEdit")->setText(Q("C:\\게임😀.dsk"));
 
     Services().fileAnswers.push_back(path("out.plr"));
-    form->saveButton->click();
-    form->runButton->click();
+    Part<platform::Button>(*form, "saveButton")->click();
+    Part<platform::Button>(*form, "runButton")->click();
 
     EXPECT_EQ(Services().beeps, 2);
     ASSERT_EQ(Services().messages.size(), 2u);
@@ -250,7 +256,7 @@ TEST_P(PreferencesCodePages, MakeDefaultWritesBackTheFileAsItWasRead) {
     const std::string file = GetParam().head + OptionFile("\x83\x51.rom");
     WriteFileBytes(path("Pelarune.dat"), file);
     form = std::make_unique<MainWindow>(path("Pelarune.dat"));
-    form->makeDefaultAction->trigger();
+    Part<QAction>(*form, "makeDefaultAction")->trigger();
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_EQ(Services().messages[0], Q("設定しました。"));
     EXPECT_EQ(FileBytes(path("Pelarune.dat")), file);
@@ -267,7 +273,7 @@ TEST_F(FileSafety, APathTheSystemCannotNameIsReportedNotReplaced) {
     // The emulator's folder has a byte that is no UTF-8.
     WriteFileBytes(path("Pelarune.dat"), "/tmp/emu\x81/fmsx-dos.exe\r\n/r\r\n/d\r\n/c\r\n/s\r\n500\r\n");
     form = std::make_unique<MainWindow>(path("Pelarune.dat"));
-    form->runButton->click();
+    Part<platform::Button>(*form, "runButton")->click();
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].contains(Q("システムの文字コードで表せない"))) << Services().messages[0].toStdString();
@@ -279,9 +285,9 @@ TEST_F(FileSafety, AFolderNameWithALineBreakIsRefusedAndThePreferencesFileStays)
     const std::string old = "/old/fmsx-dos.exe\r\n\r\n\r\n\r\n\r\n500\r\n";
     WriteFileBytes(path("Pelarune.dat"), old);
     Services().folderAnswers.push_back(path("two\nlines"));
-    form->romFolderAction->trigger();
+    Part<QAction>(*form, "romFolderAction")->trigger();
 
-    form->makeDefaultAction->trigger();
+    Part<QAction>(*form, "makeDefaultAction")->trigger();
 
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
@@ -337,13 +343,13 @@ protected:
 // Load, the command line and a drop all read through the window's loading.
 TEST_P(OddFiles, LoadingOneIsRefusedWithAMessageAndChangesNothing) {
     open();
-    c().cartridge1Edit->setText(Q("/roms/kept.rom"));
+    Part<platform::Edit>(c(), "cartridge1Edit")->setText(Q("/roms/kept.rom"));
     const QString x = path("x.plr");
     ASSERT_TRUE(GetParam().make(x));
     Services().fileAnswers.push_back(x);
-    form->loadButton->click();
+    Part<platform::Button>(*form, "loadButton")->click();
     expectOneMessageNaming(x);
-    EXPECT_EQ(c().cartridge1Edit->text(), Q("/roms/kept.rom"));
+    EXPECT_EQ(Part<platform::Edit>(c(), "cartridge1Edit")->text(), Q("/roms/kept.rom"));
 }
 
 TEST_P(OddFiles, OneAsThePreferencesFileIsNamedAndTheWindowOpens) {
@@ -370,7 +376,7 @@ TEST_P(OddTargets, SavingToOneIsRefusedAndLeavesItAsItWas) {
     ASSERT_TRUE(GetParam().make(x));
     const QFileInfo before(x);
     Services().fileAnswers.push_back(x);
-    form->saveButton->click();
+    Part<platform::Button>(*form, "saveButton")->click();
     expectOneMessageNaming(x);
     const QFileInfo after(x);
     EXPECT_EQ(after.isSymLink(), before.isSymLink());
@@ -404,7 +410,7 @@ TEST_F(FileSafety, SavingKeepsLinksModeOwnerAndGroup) {
     const struct stat before = Stat(real);
 
     Services().fileAnswers.push_back(path("link.plr"));
-    form->saveButton->click();
+    Part<platform::Button>(*form, "saveButton")->click();
 
     EXPECT_TRUE(Services().messages.empty()) << Services().messages[0].toStdString();
     EXPECT_TRUE(QFileInfo(path("link.plr")).isSymLink());
@@ -427,7 +433,7 @@ TEST_F(FileSafety, SavingAReplacedFileKeepsItsMode) {
     }
     const struct stat before = Stat(path("out.plr"));
     Services().fileAnswers.push_back(path("out.plr"));
-    form->saveButton->click();
+    Part<platform::Button>(*form, "saveButton")->click();
     EXPECT_TRUE(Services().messages.empty()) << Services().messages[0].toStdString();
     EXPECT_EQ(FileBytes(path("out.plr")), OptionBytes(c().settings()));
     const struct stat after = Stat(path("out.plr"));
@@ -439,14 +445,14 @@ TEST_F(FileSafety, SavingAReplacedFileKeepsItsMode) {
 
 TEST_F(FileSafety, AFullDiskLeavesAFileWithTwoNamesAsItWas) {
     open();
-    c().otherOptionsMemo->setText(QString(4000, QLatin1Char('x')));
+    Part<platform::Memo>(c(), "otherOptionsMemo")->setText(QString(4000, QLatin1Char('x')));
     const std::string old = "-msx1\r\n-ram 16\r\n";
     WriteFileBytes(path("a.plr"), old);
     ASSERT_EQ(link(QFile::encodeName(path("a.plr")).constData(), QFile::encodeName(path("b.plr")).constData()), 0);
     {
         const FileSizeLimit fullAfter(old.size() + 8);
         Services().fileAnswers.push_back(path("a.plr"));
-        form->saveButton->click();
+        Part<platform::Button>(*form, "saveButton")->click();
     }
     EXPECT_EQ(Services().beeps, 1);
     EXPECT_EQ(FileBytes(path("a.plr")), old);
@@ -466,10 +472,10 @@ TEST_F(FileSafety, APasteIntoAOneLineFieldKeepsItsFirstLine) {
         const char* pasted;
         const char* kept;
     } cases[] = {
-        {c().driveAEdit, "/tmp/x y/game.dsk\r\n", "/tmp/x y/game.dsk"},
-        {c().cartridge1Edit, "a\n\nb", "a"},
-        {c().tapeEdit, "\nt.cas", ""},
-        {c().driveBEdit, "b\x1A\x01\t.dsk", "b.dsk"},
+        {Part<platform::Edit>(c(), "driveAEdit"), "/tmp/x y/game.dsk\r\n", "/tmp/x y/game.dsk"},
+        {Part<platform::Edit>(c(), "cartridge1Edit"), "a\n\nb", "a"},
+        {Part<platform::Edit>(c(), "tapeEdit"), "\nt.cas", ""},
+        {Part<platform::Edit>(c(), "driveBEdit"), "b\x1A\x01\t.dsk", "b.dsk"},
     };
     for (const auto& paste : cases) {
         SCOPED_TRACE(paste.pasted);
@@ -478,7 +484,7 @@ TEST_F(FileSafety, APasteIntoAOneLineFieldKeepsItsFirstLine) {
         QTest::keyClick(paste.field, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(paste.field->text(), Q(paste.kept));
     }
-    form->runButton->click();
+    Part<platform::Button>(*form, "runButton")->click();
     const std::string response = FileBytes(path("emu/Pelarune.tmp")).value_or("");
     EXPECT_NE(response.find("-diska \"/tmp/x y/game.dsk\"\r\n"), std::string::npos) << response;
     EXPECT_EQ(response.find("\r\n\r\n"), std::string::npos) << "no empty line, so no option turns into other options";
@@ -489,19 +495,19 @@ TEST_F(FileSafety, APasteIntoTheMemoKeepsLineBreaksAndTabsAndDropsOtherControls)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    c().otherOptionsMemo->setFocus();
+    Part<platform::Memo>(c(), "otherOptionsMemo")->setFocus();
     QApplication::clipboard()->setText(Q("-joy 1\x1A\r\n\t-sound\x01 2"));
-    QTest::keyClick(c().otherOptionsMemo, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(c().otherOptionsMemo->text(), Q("-joy 1\r\n\t-sound 2"));
+    QTest::keyClick(Part<platform::Memo>(c(), "otherOptionsMemo"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Part<platform::Memo>(c(), "otherOptionsMemo")->text(), Q("-joy 1\r\n\t-sound 2"));
 }
 
 TEST_F(FileSafety, AFileNeverGetsACtrlZFromUs) {
     open();
     WriteFileBytes(path("out.plr"), "old");
     // Set by code, as a dropped file name could be.
-    c().cartridge1Edit->setText(Q("/roms/a\x1A.rom"));
+    Part<platform::Edit>(c(), "cartridge1Edit")->setText(Q("/roms/a\x1A.rom"));
     Services().fileAnswers.push_back(path("out.plr"));
-    form->saveButton->click();
+    Part<platform::Button>(*form, "saveButton")->click();
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].contains(Q("U+001A"))) << Services().messages[0].toStdString();
     EXPECT_EQ(FileBytes(path("out.plr")), "old");

@@ -3,9 +3,11 @@
 #include "file_drags.h"
 #include "platform/application.h"
 #include "platform/bytes.h"
+#include "platform/controls.h"
 #include "prefs/recent_images.h"
 #include "support/scripted_services.h"
 #include "ui/main_window.h"
+#include "ui/window_parts.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -20,6 +22,8 @@
 #include <memory>
 
 namespace {
+
+using testing_support::Part;
 
 using prefs::ImageKind;
 using testing_support::Services;
@@ -89,42 +93,43 @@ public:
 
 TEST_F(RecentImagesMenu, BrowsingAndDroppingCountAsUse) {
     Services().fileAnswers = {file("a.rom"), file("b.rom"), std::nullopt, file("a.dsk"), file("b.dsk"), file("t.cas")};
-    form->browseCartridge1Button->click();
-    form->browseCartridge2Button->click();
-    form->browseCartridge2Button->click();  // cancelled: nothing used
-    form->browseDriveAButton->click();
-    form->browseDriveBButton->click();
-    form->browseTapeButton->click();
+    Part<platform::Button>(*form, "browseCartridge1Button")->click();
+    Part<platform::Button>(*form, "browseCartridge2Button")->click();
+    Part<platform::Button>(*form, "browseCartridge2Button")->click();  // cancelled: nothing used
+    Part<platform::Button>(*form, "browseDriveAButton")->click();
+    Part<platform::Button>(*form, "browseDriveBButton")->click();
+    Part<platform::Button>(*form, "browseTapeButton")->click();
     EXPECT_EQ(recent(ImageKind::Cartridge), (QStringList{path("b.rom"), path("a.rom")}));
     EXPECT_EQ(recent(ImageKind::Disk), (QStringList{path("b.dsk"), path("a.dsk")}));
     EXPECT_EQ(recent(ImageKind::Tape), QStringList{path("t.cas")});
 
     // A drop on a field counts for that field's kind, whatever the name.
-    EXPECT_TRUE(testing_support::DragFiles(form->driveAEdit, {path("a.rom"), file("c.dsk")}).dropTaken);
+    EXPECT_TRUE(testing_support::DragFiles(Part<platform::Edit>(*form, "driveAEdit"), {path("a.rom"), file("c.dsk")})
+                    .dropTaken);
     EXPECT_EQ(recent(ImageKind::Cartridge), (QStringList{path("a.rom"), path("b.rom")}));
     EXPECT_EQ(recent(ImageKind::Disk), (QStringList{path("c.dsk"), path("b.dsk"), path("a.dsk")}));
 
     // Typing a path is no use yet, nor is loading or clearing.
-    form->tapeEdit->setText(path("typed.cas"));
-    form->clearTapeButton->click();
+    Part<platform::Edit>(*form, "tapeEdit")->setText(path("typed.cas"));
+    Part<platform::Button>(*form, "clearTapeButton")->click();
     EXPECT_EQ(recent(ImageKind::Tape), QStringList{path("t.cas")});
 }
 
 TEST_F(RecentImagesMenu, TheMediaOfARunThatStartedCountAsUse) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(Q("emu")));
     form->preferenceStrings().emulatorPath = platform::ToBytes(dir.filePath(Q("emu/fmsx-dos.exe")));
-    form->startDirectAction->trigger();  // the scripted services stand in for the emulator
-    form->cartridge1Edit->setText(Q("/roms/one.rom"));
-    form->cartridge2Edit->setText(Q("/roms/two.rom"));
-    form->driveBEdit->setText(Q("typed.dsk"));
+    Part<QAction>(*form, "startDirectAction")->trigger();  // the scripted services stand in for the emulator
+    Part<platform::Edit>(*form, "cartridge1Edit")->setText(Q("/roms/one.rom"));
+    Part<platform::Edit>(*form, "cartridge2Edit")->setText(Q("/roms/two.rom"));
+    Part<platform::Edit>(*form, "driveBEdit")->setText(Q("typed.dsk"));
 
     Services().failStart = true;
-    form->runButton->click();
+    Part<platform::Button>(*form, "runButton")->click();
     ASSERT_EQ(Services().starts.size(), 1u);
     EXPECT_TRUE(recent(ImageKind::Cartridge).isEmpty());
 
     Services().failStart = false;
-    form->runButton->click();
+    Part<platform::Button>(*form, "runButton")->click();
     ASSERT_EQ(Services().starts.size(), 2u);
     EXPECT_EQ(recent(ImageKind::Cartridge), (QStringList{Q("/roms/one.rom"), Q("/roms/two.rom")}));
     EXPECT_EQ(recent(ImageKind::Disk), QStringList{Q("typed.dsk")});
@@ -132,14 +137,14 @@ TEST_F(RecentImagesMenu, TheMediaOfARunThatStartedCountAsUse) {
 
     // A Run refused for want of the emulator's location uses nothing.
     form->preferenceStrings().emulatorPath.clear();
-    form->tapeEdit->setText(Q("/t.cas"));
-    form->runButton->click();
+    Part<platform::Edit>(*form, "tapeEdit")->setText(Q("/t.cas"));
+    Part<platform::Button>(*form, "runButton")->click();
     EXPECT_TRUE(recent(ImageKind::Tape).isEmpty());
 }
 
 TEST_F(RecentImagesMenu, EachFieldOffersItsKindNewestFirstWithMissingFilesGreyed) {
     bool enabled = true;
-    EXPECT_TRUE(RecentItems(form->tapeEdit, &enabled).empty());
+    EXPECT_TRUE(RecentItems(Part<platform::Edit>(*form, "tapeEdit"), &enabled).empty());
     EXPECT_FALSE(enabled);
 
     for (int i = 1; i <= 11; ++i) {
@@ -156,34 +161,38 @@ TEST_F(RecentImagesMenu, EachFieldOffersItsKindNewestFirstWithMissingFilesGreyed
         expected.push_back({number + u' ' + path(QStringLiteral("game&&%1.rom").arg(i).toUtf8().constData()),
                             i % 2 == 1});
     }
-    EXPECT_EQ(RecentItems(form->cartridge1Edit, &enabled), expected);
+    EXPECT_EQ(RecentItems(Part<platform::Edit>(*form, "cartridge1Edit"), &enabled), expected);
     EXPECT_TRUE(enabled);
-    EXPECT_EQ(RecentItems(form->cartridge2Edit), expected);
-    EXPECT_EQ(RecentItems(form->driveBEdit), (std::vector<MenuItem>{{Q("&1 ") + path("d.dsk"), true}}));
+    EXPECT_EQ(RecentItems(Part<platform::Edit>(*form, "cartridge2Edit")), expected);
+    EXPECT_EQ(RecentItems(Part<platform::Edit>(*form, "driveBEdit")),
+              (std::vector<MenuItem>{{Q("&1 ") + path("d.dsk"), true}}));
 }
 
 TEST_F(RecentImagesMenu, ChoosingOneFillsThatFieldAndMovesItToTheFront) {
     prefs::RememberRecentImages(preferences(),
                                 {{ImageKind::Cartridge, file("a.rom")}, {ImageKind::Cartridge, file("b.rom")}});
-    form->cartridge2Edit->setText(Q("old.rom"));
+    Part<platform::Edit>(*form, "cartridge2Edit")->setText(Q("old.rom"));
 
     // Slot 1 being empty does not matter: the field chosen from takes it.
-    WithRecentMenu(form->cartridge2Edit, [](QMenu& recent) { recent.actions().at(1)->trigger(); });
+    WithRecentMenu(Part<platform::Edit>(*form, "cartridge2Edit"),
+                   [](QMenu& recent) { recent.actions().at(1)->trigger(); });
 
-    EXPECT_EQ(form->cartridge2Edit->text(), path("a.rom"));
-    EXPECT_EQ(form->cartridge1Edit->text(), QString());
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge2Edit")->text(), path("a.rom"));
+    EXPECT_EQ(Part<platform::Edit>(*form, "cartridge1Edit")->text(), QString());
     EXPECT_EQ(recent(ImageKind::Cartridge), (QStringList{path("a.rom"), path("b.rom")}));
 }
 
 TEST_F(RecentImagesMenu, TheListsOutliveTheWindow) {
     Services().fileAnswers = {file("a.rom"), file("a.dsk")};
-    form->browseCartridge1Button->click();
-    form->browseDriveBButton->click();
+    Part<platform::Button>(*form, "browseCartridge1Button")->click();
+    Part<platform::Button>(*form, "browseDriveBButton")->click();
     form.reset();
 
     MainWindow restarted(preferences());
-    EXPECT_EQ(RecentItems(restarted.cartridge2Edit), (std::vector<MenuItem>{{Q("&1 ") + path("a.rom"), true}}));
-    EXPECT_EQ(RecentItems(restarted.driveAEdit), (std::vector<MenuItem>{{Q("&1 ") + path("a.dsk"), true}}));
+    EXPECT_EQ(RecentItems(Part<platform::Edit>(restarted, "cartridge2Edit")),
+              (std::vector<MenuItem>{{Q("&1 ") + path("a.rom"), true}}));
+    EXPECT_EQ(RecentItems(Part<platform::Edit>(restarted, "driveAEdit")),
+              (std::vector<MenuItem>{{Q("&1 ") + path("a.dsk"), true}}));
     // The preferences file itself is not written for them.
     EXPECT_FALSE(QFileInfo::exists(preferences()));
 }

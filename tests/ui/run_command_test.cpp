@@ -2,10 +2,12 @@
 // the settings the window shows, and the window shows what was written.
 #include "platform/application.h"
 #include "platform/bytes.h"
+#include "platform/controls.h"
 #include "platform/qt_services.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
+#include "ui/window_parts.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@
 namespace {
 
 using testing_support::FileBytes;
+using testing_support::Part;
 using testing_support::Services;
 
 // The real thing: a stand-in emulator records what it was given.
@@ -65,7 +68,7 @@ TEST_F(RunEndToEnd, ButtonAndF5StartTheEmulatorWithTheCurrentSettings) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
-    QTest::mouseClick(form.runButton, Qt::LeftButton);
+    QTest::mouseClick(Part<platform::Button>(form, "runButton"), Qt::LeftButton);
     ASSERT_TRUE(WaitForEmulator());
     EXPECT_EQ(FileBytes(folder_ + "/args.txt"), "1\n@Pelarune.tmp\n");
     EXPECT_EQ(QString::fromLocal8Bit(FileBytes(folder_ + "/cwd.txt").value_or("<missing>")).trimmed(), QDir(folder_).canonicalPath());
@@ -73,9 +76,9 @@ TEST_F(RunEndToEnd, ButtonAndF5StartTheEmulatorWithTheCurrentSettings) {
     EXPECT_NE(FileBytes(folder_ + "/response.copy").value_or("<missing>").find("-cpuspeed 100\r\n"), std::string::npos);
 
     ForgetLastRun();
-    form.cpuSpeedSlider->setPosition(321);
+    Part<platform::TrackBar>(form, "cpuSpeedSlider")->setValue(321);
     form.activateWindow();
-    QTest::keyClick(form.otherOptionsMemo, Qt::Key_F5);
+    QTest::keyClick(Part<platform::Memo>(form, "otherOptionsMemo"), Qt::Key_F5);
     ASSERT_TRUE(WaitForEmulator());
     EXPECT_NE(FileBytes(folder_ + "/response.copy").value_or("<missing>").find("-cpuspeed 321\r\n"), std::string::npos);
     platform::Application::instance().setServices(&Services());

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -68,11 +69,11 @@ protected:
 
     // Opens the view from the File menu and returns its text.
     QString preview() {
-        form->runPreviewAction->trigger();
+        Part<QAction>(*form, "runPreviewAction")->trigger();
         RunPreviewWindow& window = form->runPreviewWindow();
         EXPECT_TRUE(window.isVisible());
-        EXPECT_TRUE(window.planView->isReadOnly());
-        return window.planView->toPlainText();
+        EXPECT_TRUE(Part<QPlainTextEdit>(window, "planView")->isReadOnly());
+        return Part<QPlainTextEdit>(window, "planView")->toPlainText();
     }
     // The response file's part of the view, back in the file's bytes and line ends.
     static std::string ResponseBytes(const QString& view) {
@@ -123,8 +124,8 @@ TEST_F(RunPreview, ARunThroughDosBoxStartsAndWritesWhatTheViewShowed) {
     WriteFileBytes(path("bin/dosbox"), "#!/bin/sh\n");
     QFile(path("bin/dosbox")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Services().fileAnswers.push_back(path("bin/dosbox"));
-    form->dosboxLocationAction->trigger();
-    form->startThroughDosBoxAction->trigger();
+    Part<QAction>(*form, "dosboxLocationAction")->trigger();
+    Part<QAction>(*form, "startThroughDosBoxAction")->trigger();
     WriteFileBytes(path("emu/fmsx-dos.exe"), "MZ an MS-DOS program");  // DOSBox refuses a native one
 
     const QString view = preview();
@@ -203,8 +204,8 @@ TEST_F(RunPreview, InOpenMsxTheViewShowsTheCommandLineRunThenUses) {
     WriteFileBytes(openmsx, "#!/bin/sh\nexit 0\n");  // accepts every command line it is asked to check
     QFile::setPermissions(openmsx, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     Services().fileAnswers = {openmsx};
-    form->openmsxLocationAction->trigger();
-    form->startOpenMsxAction->trigger();
+    Part<QAction>(*form, "openmsxLocationAction")->trigger();
+    Part<QAction>(*form, "startOpenMsxAction")->trigger();
     const QString view = preview();
     EXPECT_TRUE(view.contains(Q("コマンドライン:\n") + openmsx +
                               " -command 'set save_settings_on_exit off' -machine C-BIOS_MSX2_JP -carta '" +

@@ -3,12 +3,15 @@
 #include "launch/launch_settings.h"
 #include "platform/application.h"
 #include "platform/bytes.h"
+#include "platform/controls.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
 #include "ui/about_window.h"
+#include "ui/window_parts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,6 +32,7 @@ namespace {
 
 using testing_support::FileBytes;
 using testing_support::OptionBytes;
+using testing_support::Part;
 using testing_support::Services;
 using testing_support::WriteFileBytes;
 
@@ -40,17 +44,18 @@ std::vector<std::string> Snapshot(const MainWindow& form) {
     for (const QWidget* w : form.findChildren<QWidget*>()) {
         std::string value;
         if (const auto* r = qobject_cast<const platform::RadioButton*>(w)) {
-            value = std::to_string(r->selected()) + (r->isEnabled() ? "" : " disabled");
-        } else if (const auto* b = qobject_cast<const platform::CheckBox*>(w)) {
-            value = std::to_string(b->ticked());
+            value = std::to_string(r->isChecked()) + (r->isEnabled() ? "" : " disabled");
+        } else if (const auto* b = qobject_cast<const QCheckBox*>(w)) {
+            value = std::to_string(b->isChecked());
         } else if (const auto* t = qobject_cast<const platform::TrackBar*>(w)) {
-            value = std::to_string(t->position()) + "/" + std::to_string(t->max()) + (t->isEnabled() ? "" : " disabled");
+            value =
+                std::to_string(t->value()) + "/" + std::to_string(t->maximum()) + (t->isEnabled() ? "" : " disabled");
         } else if (const auto* e = qobject_cast<const platform::Edit*>(w)) {
             value = e->text().toStdString() + (e->isEnabled() ? "" : " disabled");
         } else if (const auto* m = qobject_cast<const platform::Memo*>(w)) {
             value = m->text().toStdString();
         } else if (const auto* box = qobject_cast<const platform::ComboBox*>(w)) {
-            value = std::to_string(box->itemIndex()) + " " + box->currentText().toStdString();
+            value = std::to_string(box->currentIndex()) + " " + box->currentText().toStdString();
         } else {
             continue;
         }
@@ -62,30 +67,30 @@ std::vector<std::string> Snapshot(const MainWindow& form) {
 
 // A state far from the creation state, media fields and memo included.
 void SetBusyState(MainWindow& c) {
-    c.cartridge1Edit->setText(Q("/roms/ゲーム 1.rom"));
-    c.cartridge2Edit->setText(Q("/roms/b.rom"));
-    c.driveAEdit->setText(Q("C:\\MSX\\GAME 1.DSK"));
-    c.driveBEdit->setText(Q("/disks/b.dsk"));
-    c.tapeEdit->setText(Q("/tapes/t.cas"));
-    c.mapper1Combo->setItemIndex(3);
-    c.mapper2Combo->setItemIndex(5);
-    c.msx1Radio->select();
-    c.palRadio->select();
-    c.cpuSpeedSlider->setPosition(250);
-    c.fmMpu401Radio->select();
-    c.sccOffRadio->select();
-    c.soundSourceAwe32Radio->select();
-    c.stereoSlider->setPosition(30);
-    c.reverbSlider->setPosition(40);
-    c.chorusSlider->setPosition(50);
-    c.videoMode640x480Radio->select();
-    c.vgaModeCheck->setTicked(true);
-    c.spriteLimitCheck->setTicked(true);
-    c.updatePeriodEdit->setText(Q("7"));
-    c.screenAdjustBothRadio->select();
-    c.ram256KRadio->select();
-    c.swapButtonsCheck->setTicked(true);
-    c.otherOptionsMemo->setText(Q("-joy 1\r\n-msx1\r\nメモ"));
+    Part<platform::Edit>(c, "cartridge1Edit")->setText(Q("/roms/ゲーム 1.rom"));
+    Part<platform::Edit>(c, "cartridge2Edit")->setText(Q("/roms/b.rom"));
+    Part<platform::Edit>(c, "driveAEdit")->setText(Q("C:\\MSX\\GAME 1.DSK"));
+    Part<platform::Edit>(c, "driveBEdit")->setText(Q("/disks/b.dsk"));
+    Part<platform::Edit>(c, "tapeEdit")->setText(Q("/tapes/t.cas"));
+    Part<platform::ComboBox>(c, "mapper1Combo")->selectItem(3);
+    Part<platform::ComboBox>(c, "mapper2Combo")->selectItem(5);
+    Part<platform::RadioButton>(c, "msx1Radio")->setChecked(true);
+    Part<platform::RadioButton>(c, "palRadio")->setChecked(true);
+    Part<platform::TrackBar>(c, "cpuSpeedSlider")->setValue(250);
+    Part<platform::RadioButton>(c, "fmMpu401Radio")->setChecked(true);
+    Part<platform::RadioButton>(c, "sccOffRadio")->setChecked(true);
+    Part<platform::RadioButton>(c, "soundSourceAwe32Radio")->setChecked(true);
+    Part<platform::TrackBar>(c, "stereoSlider")->setValue(30);
+    Part<platform::TrackBar>(c, "reverbSlider")->setValue(40);
+    Part<platform::TrackBar>(c, "chorusSlider")->setValue(50);
+    Part<platform::RadioButton>(c, "videoMode640x480Radio")->setChecked(true);
+    Part<QCheckBox>(c, "vgaModeCheck")->setChecked(true);
+    Part<QCheckBox>(c, "spriteLimitCheck")->setChecked(true);
+    Part<platform::Edit>(c, "updatePeriodEdit")->setText(Q("7"));
+    Part<platform::RadioButton>(c, "screenAdjustBothRadio")->setChecked(true);
+    Part<platform::RadioButton>(c, "ram256KRadio")->setChecked(true);
+    Part<QCheckBox>(c, "swapButtonsCheck")->setChecked(true);
+    Part<platform::Memo>(c, "otherOptionsMemo")->setText(Q("-joy 1\r\n-msx1\r\nメモ"));
 }
 
 class SettingsCommands : public ::testing::Test {
@@ -108,8 +113,9 @@ public:
     // Presses the key while the given edit box has the focus.
     void pressIn(QWidget* edit, Qt::Key key) {
         showActive();
-        for (int page = 0; page < form->settingsPages->count(); ++page) {
-            if (form->settingsPages->widget(page)->isAncestorOf(edit)) form->settingsPages->setCurrentIndex(page);
+        for (int page = 0; page < Part<QTabWidget>(*form, "settingsPages")->count(); ++page) {
+            if (Part<QTabWidget>(*form, "settingsPages")->widget(page)->isAncestorOf(edit))
+                Part<QTabWidget>(*form, "settingsPages")->setCurrentIndex(page);
         }
         edit->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), edit);
@@ -132,14 +138,16 @@ class LoadWays : public SettingsCommands, public testing::WithParamInterface<Way
 
 // The Save command, from the button, the menu item and its shortcut.
 const Way kSaveWays[] = {
-    {"Button", [](SettingsCommands&, MainWindow& f) { f.saveButton->click(); }},
-    {"MenuItem", [](SettingsCommands&, MainWindow& f) { f.saveAction->trigger(); }},
-    {"CtrlSInAnEdit", [](SettingsCommands& t, MainWindow& f) { t.pressIn(f.cartridge1Edit, Qt::Key_S); }},
+    {"Button", [](SettingsCommands&, MainWindow& f) { Part<platform::Button>(f, "saveButton")->click(); }},
+    {"MenuItem", [](SettingsCommands&, MainWindow& f) { Part<QAction>(f, "saveAction")->trigger(); }},
+    {"CtrlSInAnEdit",
+     [](SettingsCommands& t, MainWindow& f) { t.pressIn(Part<platform::Edit>(f, "cartridge1Edit"), Qt::Key_S); }},
 };
 const Way kLoadWays[] = {
-    {"Button", [](SettingsCommands&, MainWindow& f) { f.loadButton->click(); }},
-    {"MenuItem", [](SettingsCommands&, MainWindow& f) { f.loadAction->trigger(); }},
-    {"CtrlLInAnEdit", [](SettingsCommands& t, MainWindow& f) { t.pressIn(f.updatePeriodEdit, Qt::Key_L); }},
+    {"Button", [](SettingsCommands&, MainWindow& f) { Part<platform::Button>(f, "loadButton")->click(); }},
+    {"MenuItem", [](SettingsCommands&, MainWindow& f) { Part<QAction>(f, "loadAction")->trigger(); }},
+    {"CtrlLInAnEdit",
+     [](SettingsCommands& t, MainWindow& f) { t.pressIn(Part<platform::Edit>(f, "updatePeriodEdit"), Qt::Key_L); }},
 };
 
 TEST_P(SaveWays, WritesWhatRunWouldWriteWithoutTheEmulatorsLocation) {
@@ -171,7 +179,7 @@ TEST_P(SaveWays, WritesWhatRunWouldWriteWithoutTheEmulatorsLocation) {
     // A program of this system's own, so that Run starts it directly.
     WriteFileBytes(path("emu/fmsx-dos.exe"), "#!/bin/sh\n");
     form->preferenceStrings().emulatorPath = platform::ToBytes(path("emu/fmsx-dos.exe"));
-    form->runButton->click();
+    Part<platform::Button>(*form, "runButton")->click();
     EXPECT_EQ(FileBytes(path("emu/Pelarune.tmp")), saved);
 }
 
@@ -183,10 +191,11 @@ INSTANTIATE_TEST_SUITE_P(Ways, SaveWays, testing::ValuesIn(kSaveWays),
 // and a bad one brings no error box.
 TEST_F(SettingsCommands, MenuBarTakingTheFocusLeavesAnUncommittedFieldAlone) {
     showActive();
-    form->settingsPages->setCurrentIndex(0);
+    Part<QTabWidget>(*form, "settingsPages")->setCurrentIndex(0);
     const auto typeUncommitted = [&](platform::Edit* field, const char* text) {
-        for (int page = 0; page < form->settingsPages->count(); ++page) {
-            if (form->settingsPages->widget(page)->isAncestorOf(field)) form->settingsPages->setCurrentIndex(page);
+        for (int page = 0; page < Part<QTabWidget>(*form, "settingsPages")->count(); ++page) {
+            if (Part<QTabWidget>(*form, "settingsPages")->widget(page)->isAncestorOf(field))
+                Part<QTabWidget>(*form, "settingsPages")->setCurrentIndex(page);
         }
         field->setFocus(Qt::MouseFocusReason);
         field->selectAll();
@@ -208,27 +217,27 @@ TEST_F(SettingsCommands, MenuBarTakingTheFocusLeavesAnUncommittedFieldAlone) {
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        typeUncommitted(form->cpuSpeedEdit, "300");
+        typeUncommitted(Part<platform::Edit>(*form, "cpuSpeedEdit"), "300");
         const QString target = path((std::string(way.name) + ".plr").c_str());
         Services().fileAnswers.push_back(target);
         way.save();
         EXPECT_NE(FileBytes(target).value_or("").find("-cpuspeed 100\r\n"), std::string::npos);
-        EXPECT_EQ(form->cpuSpeedSlider->position(), 100);
-        EXPECT_EQ(QApplication::focusWidget(), form->cpuSpeedEdit);
+        EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->value(), 100);
+        EXPECT_EQ(QApplication::focusWidget(), Part<platform::Edit>(*form, "cpuSpeedEdit"));
     }
 
-    typeUncommitted(form->maxSpeedEdit, "12x");
-    QTest::keyClick(form->maxSpeedEdit, Qt::Key_Alt);
+    typeUncommitted(Part<platform::Edit>(*form, "maxSpeedEdit"), "12x");
+    QTest::keyClick(Part<platform::Edit>(*form, "maxSpeedEdit"), Qt::Key_Alt);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QTest::keyClick(form->maxSpeedEdit, Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(Part<platform::Edit>(*form, "maxSpeedEdit"), Qt::Key_E, Qt::AltModifier);
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(Services().errorBoxes.empty());
-    EXPECT_EQ(form->maxSpeedEdit->text(), Q("12x"));
+    EXPECT_EQ(Part<platform::Edit>(*form, "maxSpeedEdit")->text(), Q("12x"));
 
     // Leaving for another control still commits it.
-    form->cpuSpeedEdit->setFocus(Qt::TabFocusReason);
+    Part<platform::Edit>(*form, "cpuSpeedEdit")->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(Services().errorBoxes, std::vector<QString>{Q("'12x' は整数ではありません.")});
 }
 
@@ -239,7 +248,7 @@ TEST_P(LoadWays, SetsTheControlsFromTheChosenFile) {
     const std::string file = OptionBytes(source.settings());
     WriteFileBytes(path("busy.plr"), file);
     // Fields the file does not name are emptied; the rest follow the file.
-    c().driveBEdit->setText(Q("stale.dsk"));
+    Part<platform::Edit>(c(), "driveBEdit")->setText(Q("stale.dsk"));
     Services().fileAnswers.push_back(path("busy.plr"));
 
     GetParam().invoke(*this, *form);
@@ -256,8 +265,8 @@ TEST_P(LoadWays, SetsTheControlsFromTheChosenFile) {
     EXPECT_EQ(Services().beeps, 0);
 
     EXPECT_EQ(Snapshot(*form), Snapshot(source));
-    EXPECT_EQ(c().cartridge1Edit->text(), Q("/roms/ゲーム 1.rom"));
-    EXPECT_EQ(c().otherOptionsMemo->text(), Q("-joy 1\r\n-msx1\r\nメモ"));
+    EXPECT_EQ(Part<platform::Edit>(c(), "cartridge1Edit")->text(), Q("/roms/ゲーム 1.rom"));
+    EXPECT_EQ(Part<platform::Memo>(c(), "otherOptionsMemo")->text(), Q("-joy 1\r\n-msx1\r\nメモ"));
     EXPECT_EQ(OptionBytes(c().settings()), file);
 }
 
@@ -266,14 +275,14 @@ INSTANTIATE_TEST_SUITE_P(Ways, LoadWays, testing::ValuesIn(kLoadWays),
 
 TEST_F(SettingsCommands, DialogsStartInTheSettingsFolderAndOfferTheLastName) {
     Services().folderAnswers.push_back(dir.path());
-    form->settingsFolderAction->trigger();
+    Part<QAction>(*form, "settingsFolderAction")->trigger();
     ASSERT_EQ(form->preferenceStrings().settingsFolder, platform::ToBytes(dir.path()));
 
     Services().fileAnswers = {path("a.plr"), std::nullopt, path("a.plr"), std::nullopt};
-    form->saveButton->click();
-    form->saveButton->click();
-    form->loadButton->click();
-    form->loadButton->click();
+    Part<platform::Button>(*form, "saveButton")->click();
+    Part<platform::Button>(*form, "saveButton")->click();
+    Part<platform::Button>(*form, "loadButton")->click();
+    Part<platform::Button>(*form, "loadButton")->click();
 
     ASSERT_EQ(Services().dialogs.size(), 4u);
     for (const auto& call : Services().dialogs) EXPECT_EQ(call.dialog.initialDir, dir.path());
@@ -290,8 +299,8 @@ TEST_F(SettingsCommands, CancelledSaveWritesNothing) {
     const auto controls = Snapshot(*form);
 
     Services().fileAnswers.push_back(std::nullopt);
-    form->saveButton->click();
-    form->saveAction->trigger();  // nothing scripted: the dialog is cancelled too
+    Part<platform::Button>(*form, "saveButton")->click();
+    Part<QAction>(*form, "saveAction")->trigger();  // nothing scripted: the dialog is cancelled too
 
     EXPECT_EQ(Services().dialogs.size(), 2u);
     EXPECT_EQ(FileBytes(path("old.plr")), old);
@@ -303,12 +312,12 @@ TEST_F(SettingsCommands, CancelledSaveWritesNothing) {
 
 TEST_F(SettingsCommands, CancelledLoadLeavesEveryControl) {
     SetBusyState(c());
-    c().speakerChannelsEdit->setText(Q("1,2"));
+    Part<platform::Edit>(c(), "speakerChannelsEdit")->setText(Q("1,2"));
     const auto controls = Snapshot(*form);
 
     Services().fileAnswers.push_back(std::nullopt);
-    form->loadButton->click();
-    form->loadAction->trigger();
+    Part<platform::Button>(*form, "loadButton")->click();
+    Part<QAction>(*form, "loadAction")->trigger();
 
     EXPECT_EQ(Services().dialogs.size(), 2u);
     EXPECT_EQ(Snapshot(*form), controls);
@@ -320,15 +329,18 @@ TEST_F(SettingsCommands, SavingTwiceToOneNameKeepsOnlyTheSecondState) {
     const QString target = path("twice.plr");
     SetBusyState(c());
     Services().fileAnswers.push_back(target);
-    form->saveButton->click();
+    Part<platform::Button>(*form, "saveButton")->click();
     const std::string first = FileBytes(target).value_or("<unreadable>");
 
     // A shorter state: no media, no memo, another sound source.
-    for (auto* e : {c().cartridge1Edit, c().cartridge2Edit, c().driveAEdit, c().driveBEdit, c().tapeEdit}) e->setText(QString());
-    c().otherOptionsMemo->setText(QString());
-    c().soundSourceSoundBlasterRadio->select();
+    for (auto* e : {Part<platform::Edit>(c(), "cartridge1Edit"), Part<platform::Edit>(c(), "cartridge2Edit"),
+                    Part<platform::Edit>(c(), "driveAEdit"), Part<platform::Edit>(c(), "driveBEdit"),
+                    Part<platform::Edit>(c(), "tapeEdit")})
+        e->setText(QString());
+    Part<platform::Memo>(c(), "otherOptionsMemo")->setText(QString());
+    Part<platform::RadioButton>(c(), "soundSourceSoundBlasterRadio")->setChecked(true);
     Services().fileAnswers.push_back(target);
-    form->saveAction->trigger();
+    Part<QAction>(*form, "saveAction")->trigger();
 
     const std::string second = FileBytes(target).value_or("<unreadable>");
     EXPECT_EQ(second, OptionBytes(c().settings()));
@@ -381,7 +393,7 @@ TEST_P(SaveFailures, BeepAndOneMessageNamingTheFileAndNothingChanges) {
     const auto controls = Snapshot(*form);
 
     Services().fileAnswers.push_back(target);
-    form->saveButton->click();
+    Part<platform::Button>(*form, "saveButton")->click();
 
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
@@ -408,7 +420,7 @@ TEST_F(SettingsCommands, LoadOfAFileThatCannotBeReadChangesNothing) {
         SCOPED_TRACE(target.toStdString());
         Services() = testing_support::ScriptedServices();
         Services().fileAnswers.push_back(target);
-        form->loadButton->click();
+        Part<platform::Button>(*form, "loadButton")->click();
         EXPECT_EQ(Services().beeps, 1);
         ASSERT_EQ(Services().messages.size(), 1u);
         EXPECT_TRUE(Services().messages[0].contains(target)) << Services().messages[0].toStdString();
@@ -419,13 +431,13 @@ TEST_F(SettingsCommands, LoadOfAFileThatCannotBeReadChangesNothing) {
 TEST_F(SettingsCommands, QuitClosesAtOnceWithoutAQuestion) {
     SetBusyState(c());
     showActive();
-    form->quitButton->click();
+    Part<platform::Button>(*form, "quitButton")->click();
     EXPECT_FALSE(form->isVisible());
 
     showActive();
-    c().updatePeriodEdit->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), c().updatePeriodEdit);
-    QTest::keyClick(c().updatePeriodEdit, Qt::Key_Q, Qt::ControlModifier);
+    Part<platform::Edit>(c(), "updatePeriodEdit")->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), Part<platform::Edit>(c(), "updatePeriodEdit"));
+    QTest::keyClick(Part<platform::Edit>(c(), "updatePeriodEdit"), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(form->isVisible());
 
     EXPECT_TRUE(Services().messages.empty());
@@ -452,7 +464,8 @@ protected:
         QStringList shown;
         QTimer::singleShot(0, [&] {
             EXPECT_TRUE(QTest::qWaitForWindowActive(about));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == about->closeButton; }));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QApplication::focusWidget() == Part<platform::Button>(*about, "closeButton"); }));
             EXPECT_TRUE(about->isModal());
             for (const QLabel* label : about->findChildren<QLabel*>()) shown << label->objectName() + "=" + label->text();
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about, key);
@@ -461,7 +474,7 @@ protected:
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, about, &QDialog::reject);
         watchdog.start(5000);
-        form->aboutAction->trigger();
+        Part<QAction>(*form, "aboutAction")->trigger();
         EXPECT_TRUE(watchdog.isActive()) << "closed only by the watchdog";
         EXPECT_FALSE(about->isVisible());
         return shown;
@@ -471,7 +484,7 @@ protected:
 };
 
 TEST_F(HelpAndAbout, HelpContentsOpensTheApplicationsHelpFile) {
-    form->helpContentsAction->trigger();
+    Part<QAction>(*form, "helpContentsAction")->trigger();
     EXPECT_EQ(Services().helpOpened, std::vector<QString>{MainWindow::helpFilePath()});
     EXPECT_TRUE(Services().messages.empty());
     EXPECT_EQ(Services().beeps, 0);
@@ -479,7 +492,7 @@ TEST_F(HelpAndAbout, HelpContentsOpensTheApplicationsHelpFile) {
 
 TEST_F(HelpAndAbout, HelpThatCannotOpenBeepsAndNamesTheFile) {
     Services().failHelp = true;
-    form->helpContentsAction->trigger();
+    Part<QAction>(*form, "helpContentsAction")->trigger();
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].contains(MainWindow::helpFilePath())) << Services().messages[0].toStdString();
@@ -493,7 +506,7 @@ TEST_F(HelpAndAbout, AboutShowsTheSameWindowEachTimeAndTheCreditMessage) {
     const QStringList second = openAboutAndPress(Qt::Key_Space);
     EXPECT_EQ(second, first);
 
-    QTest::mouseClick(about->creditLabel, Qt::LeftButton);
+    QTest::mouseClick(Part<platform::ClickLabel>(*about, "creditLabel"), Qt::LeftButton);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_EQ(Services().messages[0].split('\n').size(), 3);
     EXPECT_TRUE(Services().messages[0].contains(Q("https://pelarune.example.org/")));
@@ -510,7 +523,7 @@ int Between(std::mt19937& rng, int low, int high) { return std::uniform_int_dist
 
 void SelectOneOf(std::mt19937& rng, std::initializer_list<platform::RadioButton*> group) {
     std::vector<platform::RadioButton*> buttons(group);
-    buttons[static_cast<std::size_t>(Between(rng, 0, static_cast<int>(buttons.size()) - 1))]->select();
+    buttons[static_cast<std::size_t>(Between(rng, 0, static_cast<int>(buttons.size()) - 1))]->setChecked(true);
 }
 
 // Reachable states the file can carry. Left out on purpose, because the file
@@ -531,33 +544,56 @@ void RandomState(std::mt19937& rng, MainWindow& c) {
     static const char* const kUpdatePeriods[] = {"", "1", "2", "5000", "x", "\"9\""};
     static const char* const kMemoLines[] = {"-joy 1", "-msx1", "", " ", "-ram 4", "メモ \"q\"", "\"a.rom\""};
 
-    SelectOneOf(rng, {c.msx1Radio, c.msx2Radio, c.msx2PlusRadio});  // first: it presets RAM and VRAM
-    SelectOneOf(rng, {c.ntscRadio, c.palRadio});
-    SelectOneOf(rng, {c.fmOffRadio, c.fmOpl2Radio, c.fmMpu401Radio, c.fmOpl2Mpu401Radio});
-    SelectOneOf(rng, {c.sccOffRadio, c.sccOnRadio});
-    SelectOneOf(rng, {c.soundSourceSilentRadio, c.soundSourceSpeakerRadio, c.soundSourceAdlibRadio, c.soundSourceSoundBlasterRadio, c.soundSourceGravisRadio, c.soundSourceAwe32Radio,
-                      c.soundSourceAutoRadio});
-    SelectOneOf(rng, {c.videoMode320x200Radio, c.videoMode320x240Radio, c.videoMode640x480Radio, c.videoMode256x212Radio});
-    SelectOneOf(rng, {c.screenAdjustNoneRadio, c.screenAdjustHorizontalRadio, c.screenAdjustVerticalRadio, c.screenAdjustBothRadio});
-    SelectOneOf(rng, {c.ram64KRadio, c.ram128KRadio, c.ram256KRadio});
-    SelectOneOf(rng, {c.vram32KRadio, c.vram64KRadio, c.vram128KRadio});
-    for (platform::CheckBox* box : {c.vgaModeCheck, c.syncCheck, c.spriteLimitCheck, c.swapButtonsCheck}) {
-        box->setTicked(Between(rng, 0, 1) == 1);
+    SelectOneOf(rng, {Part<platform::RadioButton>(c, "msx1Radio"), Part<platform::RadioButton>(c, "msx2Radio"),
+                      Part<platform::RadioButton>(c, "msx2PlusRadio")});  // first: it presets RAM and VRAM
+    SelectOneOf(rng, {Part<platform::RadioButton>(c, "ntscRadio"), Part<platform::RadioButton>(c, "palRadio")});
+    SelectOneOf(rng,
+                {Part<platform::RadioButton>(c, "fmOffRadio"), Part<platform::RadioButton>(c, "fmOpl2Radio"),
+                 Part<platform::RadioButton>(c, "fmMpu401Radio"), Part<platform::RadioButton>(c, "fmOpl2Mpu401Radio")});
+    SelectOneOf(rng, {Part<platform::RadioButton>(c, "sccOffRadio"), Part<platform::RadioButton>(c, "sccOnRadio")});
+    SelectOneOf(rng, {Part<platform::RadioButton>(c, "soundSourceSilentRadio"),
+                      Part<platform::RadioButton>(c, "soundSourceSpeakerRadio"),
+                      Part<platform::RadioButton>(c, "soundSourceAdlibRadio"),
+                      Part<platform::RadioButton>(c, "soundSourceSoundBlasterRadio"),
+                      Part<platform::RadioButton>(c, "soundSourceGravisRadio"),
+                      Part<platform::RadioButton>(c, "soundSourceAwe32Radio"),
+                      Part<platform::RadioButton>(c, "soundSourceAutoRadio")});
+    SelectOneOf(rng, {Part<platform::RadioButton>(c, "videoMode320x200Radio"),
+                      Part<platform::RadioButton>(c, "videoMode320x240Radio"),
+                      Part<platform::RadioButton>(c, "videoMode640x480Radio"),
+                      Part<platform::RadioButton>(c, "videoMode256x212Radio")});
+    SelectOneOf(rng, {Part<platform::RadioButton>(c, "screenAdjustNoneRadio"),
+                      Part<platform::RadioButton>(c, "screenAdjustHorizontalRadio"),
+                      Part<platform::RadioButton>(c, "screenAdjustVerticalRadio"),
+                      Part<platform::RadioButton>(c, "screenAdjustBothRadio")});
+    SelectOneOf(rng, {Part<platform::RadioButton>(c, "ram64KRadio"), Part<platform::RadioButton>(c, "ram128KRadio"),
+                      Part<platform::RadioButton>(c, "ram256KRadio")});
+    SelectOneOf(rng, {Part<platform::RadioButton>(c, "vram32KRadio"), Part<platform::RadioButton>(c, "vram64KRadio"),
+                      Part<platform::RadioButton>(c, "vram128KRadio")});
+    for (QCheckBox* box : {Part<QCheckBox>(c, "vgaModeCheck"), Part<QCheckBox>(c, "syncCheck"),
+                           Part<QCheckBox>(c, "spriteLimitCheck"), Part<QCheckBox>(c, "swapButtonsCheck")}) {
+        box->setChecked(Between(rng, 0, 1) == 1);
     }
-    for (platform::TrackBar* bar : {c.cpuSpeedSlider, c.soundQualitySlider, c.stereoSlider, c.reverbSlider, c.chorusSlider}) {
-        bar->setPosition(Between(rng, bar->minimum(), bar->max()));
+    for (platform::TrackBar* bar :
+         {Part<platform::TrackBar>(c, "cpuSpeedSlider"), Part<platform::TrackBar>(c, "soundQualitySlider"),
+          Part<platform::TrackBar>(c, "stereoSlider"), Part<platform::TrackBar>(c, "reverbSlider"),
+          Part<platform::TrackBar>(c, "chorusSlider")}) {
+        bar->setValue(Between(rng, bar->minimum(), bar->maximum()));
     }
-    c.mapper1Combo->setItemIndex(Between(rng, -1, 5));
-    c.mapper2Combo->setItemIndex(Between(rng, -1, 5));
+    Part<platform::ComboBox>(c, "mapper1Combo")->selectItem(Between(rng, -1, 5));
+    Part<platform::ComboBox>(c, "mapper2Combo")->selectItem(Between(rng, -1, 5));
 
-    c.cartridge1Edit->setText(Q(Pick(rng, kMedia)));
-    c.cartridge2Edit->setText(c.cartridge1Edit->text().isEmpty() ? QString() : Q(Pick(rng, kMedia)));
-    for (platform::Edit* e : {c.driveAEdit, c.driveBEdit, c.tapeEdit}) e->setText(Q(Pick(rng, kMedia)));
-    c.speakerChannelsEdit->setText(Q(Pick(rng, kSpeaker)));
-    c.updatePeriodEdit->setText(Q(Pick(rng, kUpdatePeriods)));
+    Part<platform::Edit>(c, "cartridge1Edit")->setText(Q(Pick(rng, kMedia)));
+    Part<platform::Edit>(c, "cartridge2Edit")
+        ->setText(Part<platform::Edit>(c, "cartridge1Edit")->text().isEmpty() ? QString() : Q(Pick(rng, kMedia)));
+    for (platform::Edit* e : {Part<platform::Edit>(c, "driveAEdit"), Part<platform::Edit>(c, "driveBEdit"),
+                              Part<platform::Edit>(c, "tapeEdit")})
+        e->setText(Q(Pick(rng, kMedia)));
+    Part<platform::Edit>(c, "speakerChannelsEdit")->setText(Q(Pick(rng, kSpeaker)));
+    Part<platform::Edit>(c, "updatePeriodEdit")->setText(Q(Pick(rng, kUpdatePeriods)));
     QStringList memo;
     for (int n = Between(rng, 0, 3); n > 0; --n) memo << Q(Pick(rng, kMemoLines));
-    c.otherOptionsMemo->setText(memo.join(Q("\r\n")));
+    Part<platform::Memo>(c, "otherOptionsMemo")->setText(memo.join(Q("\r\n")));
 }
 
 TEST(SettingsRoundTrip, EveryGeneratedStateSavedAndLoadedGivesTheSameFile) {
@@ -572,22 +608,26 @@ TEST(SettingsRoundTrip, EveryGeneratedStateSavedAndLoadedGivesTheSameFile) {
         MainWindow written(noPreferences);
         RandomState(rng, written);
         Services().fileAnswers.push_back(first);
-        written.saveButton->click();
+        Part<platform::Button>(written, "saveButton")->click();
         const std::optional<std::string> file = FileBytes(first);
         ASSERT_EQ(file, OptionBytes(written.settings()));
 
         MainWindow read(noPreferences);
         Services().fileAnswers = {first, second};
-        read.loadButton->click();
-        read.saveButton->click();
+        Part<platform::Button>(read, "loadButton")->click();
+        Part<platform::Button>(read, "saveButton")->click();
         ASSERT_EQ(FileBytes(second), file);
         // The fields the file carries come back as they were.
-        for (auto [a, b] : {std::pair{written.cartridge1Edit, read.cartridge1Edit}, {written.cartridge2Edit, read.cartridge2Edit},
-                            {written.driveAEdit, read.driveAEdit}, {written.driveBEdit, read.driveBEdit},
-                            {written.tapeEdit, read.tapeEdit}}) {
+        for (auto [a, b] :
+             {std::pair{Part<platform::Edit>(written, "cartridge1Edit"), Part<platform::Edit>(read, "cartridge1Edit")},
+              {Part<platform::Edit>(written, "cartridge2Edit"), Part<platform::Edit>(read, "cartridge2Edit")},
+              {Part<platform::Edit>(written, "driveAEdit"), Part<platform::Edit>(read, "driveAEdit")},
+              {Part<platform::Edit>(written, "driveBEdit"), Part<platform::Edit>(read, "driveBEdit")},
+              {Part<platform::Edit>(written, "tapeEdit"), Part<platform::Edit>(read, "tapeEdit")}}) {
             ASSERT_EQ(b->text(), a->text());
         }
-        ASSERT_EQ(read.otherOptionsMemo->text(), written.otherOptionsMemo->text());
+        ASSERT_EQ(Part<platform::Memo>(read, "otherOptionsMemo")->text(),
+                  Part<platform::Memo>(written, "otherOptionsMemo")->text());
     }
     EXPECT_TRUE(Services().messages.empty());
 }

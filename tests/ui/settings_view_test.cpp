@@ -3,9 +3,11 @@
 // their bars, dependent controls follow their choice), and what is written
 // is what the window then shows.
 #include "platform/bytes.h"
+#include "platform/controls.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
+#include "ui/window_parts.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,6 +18,8 @@
 #include <string>
 
 namespace {
+
+using testing_support::Part;
 
 using launch::LaunchSettings;
 using testing_support::FileBytes;
@@ -81,14 +85,14 @@ TEST_F(SettingsView, EverySettingShownReadsBack) {
     form->showSettings(shown);
     EXPECT_EQ(form->settings(), shown);
     // The fields that follow a bar show its position.
-    EXPECT_EQ(form->cpuSpeedEdit->text(), "650");
-    EXPECT_EQ(form->stereoEdit->text(), "11");
-    EXPECT_EQ(form->chorusEdit->text(), "33");
-    EXPECT_EQ(form->cpuSpeedSlider->max(), 700);
+    EXPECT_EQ(Part<platform::Edit>(*form, "cpuSpeedEdit")->text(), "650");
+    EXPECT_EQ(Part<platform::Edit>(*form, "stereoEdit")->text(), "11");
+    EXPECT_EQ(Part<platform::Edit>(*form, "chorusEdit")->text(), "33");
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->maximum(), 700);
     // And back to the creation state.
     form->showSettings(LaunchSettings());
     EXPECT_EQ(form->settings(), LaunchSettings());
-    EXPECT_EQ(form->mapper1Combo->currentText(), "MEGAROM TYPE");
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentText(), "MEGAROM TYPE");
 }
 
 struct LoadCase {
@@ -110,63 +114,74 @@ TEST_P(LoadingMovesTheControls, AsTheUserWould) {
 
 const LoadCase kLoadCases[] = {
     {"LevelFieldAndEnablingFollowTheSoundSource", "-sound 5\r\n",
-     [](MainWindow& w) { w.stereoSlider->setPosition(40); },
+     [](MainWindow& w) { Part<platform::TrackBar>(w, "stereoSlider")->setValue(40); },
      [](MainWindow& w) {
-         EXPECT_EQ(w.stereoEdit->text(), "40");
-         EXPECT_TRUE(w.soundSourceAwe32Radio->selected());
-         EXPECT_TRUE(w.stereoSlider->isEnabled());
-         EXPECT_FALSE(w.speakerChannelsEdit->isEnabled());
+         EXPECT_EQ(Part<platform::Edit>(w, "stereoEdit")->text(), "40");
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "soundSourceAwe32Radio")->isChecked());
+         EXPECT_TRUE(Part<platform::TrackBar>(w, "stereoSlider")->isEnabled());
+         EXPECT_FALSE(Part<platform::Edit>(w, "speakerChannelsEdit")->isEnabled());
      }},
-    {"SoundBlasterEnablesItsQualityOnly", "-sound 3\r\n", {},
+    {"SoundBlasterEnablesItsQualityOnly",
+     "-sound 3\r\n",
+     {},
      [](MainWindow& w) {
-         EXPECT_TRUE(w.soundQualitySlider->isEnabled());
-         EXPECT_FALSE(w.stereoSlider->isEnabled());
+         EXPECT_TRUE(Part<platform::TrackBar>(w, "soundQualitySlider")->isEnabled());
+         EXPECT_FALSE(Part<platform::TrackBar>(w, "stereoSlider")->isEnabled());
      }},
-    {"CpuSpeedFieldFollowsTheBar", "-cpuspeed 10\r\n-cpuspeed 20\r\n", {},
+    {"CpuSpeedFieldFollowsTheBar",
+     "-cpuspeed 10\r\n-cpuspeed 20\r\n",
+     {},
      [](MainWindow& w) {
-         EXPECT_EQ(w.cpuSpeedSlider->position(), 20);
-         EXPECT_EQ(w.cpuSpeedEdit->text(), "20");
+         EXPECT_EQ(Part<platform::TrackBar>(w, "cpuSpeedSlider")->value(), 20);
+         EXPECT_EQ(Part<platform::Edit>(w, "cpuSpeedEdit")->text(), "20");
      }},
-    {"CpuSpeedAboveTheMaximumIsClamped", "-cpuspeed 900\r\n", {},
+    {"CpuSpeedAboveTheMaximumIsClamped",
+     "-cpuspeed 900\r\n",
+     {},
      [](MainWindow& w) {
-         EXPECT_EQ(w.cpuSpeedSlider->position(), 500);
-         EXPECT_EQ(w.cpuSpeedEdit->text(), "500");
+         EXPECT_EQ(Part<platform::TrackBar>(w, "cpuSpeedSlider")->value(), 500);
+         EXPECT_EQ(Part<platform::Edit>(w, "cpuSpeedEdit")->text(), "500");
      }},
     {"NoMapperTypeShowsTheBoxesCaptionAgain", "-rom 7\r\n",
      [](MainWindow& w) {
-         w.mapper1Combo->setItemIndex(3);
-         w.mapper2Combo->setItemIndex(5);
+         Part<platform::ComboBox>(w, "mapper1Combo")->selectItem(3);
+         Part<platform::ComboBox>(w, "mapper2Combo")->selectItem(5);
      },
      [](MainWindow& w) {
-         for (platform::ComboBox* box : {w.mapper1Combo, w.mapper2Combo}) {
-             EXPECT_EQ(box->itemIndex(), -1);
+         for (platform::ComboBox* box :
+              {Part<platform::ComboBox>(w, "mapper1Combo"), Part<platform::ComboBox>(w, "mapper2Combo")}) {
+             EXPECT_EQ(box->currentIndex(), -1);
              EXPECT_EQ(box->currentText(), "MEGAROM TYPE");
          }
      }},
-    {"Msx1EnablesOnlyItsVramEvenWithAnotherChosen", "-msx1\r\n-vram 8\r\n", {},
+    {"Msx1EnablesOnlyItsVramEvenWithAnotherChosen",
+     "-msx1\r\n-vram 8\r\n",
+     {},
      [](MainWindow& w) {
-         EXPECT_TRUE(w.msx1Radio->selected());
-         EXPECT_TRUE(w.vram128KRadio->selected());
-         EXPECT_FALSE(w.vram128KRadio->isEnabled());
-         EXPECT_TRUE(w.vram32KRadio->isEnabled());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "msx1Radio")->isChecked());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "vram128KRadio")->isChecked());
+         EXPECT_FALSE(Part<platform::RadioButton>(w, "vram128KRadio")->isEnabled());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "vram32KRadio")->isEnabled());
      }},
     {"AlreadyChosenVersionKeepsTheSizesAndSetsTheVramEnabling", "-msx2\r\n",
      [](MainWindow& w) {
-         w.vram64KRadio->select();
-         w.ram256KRadio->select();
-         w.vram32KRadio->setEnabled(true);
+         Part<platform::RadioButton>(w, "vram64KRadio")->setChecked(true);
+         Part<platform::RadioButton>(w, "ram256KRadio")->setChecked(true);
+         Part<platform::RadioButton>(w, "vram32KRadio")->setEnabled(true);
      },
      [](MainWindow& w) {
-         EXPECT_TRUE(w.vram64KRadio->selected());
-         EXPECT_TRUE(w.ram256KRadio->selected());
-         EXPECT_FALSE(w.vram32KRadio->isEnabled());
-         EXPECT_TRUE(w.vram64KRadio->isEnabled());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "vram64KRadio")->isChecked());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "ram256KRadio")->isChecked());
+         EXPECT_FALSE(Part<platform::RadioButton>(w, "vram32KRadio")->isEnabled());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "vram64KRadio")->isEnabled());
      }},
-    {"NewVersionPresetsThenTheFilesSizesWin", "-msx1\r\n-ram 16\r\n-vram 4\r\n", {},
+    {"NewVersionPresetsThenTheFilesSizesWin",
+     "-msx1\r\n-ram 16\r\n-vram 4\r\n",
+     {},
      [](MainWindow& w) {
-         EXPECT_TRUE(w.msx1Radio->selected());
-         EXPECT_TRUE(w.ram256KRadio->selected());
-         EXPECT_TRUE(w.vram64KRadio->selected());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "msx1Radio")->isChecked());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "ram256KRadio")->isChecked());
+         EXPECT_TRUE(Part<platform::RadioButton>(w, "vram64KRadio")->isChecked());
      }},
 };
 
@@ -174,26 +189,27 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadingMovesTheControls, testing::ValuesIn(kLoad
                          [](const testing::TestParamInfo<LoadCase>& p) { return p.param.name; });
 
 TEST_F(SettingsView, TheBarsPositionIsTheSettingNotAnUncommittedField) {
-    form->cpuSpeedSlider->setPosition(250);
-    form->cpuSpeedEdit->setText(Q("77"));
+    Part<platform::TrackBar>(*form, "cpuSpeedSlider")->setValue(250);
+    Part<platform::Edit>(*form, "cpuSpeedEdit")->setText(Q("77"));
     EXPECT_EQ(form->settings().cpuSpeed, 250);
 }
 
 TEST_F(SettingsView, ASelectedButDisabledVramIsTheSetting) {
-    form->vram32KRadio->select();
-    form->vram32KRadio->setEnabled(false);
+    Part<platform::RadioButton>(*form, "vram32KRadio")->setChecked(true);
+    Part<platform::RadioButton>(*form, "vram32KRadio")->setEnabled(false);
     EXPECT_EQ(form->settings().vram, 2);
 }
 
 TEST_F(SettingsView, SavingAMapperBoxWithTypedTextShowsTheTypeItWasWrittenAs) {
-    form->mapper1Combo->setEditText(Q("my mapper"));
-    ASSERT_EQ(form->mapper1Combo->itemIndex(), -1);
+    Part<platform::ComboBox>(*form, "mapper1Combo")->setEditText(Q("my mapper"));
+    ASSERT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentIndex(), -1);
     const QString target = dir.filePath(Q("saved.plr"));
     Services().fileAnswers.push_back(target);
-    form->saveButton->click();
+    Part<platform::Button>(*form, "saveButton")->click();
     EXPECT_NE(FileBytes(target).value_or("").find("-rom 0,0\r\n"), std::string::npos);
-    for (platform::ComboBox* box : {form->mapper1Combo, form->mapper2Combo}) {
-        EXPECT_EQ(box->itemIndex(), 0);
+    for (platform::ComboBox* box :
+         {Part<platform::ComboBox>(*form, "mapper1Combo"), Part<platform::ComboBox>(*form, "mapper2Combo")}) {
+        EXPECT_EQ(box->currentIndex(), 0);
         EXPECT_EQ(box->currentText(), Q("0:Konami 8KB"));
     }
 }
@@ -203,12 +219,12 @@ TEST_F(SettingsView, RunShowsTheWrittenMappersAndAFailedWriteShowsNothingNew) {
     WriteFileBytes(dir.filePath(Q("emu/fmsx-dos.exe")), "#!/bin/sh\n");
     form->preferenceStrings().emulatorPath = platform::ToBytes(dir.filePath(Q("missing/fmsx-dos.exe")));
     EXPECT_FALSE(form->run());
-    EXPECT_EQ(form->mapper1Combo->itemIndex(), -1);
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentIndex(), -1);
 
     form->preferenceStrings().emulatorPath = platform::ToBytes(dir.filePath(Q("emu/fmsx-dos.exe")));
     EXPECT_TRUE(form->run());
-    EXPECT_EQ(form->mapper1Combo->currentText(), Q("0:Konami 8KB"));
-    EXPECT_EQ(form->mapper2Combo->currentText(), Q("0:Konami 8KB"));
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentText(), Q("0:Konami 8KB"));
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper2Combo")->currentText(), Q("0:Konami 8KB"));
 }
 
 }  // namespace

@@ -1,13 +1,21 @@
 // The two windows as built from their designs, compared with the layout
 // tables: places, captions, hints, default states, tab order, menu, shortcuts.
+#include "platform/controls.h"
 #include "support/scripted_services.h"
 #include "ui/main_window.h"
 #include "ui/about_window.h"
+#include "ui/window_parts.h"
 #include "ui/window_placement.h"
 
+#include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QScreen>
 #include <QFontInfo>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -30,10 +38,12 @@ std::ostream& operator<<(std::ostream& out, const QRect& r) {
 
 namespace {
 
+using testing_support::Part;
+
 constexpr const char* kButton = "platform::Button";
 constexpr const char* kEdit = "platform::Edit";
 constexpr const char* kRadio = "platform::RadioButton";
-constexpr const char* kCheck = "platform::CheckBox";
+constexpr const char* kCheck = "QCheckBox";
 constexpr const char* kBar = "platform::TrackBar";
 constexpr const char* kCombo = "platform::ComboBox";
 constexpr const char* kMemo = "platform::Memo";
@@ -102,17 +112,50 @@ QString DefaultState(QWidget* w) {
     return parts.join(' ');
 }
 
-// Which event hooks the window has wired.
+// The signals of `object` with the number of connections each has, as Qt's
+// object dump lists them.
+QStringList* dumpedLines = nullptr;
+std::map<QString, int> SignalConnections(QObject* object) {
+    QStringList lines;
+    dumpedLines = &lines;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) { *dumpedLines << line; });
+    object->dumpObjectInfo();
+    qInstallMessageHandler(previous);
+    dumpedLines = nullptr;
+    std::map<QString, int> connections;
+    QString signal;
+    for (const QString& line : lines) {
+        const QString item = line.trimmed();
+        if (item.startsWith(QLatin1String("signal: "))) {
+            signal = item.mid(8);
+        } else if (item == QLatin1String("SIGNALS IN")) {
+            signal.clear();
+        } else if (!signal.isEmpty() &&
+                   (item.startsWith(QLatin1String("-->")) || item.startsWith(QLatin1String("<functor")))) {
+            ++connections[signal];
+        }
+    }
+    return connections;
+}
+
+// Which event hooks the window has wired: the signals with more connections
+// than a new control of the same class has of its own.
 QString Hooks(QWidget* w) {
+    const auto wired = [w]<typename Control>(Control*, const char* signal) {
+        Control fresh;
+        const QString name = QLatin1String(signal);
+        return SignalConnections(w)[name] > SignalConnections(&fresh)[name];
+    };
     QStringList hooks;
-    if (auto* b = qobject_cast<platform::Button*>(w); b && b->onClick) hooks << "click";
-    if (auto* r = qobject_cast<platform::RadioButton*>(w); r && r->onClick) hooks << "click";
-    if (auto* t = qobject_cast<platform::TrackBar*>(w); t && t->onChange) hooks << "change";
+    if (auto* b = qobject_cast<platform::Button*>(w); b && wired(b, "clicked(bool)")) hooks << "click";
+    if (auto* r = qobject_cast<platform::RadioButton*>(w); r && wired(r, "toggled(bool)")) hooks << "click";
+    if (auto* t = qobject_cast<platform::TrackBar*>(w); t && wired(t, "valueChanged(int)")) hooks << "change";
     if (auto* e = qobject_cast<platform::Edit*>(w)) {
-        if (e->onChange) hooks << "change";
-        if (e->onKeyPress) hooks << "key";
-        if (e->onExit) hooks << "exit";
-        if (e->onDblClick) hooks << "dblclick";
+        if (wired(e, "textChanged(QString)")) hooks << "change";
+        if (wired(e, "keyPressed(char)")) hooks << "key";
+        if (wired(e, "exited()")) hooks << "exit";
+        if (wired(e, "doubleClicked()")) hooks << "dblclick";
     }
     return hooks.join(' ');
 }
@@ -408,7 +451,7 @@ TEST_F(UiTest, TabIntoARadioGroupFocusesItsSelectedButton) {
     showActive();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.lands);
-        if (c.msx1) child<platform::RadioButton>("msx1Radio")->select();
+        if (c.msx1) child<platform::RadioButton>("msx1Radio")->setChecked(true);
         child<QTabWidget>("settingsPages")->setCurrentIndex(c.page);
         child(c.from)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), c.key);
@@ -447,7 +490,7 @@ TEST_F(UiTest, ADisabledControlShowsTheHintThatSaysWhenItCanBeUsed) {
         EXPECT_EQ(hintOver(c.control), Q(c.hint));
     }
     // Enabled, a control shows its own hint.
-    child<platform::RadioButton>("soundSourceAwe32Radio")->select();
+    child<platform::RadioButton>("soundSourceAwe32Radio")->setChecked(true);
     EXPECT_EQ(hintOver("stereoSlider"), Q("ステレオレベルを調節します"));
     QToolTip::hideText();
 }
@@ -666,16 +709,16 @@ TEST_F(UiTest, AboutWindowMatchesItsTable) {
     auto* panel = about->findChild<QFrame*>("aboutPanel");
     EXPECT_EQ(panel->frameShape(), QFrame::Panel);
     EXPECT_EQ(panel->frameShadow(), QFrame::Raised);
-    EXPECT_EQ(about->titleLabel->font().pixelSize(), 35);
-    EXPECT_EQ(about->titleLabel->palette().color(QPalette::WindowText), QColor(0, 255, 255));
-    EXPECT_EQ(about->taglineLabel->font().pixelSize(), 12);
+    EXPECT_EQ(Part<QLabel>(*about, "titleLabel")->font().pixelSize(), 35);
+    EXPECT_EQ(Part<QLabel>(*about, "titleLabel")->palette().color(QPalette::WindowText), QColor(0, 255, 255));
+    EXPECT_EQ(Part<QLabel>(*about, "taglineLabel")->font().pixelSize(), 12);
     for (QWidget* w : about->findChildren<QWidget*>()) {
         if (w->focusPolicy() != Qt::NoFocus) {
-            EXPECT_EQ(w, about->closeButton) << w->objectName().toStdString();
+            EXPECT_EQ(w, Part<platform::Button>(*about, "closeButton")) << w->objectName().toStdString();
         }
     }
 
-    QTest::mouseClick(about->creditLabel, Qt::LeftButton);
+    QTest::mouseClick(Part<platform::ClickLabel>(*about, "creditLabel"), Qt::LeftButton);
     EXPECT_EQ(testing_support::Services().messages,
               std::vector<QString>{Q("Pelarune開発チーム\nホームページ:\nhttps://pelarune.example.org/")});
 }
@@ -703,7 +746,7 @@ TEST_F(UiTest, AboutOpensModallyAndEnterOrSpaceClosesItEachTime) {
         EXPECT_TRUE(shown);
         EXPECT_EQ(focused, Q("closeButton"));
         EXPECT_FALSE(about->isVisible());
-        EXPECT_EQ(about->versionLabel->text(), Q("バージョン\u3000\uff1a\u30001.01"));
+        EXPECT_EQ(Part<QLabel>(*about, "versionLabel")->text(), Q("バージョン\u3000\uff1a\u30001.01"));
     }
 }
 
@@ -714,7 +757,7 @@ TEST_F(UiTest, EveryCaptionShowsWholeAndOverlapsNothing) {
     showActive();
     about->show();
     auto* tabs = child<QTabWidget>("settingsPages");
-    QList<QWidget*> parents = {child("clientArea"), about->aboutPanel};
+    QList<QWidget*> parents = {child("clientArea"), Part<QFrame>(*about, "aboutPanel")};
     for (int page = 0; page < tabs->count(); ++page) parents << tabs->widget(page);
     for (QGroupBox* group : window->findChildren<QGroupBox*>()) parents << group;
     const auto isCaption = [](QWidget* w) {

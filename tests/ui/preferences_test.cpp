@@ -1,12 +1,15 @@
 // The preferences file: make-default writes it, a new main window reads it back.
 #include "platform/bytes.h"
+#include "platform/controls.h"
 #include "platform/text_stream.h"
 #include "prefs/preferences_file.h"
 #include "prefs/program_settings.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
+#include "ui/window_parts.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -22,6 +25,7 @@ namespace {
 
 using testing_support::FileBytes;
 using testing_support::OptionBytes;
+using testing_support::Part;
 using testing_support::Services;
 using testing_support::WriteFileBytes;
 
@@ -62,27 +66,27 @@ TEST_F(PreferencesFile, MakeDefaultThenRestartBringsEverythingBack) {
     s.tapeFolder = cas;
     s.settingsFolder = settings;
 
-    form.msx1Radio->select();
-    form.palRadio->select();
-    form.cpuSpeedSlider->setPosition(450);
-    form.soundSourceAwe32Radio->select();
-    form.stereoSlider->setPosition(35);
-    form.reverbSlider->setPosition(60);
-    form.chorusSlider->setPosition(12);
-    form.videoMode640x480Radio->select();
-    form.screenAdjustHorizontalRadio->select();
-    form.syncCheck->setTicked(false);
-    form.swapButtonsCheck->setTicked(true);
-    form.cartridge1Edit->setText(QString::fromUtf8("/ゲーム/one.rom"));
-    form.mapper1Combo->setItemIndex(2);
-    form.driveAEdit->setText(QStringLiteral("/disks/a.dsk"));
-    form.tapeEdit->setText(QString::fromUtf8("/テープ/t.cas"));
-    form.otherOptionsMemo->setText(QStringLiteral("-joy1 1\r\n-home /msx"));
+    Part<platform::RadioButton>(form, "msx1Radio")->setChecked(true);
+    Part<platform::RadioButton>(form, "palRadio")->setChecked(true);
+    Part<platform::TrackBar>(form, "cpuSpeedSlider")->setValue(450);
+    Part<platform::RadioButton>(form, "soundSourceAwe32Radio")->setChecked(true);
+    Part<platform::TrackBar>(form, "stereoSlider")->setValue(35);
+    Part<platform::TrackBar>(form, "reverbSlider")->setValue(60);
+    Part<platform::TrackBar>(form, "chorusSlider")->setValue(12);
+    Part<platform::RadioButton>(form, "videoMode640x480Radio")->setChecked(true);
+    Part<platform::RadioButton>(form, "screenAdjustHorizontalRadio")->setChecked(true);
+    Part<QCheckBox>(form, "syncCheck")->setChecked(false);
+    Part<QCheckBox>(form, "swapButtonsCheck")->setChecked(true);
+    Part<platform::Edit>(form, "cartridge1Edit")->setText(QString::fromUtf8("/ゲーム/one.rom"));
+    Part<platform::ComboBox>(form, "mapper1Combo")->selectItem(2);
+    Part<platform::Edit>(form, "driveAEdit")->setText(QStringLiteral("/disks/a.dsk"));
+    Part<platform::Edit>(form, "tapeEdit")->setText(QString::fromUtf8("/テープ/t.cas"));
+    Part<platform::Memo>(form, "otherOptionsMemo")->setText(QStringLiteral("-joy1 1\r\n-home /msx"));
     // Typed and never committed: the bar's maximum stays 500.
-    form.maxSpeedEdit->setText(QStringLiteral("800"));
-    ASSERT_EQ(form.cpuSpeedSlider->max(), 500);
+    Part<platform::Edit>(form, "maxSpeedEdit")->setText(QStringLiteral("800"));
+    ASSERT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->maximum(), 500);
 
-    form.makeDefaultAction->trigger();
+    Part<QAction>(form, "makeDefaultAction")->trigger();
 
     EXPECT_EQ(Services().beeps, 1);
     EXPECT_EQ(Services().messages, std::vector<QString>{QString::fromUtf8(kDone)});
@@ -105,10 +109,10 @@ TEST_F(PreferencesFile, MakeDefaultThenRestartBringsEverythingBack) {
     EXPECT_EQ(r.tapeFolder, written.tapeFolder);
     EXPECT_EQ(r.settingsFolder, written.settingsFolder);
 
-    EXPECT_EQ(again.cpuSpeedSlider->max(), 800);
-    EXPECT_EQ(again.maxSpeedEdit->text(), "800");
-    EXPECT_EQ(again.cpuSpeedSlider->position(), 450);
-    EXPECT_EQ(again.cpuSpeedEdit->text(), "450");
+    EXPECT_EQ(Part<platform::TrackBar>(again, "cpuSpeedSlider")->maximum(), 800);
+    EXPECT_EQ(Part<platform::Edit>(again, "maxSpeedEdit")->text(), "800");
+    EXPECT_EQ(Part<platform::TrackBar>(again, "cpuSpeedSlider")->value(), 450);
+    EXPECT_EQ(Part<platform::Edit>(again, "cpuSpeedEdit")->text(), "450");
 
     const QString romDir = platform::FromBytes(rom);
     const QString diskDir = platform::FromBytes(emulatorFolder);
@@ -122,9 +126,9 @@ TEST_F(PreferencesFile, MakeDefaultThenRestartBringsEverythingBack) {
     EXPECT_EQ(again.saveSettingsDialog.initialDir, settingsDir);
     EXPECT_TRUE(again.emulatorDialog.initialDir.isEmpty());
 
-    EXPECT_TRUE(again.palRadio->selected());
-    EXPECT_EQ(again.stereoSlider->position(), 35);
-    EXPECT_EQ(again.otherOptionsMemo->text(), "-joy1 1\r\n-home /msx");
+    EXPECT_TRUE(Part<platform::RadioButton>(again, "palRadio")->isChecked());
+    EXPECT_EQ(Part<platform::TrackBar>(again, "stereoSlider")->value(), 35);
+    EXPECT_EQ(Part<platform::Memo>(again, "otherOptionsMemo")->text(), "-joy1 1\r\n-home /msx");
     EXPECT_EQ(OptionBytes(again.settings()), options);
     EXPECT_TRUE(Services().errorBoxes.empty());
 }
@@ -151,9 +155,9 @@ TEST_F(PreferencesFile, NoFileStartsSilentlyWithDesignValues) {
     for (const std::string* value : {&s.emulatorPath, &s.romFolder, &s.diskFolder, &s.tapeFolder, &s.settingsFolder}) {
         EXPECT_TRUE(value->empty()) << *value;
     }
-    EXPECT_EQ(form.cpuSpeedSlider->max(), 500);
-    EXPECT_EQ(form.cpuSpeedSlider->position(), 100);
-    EXPECT_EQ(form.maxSpeedEdit->text(), "500");
+    EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->maximum(), 500);
+    EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->value(), 100);
+    EXPECT_EQ(Part<platform::Edit>(form, "maxSpeedEdit")->text(), "500");
     for (const platform::FileDialog* d : {&form.cartridge1Dialog, &form.cartridge2Dialog, &form.driveADialog, &form.driveBDialog, &form.tapeDialog,
                                           &form.loadSettingsDialog, &form.saveSettingsDialog}) {
         EXPECT_TRUE(d->initialDir.isEmpty()) << d->title.toStdString();
@@ -181,10 +185,10 @@ TEST_P(SixthLine, SetsMaximumOnStart) {
     const SixthLineCase& c = GetParam();
     WriteFileBytes(path(), Crlf(c.file));
     MainWindow form(path());
-    EXPECT_EQ(form.cpuSpeedSlider->max(), c.max);
-    EXPECT_EQ(form.cpuSpeedSlider->position(), c.speed);
-    EXPECT_EQ(form.maxSpeedEdit->text(), c.maxText);
-    EXPECT_EQ(form.cpuSpeedEdit->text(), c.speedText);
+    EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->maximum(), c.max);
+    EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->value(), c.speed);
+    EXPECT_EQ(Part<platform::Edit>(form, "maxSpeedEdit")->text(), c.maxText);
+    EXPECT_EQ(Part<platform::Edit>(form, "cpuSpeedEdit")->text(), c.speedText);
     EXPECT_TRUE(Services().errorBoxes.empty());
     EXPECT_TRUE(Services().messages.empty());
 }
@@ -243,12 +247,12 @@ TEST_F(PreferencesFile, LongLinesAndBareLineEndsReadTheSame) {
         EXPECT_EQ(s.romFolder, rom);
         EXPECT_EQ(s.settingsFolder, "/plr");
         EXPECT_EQ(form.cartridge2Dialog.initialDir, platform::FromBytes(rom));
-        EXPECT_EQ(form.cpuSpeedSlider->max(), 350);
-        EXPECT_EQ(form.cpuSpeedSlider->position(), 320);
-        EXPECT_TRUE(form.msx1Radio->selected());
-        EXPECT_EQ(form.cartridge1Edit->text(), "/carts/a.rom");
-        EXPECT_EQ(form.stereoSlider->position(), 40);
-        EXPECT_EQ(form.otherOptionsMemo->text(), "-joy1 1\r\n-home x");
+        EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->maximum(), 350);
+        EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->value(), 320);
+        EXPECT_TRUE(Part<platform::RadioButton>(form, "msx1Radio")->isChecked());
+        EXPECT_EQ(Part<platform::Edit>(form, "cartridge1Edit")->text(), "/carts/a.rom");
+        EXPECT_EQ(Part<platform::TrackBar>(form, "stereoSlider")->value(), 40);
+        EXPECT_EQ(Part<platform::Memo>(form, "otherOptionsMemo")->text(), "-joy1 1\r\n-home x");
         const std::string options = OptionBytes(form.settings());
         if (reference) {
             EXPECT_EQ(options, *reference);
@@ -262,7 +266,7 @@ TEST_F(PreferencesFile, WithoutEmulatorNothingIsWritten) {
     WriteFileBytes(path(), stored);
     MainWindow form(path());
     form.preferenceStrings().emulatorPath.clear();
-    form.makeDefaultAction->trigger();
+    Part<QAction>(form, "makeDefaultAction")->trigger();
 
     EXPECT_EQ(Services().beeps, 1);
     EXPECT_EQ(Services().messages, std::vector<QString>{QString::fromUtf8(kNoEmulator)});
@@ -271,7 +275,7 @@ TEST_F(PreferencesFile, WithoutEmulatorNothingIsWritten) {
     EXPECT_TRUE(form.preferenceStrings().diskFolder.empty());
 
     MainWindow fresh(path(QStringLiteral("never.dat")));
-    fresh.makeDefaultAction->trigger();
+    Part<QAction>(fresh, "makeDefaultAction")->trigger();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("never.dat"))));
 }
 
@@ -285,8 +289,8 @@ TEST_F(PreferencesFile, MaximumWrittenIsTheFieldsNumber) {
         SCOPED_TRACE(c.text);
         MainWindow form(path());
         form.preferenceStrings().emulatorPath = "/emu/fmsx-dos.exe";
-        form.maxSpeedEdit->setText(QString::fromUtf8(c.text));
-        form.makeDefaultAction->trigger();
+        Part<platform::Edit>(form, "maxSpeedEdit")->setText(QString::fromUtf8(c.text));
+        Part<QAction>(form, "makeDefaultAction")->trigger();
         const std::optional<std::string> file = FileBytes(path());
         ASSERT_TRUE(file);
         const std::string head = Crlf(std::string("/emu/fmsx-dos.exe\n/emu/\n/emu/\n/emu/\n/emu/\n") + c.line + "\n");
@@ -304,8 +308,8 @@ TEST_F(PreferencesFile, BadMaximumTextLeavesFileAndFoldersAlone) {
         Services().messages.clear();
         Services().beeps = 0;
         MainWindow form(path());
-        form.maxSpeedEdit->setText(QString::fromUtf8(text));
-        form.makeDefaultAction->trigger();
+        Part<platform::Edit>(form, "maxSpeedEdit")->setText(QString::fromUtf8(text));
+        Part<QAction>(form, "makeDefaultAction")->trigger();
 
         EXPECT_EQ(Services().errorBoxes,
                   std::vector<QString>{QString::fromUtf8("'%1' は整数ではありません.").arg(QString::fromUtf8(text))});
@@ -336,7 +340,7 @@ TEST_F(PreferencesFile, UnwritableFileIsReportedAndChangesNothing) {
         prefs::PreferenceStrings& s = form.preferenceStrings();
         s.emulatorPath = "/emu/fmsx-dos.exe";
         s.romFolder = "/roms";
-        form.makeDefaultAction->trigger();
+        Part<QAction>(form, "makeDefaultAction")->trigger();
 
         EXPECT_EQ(Services().beeps, 1);
         ASSERT_EQ(Services().messages.size(), 1u);

@@ -1,18 +1,20 @@
 // The Settings menu's folder commands, through the real menu items.
 #include "platform/bytes.h"
+#include "platform/controls.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
+#include "ui/window_parts.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 #include <string>
 
 namespace {
 
+using testing_support::Part;
 using testing_support::Services;
 using testing_support::WriteFileBytes;
 using Strings = prefs::PreferenceStrings;
@@ -34,7 +36,7 @@ DialogDirs DirsFrom(const Strings& s) {
 
 struct FolderCommand {
     const char* name;
-    QAction* Ui::MainWindow::*item;
+    const char* item;  // the menu item's object name
     const char* prompt;
     std::string Strings::*folder;
     bool reappliesDialogs;
@@ -55,7 +57,7 @@ TEST_P(FolderCommands, PickedFolderIsKeptAndCancelChangesNothing) {
     const FolderCommand& c = GetParam();
     MainWindow form(dir_.path() + "/Pelarune.dat");
     Strings& s = form.preferenceStrings();
-    QAction* const item = form.*c.item;
+    QAction* const item = Part<QAction>(form, c.item);
     const DialogDirs fromFile = Dirs(form);
     ASSERT_EQ(fromFile, DirsFrom(s));
 
@@ -94,13 +96,13 @@ TEST_P(FolderCommands, PickedFolderIsKeptAndCancelChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Menu, FolderCommands,
     ::testing::Values(
-        FolderCommand{"settingsFolder", &Ui::MainWindow::settingsFolderAction, "設定ファイルを置いておくフォルダを選択してください",
+        FolderCommand{"settingsFolder", "settingsFolderAction", "設定ファイルを置いておくフォルダを選択してください",
                       &Strings::settingsFolder, true},
-        FolderCommand{"romFolder", &Ui::MainWindow::romFolderAction, "ROMイメージのあるフォルダを選択してください",
+        FolderCommand{"romFolder", "romFolderAction", "ROMイメージのあるフォルダを選択してください",
                       &Strings::romFolder, false},
-        FolderCommand{"diskFolder", &Ui::MainWindow::diskFolderAction, "Diskイメージのあるフォルダを選択してください",
+        FolderCommand{"diskFolder", "diskFolderAction", "Diskイメージのあるフォルダを選択してください",
                       &Strings::diskFolder, false},
-        FolderCommand{"tapeFolder", &Ui::MainWindow::tapeFolderAction, "Casイメージのあるフォルダを選択してください",
+        FolderCommand{"tapeFolder", "tapeFolderAction", "Casイメージのあるフォルダを選択してください",
                       &Strings::tapeFolder, false}),
     [](const ::testing::TestParamInfo<FolderCommand>& p) { return std::string(p.param.name); });
 
@@ -112,35 +114,34 @@ TEST(FolderCommandsStart, AFolderChosenAfterTheLastFileIsWhereTheDialogOpensNext
     MainWindow form(dir.path() + "/Pelarune.dat");
     const struct {
         const char* name;
-        QAction* Ui::MainWindow::*folderItem;
-        std::function<void(MainWindow&)> browse;
+        const char* folderItem;  // object names
+        const char* browseButton;
         platform::FileDialog MainWindow::*dialog;
         platform::FileDialog MainWindow::*sharing;  // starts in the same folder
     } cases[] = {
-        {"rom", &Ui::MainWindow::romFolderAction, [](MainWindow& f) { f.browseCartridge2Button->click(); },
-         &MainWindow::cartridge2Dialog, &MainWindow::cartridge1Dialog},
-        {"disk", &Ui::MainWindow::diskFolderAction, [](MainWindow& f) { f.browseDriveAButton->click(); },
-         &MainWindow::driveADialog, &MainWindow::driveBDialog},
-        {"tape", &Ui::MainWindow::tapeFolderAction, [](MainWindow& f) { f.browseTapeButton->click(); },
-         &MainWindow::tapeDialog, &MainWindow::tapeDialog},
-        {"settings", &Ui::MainWindow::settingsFolderAction, [](MainWindow& f) { f.loadButton->click(); },
-         &MainWindow::loadSettingsDialog, &MainWindow::saveSettingsDialog},
+        {"rom", "romFolderAction", "browseCartridge2Button", &MainWindow::cartridge2Dialog,
+         &MainWindow::cartridge1Dialog},
+        {"disk", "diskFolderAction", "browseDriveAButton", &MainWindow::driveADialog, &MainWindow::driveBDialog},
+        {"tape", "tapeFolderAction", "browseTapeButton", &MainWindow::tapeDialog, &MainWindow::tapeDialog},
+        {"settings", "settingsFolderAction", "loadButton", &MainWindow::loadSettingsDialog,
+         &MainWindow::saveSettingsDialog},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const auto browse = [&] { Part<platform::Button>(form, c.browseButton)->click(); };
         Services().dialogs.clear();
         (form.*c.sharing).fileName = QStringLiteral("/old/shared.file");
         Services().fileAnswers = {QStringLiteral("/last/one.file"), QStringLiteral("/new/two.file")};
-        c.browse(form);
-        c.browse(form);  // no folder chosen in between: where the last file was
+        browse();
+        browse();  // no folder chosen in between: where the last file was
         ASSERT_EQ(Services().dialogs.size(), 2u);
         EXPECT_EQ(Services().dialogs[1].dialog.fileName, QStringLiteral("/last/one.file"));
 
         Services().folderAnswers = {QStringLiteral("/chosen")};
-        (form.*c.folderItem)->trigger();
+        Part<QAction>(form, c.folderItem)->trigger();
         Services().fileAnswers = {std::nullopt, std::nullopt};
-        c.browse(form);
-        c.browse(form);  // a cancel leaves the chosen folder in force
+        browse();
+        browse();  // a cancel leaves the chosen folder in force
         for (size_t i : {2u, 3u}) {
             ASSERT_GT(Services().dialogs.size(), i);
             EXPECT_EQ(Services().dialogs[i].dialog.initialDir, QStringLiteral("/chosen"));
@@ -159,7 +160,7 @@ TEST(FolderCommandsStart, EmptiedRomFolderBrowsesFromTheEmulatorsFolder) {
     MainWindow form(dir.path() + "/Pelarune.dat");
     ASSERT_TRUE(form.preferenceStrings().romFolder.empty());
 
-    form.browseCartridge1Button->click();
+    Part<platform::Button>(form, "browseCartridge1Button")->click();
     ASSERT_EQ(Services().dialogs.size(), 1u);
     EXPECT_EQ(Services().dialogs.back().dialog.initialDir, emulatorDir + "/");
     EXPECT_EQ(form.preferenceStrings().romFolder, platform::ToBytes(emulatorDir + "/"));

@@ -5,6 +5,7 @@
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
+#include "ui/window_parts.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -14,6 +15,8 @@
 #include <memory>
 
 namespace {
+
+using testing_support::Part;
 
 using launch::DosEnvironment;
 using launch::StartMode;
@@ -77,13 +80,13 @@ TEST_F(DosEnvironmentSetting, TheMenuSetsEachPartStoresItAndTheNextWindowReadsIt
     const QString config = path("私の.conf");
     {
         MainWindow form(preferences());
-        form.startThroughDosBoxAction->trigger();
-        EXPECT_TRUE(form.startThroughDosBoxAction->isChecked());
-        EXPECT_FALSE(form.startAutomaticAction->isChecked());
+        Part<QAction>(form, "startThroughDosBoxAction")->trigger();
+        EXPECT_TRUE(Part<QAction>(form, "startThroughDosBoxAction")->isChecked());
+        EXPECT_FALSE(Part<QAction>(form, "startAutomaticAction")->isChecked());
 
         Services().fileAnswers = {dosbox, config};
-        form.dosboxLocationAction->trigger();
-        form.dosboxConfigAction->trigger();
+        Part<QAction>(form, "dosboxLocationAction")->trigger();
+        Part<QAction>(form, "dosboxConfigAction")->trigger();
         ASSERT_EQ(Services().dialogs.size(), 2u);
         EXPECT_EQ(Services().dialogs[0].dialog.title, Q("DOSBoxを選択してください"));
         EXPECT_TRUE(Services().dialogs[0].dialog.fileMustExist);
@@ -92,22 +95,22 @@ TEST_F(DosEnvironmentSetting, TheMenuSetsEachPartStoresItAndTheNextWindowReadsIt
         EXPECT_EQ(form.dosEnvironment(), (DosEnvironment{StartMode::DosBox, dosbox, config}));
 
         // Cancelling a dialog keeps what was chosen; the dialog offers it again.
-        form.dosboxLocationAction->trigger();
+        Part<QAction>(form, "dosboxLocationAction")->trigger();
         EXPECT_EQ(Services().dialogs.back().dialog.fileName, dosbox);
         EXPECT_EQ(form.dosEnvironment().dosboxProgram, dosbox);
     }
     {
         MainWindow form(preferences());
         EXPECT_EQ(form.dosEnvironment(), (DosEnvironment{StartMode::DosBox, dosbox, config}));
-        EXPECT_TRUE(form.startThroughDosBoxAction->isChecked());
+        EXPECT_TRUE(Part<QAction>(form, "startThroughDosBoxAction")->isChecked());
 
-        form.dosboxResetAction->trigger();
-        form.startDirectAction->trigger();
+        Part<QAction>(form, "dosboxResetAction")->trigger();
+        Part<QAction>(form, "startDirectAction")->trigger();
         EXPECT_EQ(form.dosEnvironment(), (DosEnvironment{StartMode::Direct, {}, {}}));
     }
     MainWindow form(preferences());
     EXPECT_EQ(form.dosEnvironment(), (DosEnvironment{StartMode::Direct, {}, {}}));
-    EXPECT_TRUE(form.startDirectAction->isChecked());
+    EXPECT_TRUE(Part<QAction>(form, "startDirectAction")->isChecked());
     EXPECT_EQ(Services().beeps, 0);
     EXPECT_TRUE(Services().messages.empty());
     EXPECT_FALSE(QFileInfo::exists(preferences())) << "Pelarune.dat is written by make-default only";
@@ -117,10 +120,10 @@ TEST_F(DosEnvironmentSetting, TwoCopiesOfTheProgramKeepEachOthersChanges) {
     MainWindow a(preferences());
     MainWindow b(preferences());
     Services().fileAnswers = {path("dosbox")};
-    b.dosboxLocationAction->trigger();
-    a.startThroughDosBoxAction->trigger();
+    Part<QAction>(b, "dosboxLocationAction")->trigger();
+    Part<QAction>(a, "startThroughDosBoxAction")->trigger();
     // B still shows the automatic mode; clearing its DOSBox must not bring that back.
-    b.dosboxResetAction->trigger();
+    Part<QAction>(b, "dosboxResetAction")->trigger();
     EXPECT_EQ(prefs::ReadDosEnvironment(preferences()), (DosEnvironment{StartMode::DosBox, {}, {}}));
     EXPECT_TRUE(Services().messages.empty());
 }
@@ -133,7 +136,7 @@ TEST_F(DosEnvironmentSetting, AFailedWriteIsReportedAndTheSettingHoldsUntilThePr
     EXPECT_FALSE(reason.isEmpty());
 
     MainWindow form(unreachable);
-    form.startDirectAction->trigger();
+    Part<QAction>(form, "startDirectAction")->trigger();
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].startsWith(Q("DOS環境の設定を保存できませんでした。\n") +
@@ -141,7 +144,7 @@ TEST_F(DosEnvironmentSetting, AFailedWriteIsReportedAndTheSettingHoldsUntilThePr
         << Services().messages[0].toStdString();
     EXPECT_TRUE(Services().messages[0].contains(Q("Pelaruneを終了するまでの間だけ")));
     EXPECT_EQ(form.dosEnvironment().startMode, StartMode::Direct);
-    EXPECT_TRUE(form.startDirectAction->isChecked());
+    EXPECT_TRUE(Part<QAction>(form, "startDirectAction")->isChecked());
 }
 
 }  // namespace
