@@ -7,9 +7,11 @@
 #include "platform/bytes.h"
 #include "platform/file_io.h"
 #include "prefs/folder_commands.h"
+#include "prefs/preferences_file.h"
 #include "ui/about_window.h"
 #include "ui/main_window.h"
 #include "ui/run_preview_window.h"
+#include "ui/run_report.h"
 
 namespace {
 
@@ -20,20 +22,20 @@ platform::Services& Services() { return platform::Application::instance().servic
 // The images of a Run that started count as used.
 bool MainWindow::run() {
     const launch::LaunchSettings shown = settings();
-    const launch::RunOutcome outcome = launch::Run(prefs_.emulatorPath, shown, dosEnvironmentInUse(), Services(), this);
+    const launch::RunOutcome outcome = launch::Run(prefs_.emulatorPath, shown, dosEnvironmentInUse(), Services());
     if (outcome.responseWritten) showSettings(launch::AsWritten(shown));
-    if (!outcome.started) return false;
+    ReportRun(outcome, Services(), this);
+    if (!outcome.started()) return false;
     rememberMediaInUse();
     return true;
 }
 
 // Made by the same planning as Run, so the view cannot drift from what Run does.
 void MainWindow::showRunPreview() {
-    QString refusal;
-    const std::optional<launch::RunPlan> plan =
-        launch::MakeRunPlan(prefs_.emulatorPath, settings(), dosEnvironmentInUse(), launch::CurrentRunHost(), &refusal);
+    const platform::Result<launch::RunPlan> plan =
+        launch::MakeRunPlan(prefs_.emulatorPath, settings(), dosEnvironmentInUse(), launch::CurrentRunHost());
     const QString text = plan ? launch::DescribeRunPlan(*plan, codePage_)
-                              : QStringLiteral("今は実行できません:\n") + refusal;
+                              : QStringLiteral("今は実行できません:\n") + plan.failure().message;
     RunPreviewWindow& window = runPreviewWindow();
     window.showText(text);
     window.show();
@@ -44,12 +46,10 @@ void MainWindow::showRunPreview() {
 void MainWindow::saveSettings() {
     if (!Services().execute(saveSettingsDialog, this)) return;
     const launch::LaunchSettings shown = settings();
-    QString reason;
-    if (!launch::WriteOptionsFile(shown, saveSettingsDialog.fileName, {}, shown.codePage, platform::WriteMode::Replace,
-                                  &reason)) {
-        platform::BeepMessage(Services(), this, platform::CannotWriteMessage(saveSettingsDialog.fileName, reason));
-        return;
-    }
+    const platform::Status written =
+        launch::WriteOptionsFile(shown, saveSettingsDialog.fileName, {}, shown.codePage, platform::WriteMode::Replace);
+    reportFailure(written);
+    if (!written) return;
     showSettings(launch::AsWritten(shown));
 }
 
@@ -59,13 +59,10 @@ void MainWindow::loadSettings() {
 
 // Nothing changes when the file cannot be read.
 bool MainWindow::loadSettingsFile(const QString& fileName) {
-    std::string bytes;
-    QString reason;
-    if (!platform::ReadFile(fileName, &bytes, &reason)) {
-        platform::BeepMessage(Services(), this, platform::CannotReadMessage(fileName, reason));
-        return false;
-    }
-    showSettings(launch::ReadOptions(bytes, settings()));
+    const platform::Result<std::string> bytes = platform::ReadFile(fileName);
+    reportFailure(bytes.status());
+    if (!bytes) return false;
+    showSettings(launch::ReadOptions(*bytes, settings()));
     return true;
 }
 
@@ -88,9 +85,13 @@ void MainWindow::chooseTapeFolder() {
 
 void MainWindow::makeCurrentSettingsDefault() {
     const launch::LaunchSettings shown = settings();
-    if (prefs::WritePreferences(preferencesFile_, prefs_, shown, Services(), this)) showSettings(launch::AsWritten(shown));
+    const platform::Status written = prefs::WritePreferences(preferencesFile_, prefs_, shown);
+    reportFailure(written);
+    if (!written) return;
+    showSettings(launch::AsWritten(shown));
+    platform::BeepMessage(Services(), this, QString::fromUtf8(prefs::kDefaultSetMessage));
 }
 
-void MainWindow::showHelpContents() { platform::Application::instance().helpContents(this); }
+void MainWindow::showHelpContents() { reportFailure(platform::Application::instance().openHelpContents()); }
 
 void MainWindow::showAbout() { aboutWindow().exec(); }
