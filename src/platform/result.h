@@ -55,6 +55,7 @@ public:
     const T& operator*() const& { return value(); }
     T& operator*() & { return value(); }
     const T* operator->() const { return &value(); }
+    T* operator->() { return &value(); }
     // Only on a failure.
     const Failure& failure() const { return std::get<1>(state_); }
     // Success without its value, or the same failure.

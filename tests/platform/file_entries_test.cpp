@@ -60,7 +60,9 @@ TEST(MoveFileWithoutReplacing, MovesOnlyARegularFileOntoAFreeName) {
                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther),
                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
         } else {
-            if (!move) EXPECT_FALSE(move.failure().reason.isEmpty());
+            if (!move) {
+                EXPECT_FALSE(move.failure().reason.isEmpty());
+            }
             EXPECT_EQ(FileBytes(from), "battery RAM") << "the original stays";
         }
         EXPECT_EQ(FileBytes(here.filePath(QStringLiteral("taken.sav"))), "the user's");
