@@ -49,4 +49,9 @@ platform::Status ScriptedServices::openHelp(const QString& helpFile) {
     return platform::Failure{helpFile + QLatin1Char('\n') + reason, reason};
 }
 
+ScriptedServices& Services() {
+    static ScriptedServices services;
+    return services;
+}
+
 }  // namespace testing_support
