@@ -1,4 +1,5 @@
 #include "platform/file_entries.h"
+#include "platform/file_io.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -91,6 +92,31 @@ TEST(KindOfEntry, SeesTheEntryItselfNotWhatALinkPointsAt) {
 
     EXPECT_TRUE(RemoveEntry(dir.filePath(QStringLiteral("folder link"))).ok());
     EXPECT_TRUE(QFileInfo(dir.path()).isDir()) << "removing a link leaves its target";
+}
+
+// Making the folders a file needs: what is there already is fine, a file in
+// the way is a failure naming the folder and the system's reason.
+TEST(MakeFolderPath, MakesTheMissingFoldersOrSaysWhyNot) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WriteFileBytes(dir.filePath(QStringLiteral("a file")), "in the way");
+    const struct {
+        const char* folder;
+        bool made;
+    } cases[] = {{"new/nested/folder", true}, {"new/nested", true}, {"a file", false}, {"a file/below", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = dir.filePath(QString::fromUtf8(c.folder));
+        const Status made = MakeFolderPath(folder);
+        EXPECT_EQ(made.ok(), c.made);
+        if (made.ok()) {
+            EXPECT_TRUE(QFileInfo(folder).isDir());
+        } else {
+            EXPECT_FALSE(made.failure().reason.isEmpty());
+            EXPECT_TRUE(made.failure().message.contains(folder)) << made.failure();
+        }
+    }
+    EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("a file"))), "in the way");
 }
 
 }  // namespace
