@@ -25,15 +25,17 @@ public:
     bool execute(platform::FileDialog&, QWidget*) override { return false; }
     QString browseForFolder(QWidget*, const QString&) override { return {}; }
     void message(QWidget*, const QString&) override {}
-    bool ask(QWidget*, const QString&) override { return false; }
     void errorBox(const QString&) override {}
     void beep() override {}
-    bool setCurrentDirectory(const QString& folder, QString*) override { return QDir::setCurrent(folder); }
-    bool startDetached(const QString& program, const QStringList& arguments, const QString& workingDirectory,
-                       QString* error, qint64* pid) override {
-        return platform::StartDetachedProgram(program, arguments, workingDirectory, error, pid);
+    platform::Status setCurrentDirectory(const QString& folder) override {
+        if (QDir::setCurrent(folder)) return {};
+        return platform::Failure{folder, {}};
     }
-    bool openHelp(const QString&, QString*) override { return false; }
+    platform::Result<qint64> startDetached(const QString& program, const QStringList& arguments,
+                                           const QString& workingDirectory) override {
+        return platform::StartDetachedProgram(program, arguments, workingDirectory);
+    }
+    platform::Status openHelp(const QString& helpFile) override { return platform::Failure{helpFile, {}}; }
 };
 
 // Every line the writer can produce that one state can hold at once.
@@ -92,7 +94,7 @@ void BM_Run(benchmark::State& state) {
     const std::string path = platform::ToBytes(emulator);
     const launch::LaunchSettings settings = Everything();
     const launch::DosEnvironment direct{launch::StartMode::Direct, {}, {}};
-    for (auto _ : state) launch::Run(path, settings, direct, services, nullptr);
+    for (auto _ : state) benchmark::DoNotOptimize(launch::Run(path, settings, direct, services));
 }
 BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -158,7 +160,7 @@ void BM_RunThroughDosBox(benchmark::State& state) {
     ProcessServices services;
     const std::string path = platform::ToBytes(stage.emulator);
     int failed = 0;
-    for (auto _ : state) failed += launch::Run(path, stage.settings, stage.dos, services, nullptr).started ? 0 : 1;
+    for (auto _ : state) failed += launch::Run(path, stage.settings, stage.dos, services).started() ? 0 : 1;
     if (failed) state.SkipWithError("a run failed");
 }
 BENCHMARK(BM_RunThroughDosBox)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -167,9 +169,8 @@ BENCHMARK(BM_RunThroughDosBox)->Unit(benchmark::kMillisecond)->Iterations(200);
 void BM_RunPlanThroughDosBox(benchmark::State& state) {
     DosBoxStage stage;
     const std::string path = platform::ToBytes(stage.emulator);
-    QString refusal;
     for (auto _ : state) {
-        auto plan = launch::MakeRunPlan(path, stage.settings, stage.dos, launch::CurrentRunHost(), &refusal);
+        auto plan = launch::MakeRunPlan(path, stage.settings, stage.dos, launch::CurrentRunHost());
         benchmark::DoNotOptimize(plan);
     }
 }
@@ -180,9 +181,8 @@ BENCHMARK(BM_RunPlanThroughDosBox)->Unit(benchmark::kMicrosecond);
 class NoStart : public ProcessServices {
 public:
     explicit NoStart(qint64 endedPid) : endedPid_(endedPid) {}
-    bool startDetached(const QString&, const QStringList&, const QString&, QString*, qint64* pid) override {
-        if (pid) *pid = endedPid_;  // as if DOSBox had already ended: the next run sweeps its folder
-        return true;
+    platform::Result<qint64> startDetached(const QString&, const QStringList&, const QString&) override {
+        return endedPid_;  // as if DOSBox had already ended: the next run sweeps its folder
     }
 
 private:
@@ -197,7 +197,7 @@ void BM_RunThroughDosBoxWithoutStart(benchmark::State& state) {
     ended.waitForFinished();
     NoStart services(endedPid);
     const std::string path = platform::ToBytes(stage.emulator);
-    for (auto _ : state) launch::Run(path, stage.settings, stage.dos, services, nullptr);
+    for (auto _ : state) benchmark::DoNotOptimize(launch::Run(path, stage.settings, stage.dos, services));
 }
 BENCHMARK(BM_RunThroughDosBoxWithoutStart)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -205,8 +205,7 @@ BENCHMARK(BM_RunThroughDosBoxWithoutStart)->Unit(benchmark::kMillisecond)->Itera
 void BM_StartDetachedOnly(benchmark::State& state) {
     DosBoxStage stage;
     ProcessServices services;
-    QString reason;
-    for (auto _ : state) services.startDetached(stage.dos.dosboxProgram, {}, stage.dir.path(), &reason, nullptr);
+    for (auto _ : state) benchmark::DoNotOptimize(services.startDetached(stage.dos.dosboxProgram, {}, stage.dir.path()));
 }
 BENCHMARK(BM_StartDetachedOnly)->Unit(benchmark::kMillisecond)->Iterations(200);
 

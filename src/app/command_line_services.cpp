@@ -40,17 +40,15 @@ void CommandLineServices::beep() {
     if (hasDisplay_) desktop_.beep();
 }
 
-bool CommandLineServices::setCurrentDirectory(const QString& folder, QString* error) {
-    return desktop_.setCurrentDirectory(folder, error);
+platform::Status CommandLineServices::setCurrentDirectory(const QString& folder) {
+    return desktop_.setCurrentDirectory(folder);
 }
 
-bool CommandLineServices::startDetached(const QString& program, const QStringList& arguments,
-                                        const QString& workingDirectory, QString* error, qint64* pid) {
-    return desktop_.startDetached(program, arguments, workingDirectory, error, pid);
+platform::Result<qint64> CommandLineServices::startDetached(const QString& program, const QStringList& arguments,
+                                                            const QString& workingDirectory) {
+    return desktop_.startDetached(program, arguments, workingDirectory);
 }
 
-bool CommandLineServices::openHelp(const QString& helpFile, QString* error) {
-    return desktop_.openHelp(helpFile, error);
-}
+platform::Status CommandLineServices::openHelp(const QString& helpFile) { return desktop_.openHelp(helpFile); }
 
 }  // namespace app

@@ -19,10 +19,10 @@ public:
     bool ask(QWidget* owner, const QString& question) override;
     void errorBox(const QString& text) override;
     void beep() override;
-    bool setCurrentDirectory(const QString& folder, QString* error) override;
-    bool startDetached(const QString& program, const QStringList& arguments, const QString& workingDirectory,
-                       QString* error, qint64* pid) override;
-    bool openHelp(const QString& helpFile, QString* error) override;
+    platform::Status setCurrentDirectory(const QString& folder) override;
+    platform::Result<qint64> startDetached(const QString& program, const QStringList& arguments,
+                                 const QString& workingDirectory) override;
+    platform::Status openHelp(const QString& helpFile) override;
 
 private:
     platform::Services& desktop_;

@@ -11,11 +11,12 @@
 #include "platform/qt_services.h"
 #include "prefs/dos_environment.h"
 #include "prefs/preferences_file.h"
-#include "prefs/program_settings.h"
 #include "prefs/recent_images.h"
 #include "ui/main_window.h"
+#include "ui/run_report.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QThread>
@@ -54,25 +55,25 @@ int RunSettingsFile(const QString& settingsFile, platform::Services& services,
     const QString preferencesSource = prefs::PreferencesSourcePath(executable);
     prefs::PreferenceStrings strings;
     launch::LaunchSettings settings;
-    QString failure;
-    if (!prefs::ReadPreferences(preferencesSource, strings, settings, &failure) && !failure.isEmpty()) {
-        platform::BeepMessage(services, nullptr, failure);
+    if (const platform::Result<bool> read = prefs::ReadPreferences(preferencesSource, strings, settings); !read) {
+        platform::BeepMessage(services, nullptr, read.failure());
         return kExitStartFailed;
     }
-    std::string bytes;
-    QString reason;
-    if (!platform::ReadFile(settingsFile, &bytes, &reason)) {
-        platform::BeepMessage(services, nullptr, platform::CannotReadMessage(settingsFile, reason));
+    const platform::Result<std::string> bytes = platform::ReadFile(settingsFile);
+    if (!bytes) {
+        platform::BeepMessage(services, nullptr, bytes.failure());
         return kExitStartFailed;
     }
-    settings = launch::ReadOptions(bytes, settings);
+    settings = launch::ReadOptions(*bytes, settings);
     launch::DosEnvironment dos = prefs::ReadDosEnvironment(preferencesSource);
     if (startMode) dos.startMode = *startMode;
-    if (!launch::Run(strings.emulatorPath, settings, dos, services, nullptr).started) return kExitStartFailed;
-    if (!prefs::RememberMediaInUse(preferencesFile, settings, &reason)) {
-        platform::BeepMessage(services, nullptr,
-                              QString::fromUtf8(prefs::kRecentImagesNotSaved)
-                                  .arg(prefs::ProgramSettingsPath(preferencesFile), reason));
+    const launch::RunOutcome outcome = launch::Run(strings.emulatorPath, settings, dos, services,
+                                                   [&](const QString& question) { return services.ask(nullptr, question); });
+    ReportRun(outcome, services, nullptr);
+    if (!outcome.started()) return kExitStartFailed;
+    // The emulator runs: a list that cannot be stored is said, and the start stands.
+    if (const platform::Status stored = prefs::RememberMediaInUse(preferencesFile, settings); !stored) {
+        platform::BeepMessage(services, nullptr, stored.failure());
     }
     return 0;
 }
@@ -133,9 +134,11 @@ int Run(QApplication& application, const StartRequest& request, platform::Servic
     // to do the same once it has ended.
     launch::RemoveUnusedStagingFolders();
     if (launch::StagingFoldersInUse()) {
-        QString reason;
-        services->startDetached(QCoreApplication::applicationFilePath(), {QLatin1String(kFinishRunsArgument)}, {},
-                                &reason, nullptr);
+        const platform::Result<qint64> helper =
+            services->startDetached(QCoreApplication::applicationFilePath(), {QLatin1String(kFinishRunsArgument)}, {});
+        // No box once the user has quit: the next start sweeps what stays,
+        // so the log is told and nothing is lost.
+        if (!helper) qWarning().noquote() << helper.failure().message;
     }
     app.setServices(nullptr);
     return exitCode;

@@ -2,6 +2,7 @@
 
 #include "platform/bytes.h"
 #include "platform/file_entries.h"
+#include "platform/file_io.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -35,15 +36,12 @@ bool MoveToFreeName(const QString& file, const QString& folder, const QString& b
         const QString name = number == 1 ? baseName + dotExtension
                                          : QStringLiteral("%1 (%2)%3").arg(baseName).arg(number).arg(dotExtension);
         const QString target = QDir(folder).filePath(name);
-        QString reason;
-        switch (platform::MoveFileWithoutReplacing(file, target, &reason)) {
-            case platform::MoveResult::Moved:
-                *placedAt = target;
-                return true;
-            case platform::MoveResult::TargetTaken:
-                continue;
-            case platform::MoveResult::Failed:
-                return false;
+        const platform::Result<platform::MoveResult> moved = platform::MoveFileWithoutReplacing(file, target);
+        // A file that cannot move stays where it is; the sweep leaves its folder.
+        if (!moved) return false;
+        if (*moved == platform::MoveResult::Moved) {
+            *placedAt = target;
+            return true;
         }
     }
     return false;
@@ -108,7 +106,7 @@ Placement PlaceEmulatorFile(const QString& file, const std::vector<StagedMedium>
         }
         break;
     }
-    if (!QDir().mkpath(keptFolder)) return Placement::Left;
+    if (!platform::MakeFolderPath(keptFolder)) return Placement::Left;
     if (MoveToFreeName(file, keptFolder, made.completeBaseName(), made.suffix(), placedAt)) return Placement::Kept;
     return Placement::Left;
 }

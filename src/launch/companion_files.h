@@ -43,7 +43,7 @@ enum class Placement {
 // file's own extension (lower-case when the medium's is), or into
 // `keptFolder` under its own name; never over an existing file (a numbered
 // name instead: "Game X (2).sav"). *placedAt gets where it went.
-Placement PlaceEmulatorFile(const QString& file, const std::vector<StagedMedium>& media, const QString& keptFolder,
+[[nodiscard]] Placement PlaceEmulatorFile(const QString& file, const std::vector<StagedMedium>& media, const QString& keptFolder,
                             QString* placedAt);
 
 }  // namespace launch

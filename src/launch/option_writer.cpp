@@ -72,24 +72,21 @@ void WriteOptions(const LaunchSettings& settings, platform::TextWriter& out) {
     if (!settings.otherOptions.isEmpty()) out.writeLine("\n", settings.otherOptions, "\n");
 }
 
-bool OptionFileBytes(const LaunchSettings& settings, const QString& head, platform::CodePage codePage,
-                     std::string* bytes, QString* reason) {
+platform::Result<std::string> OptionFileBytes(const LaunchSettings& settings, const QString& head,
+                                              platform::CodePage codePage) {
     platform::TextWriter out(codePage);
     out.writeText(head);
     WriteOptions(settings, out);
-    if (!out.unencodable().isEmpty()) {
-        *reason = platform::NoFormReason(out.unencodable(), codePage);
-        return false;
-    }
-    *bytes = out.bytes();
-    return true;
+    if (out.unencodable().isEmpty()) return out.bytes();
+    const QString reason = platform::NoFormReason(out.unencodable(), codePage);
+    return platform::Failure{reason, reason};
 }
 
-bool WriteOptionsFile(const LaunchSettings& settings, const QString& path, const QString& head,
-                      platform::CodePage codePage, platform::WriteMode mode, QString* reason) {
-    std::string bytes;
-    if (!OptionFileBytes(settings, head, codePage, &bytes, reason)) return false;
-    return platform::WriteFile(path, bytes, mode, reason);
+platform::Status WriteOptionsFile(const LaunchSettings& settings, const QString& path, const QString& head,
+                                  platform::CodePage codePage, platform::WriteMode mode) {
+    const platform::Result<std::string> bytes = OptionFileBytes(settings, head, codePage);
+    if (!bytes) return platform::Failure{platform::CannotWriteMessage(path, bytes.failure().reason), bytes.failure().reason};
+    return platform::WriteFile(path, *bytes, mode);
 }
 
 }  // namespace launch

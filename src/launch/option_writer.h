@@ -17,15 +17,16 @@ void WriteOptions(const LaunchSettings& settings, platform::TextWriter& out);
 LaunchSettings AsWritten(LaunchSettings settings);
 
 // The bytes WriteOptionsFile writes in `codePage`, without writing them:
-// `head` (LF line ends) then the option lines, in text mode. False with the
-// reason when a character has no form in that code page.
-bool OptionFileBytes(const LaunchSettings& settings, const QString& head, platform::CodePage codePage,
-                     std::string* bytes, QString* reason);
+// `head` (LF line ends) then the option lines, in text mode. A failure when a
+// character has no form in that code page; its message is the reason alone,
+// since no file is named yet.
+platform::Result<std::string> OptionFileBytes(const LaunchSettings& settings, const QString& head,
+                                              platform::CodePage codePage);
 
 // Writes `head` (LF line ends) and the option lines to a file in the given
-// code page. False with the reason when a character has no form in that code
-// page or the file cannot be written whole; then nothing is written.
-bool WriteOptionsFile(const LaunchSettings& settings, const QString& path, const QString& head,
-                      platform::CodePage codePage, platform::WriteMode mode, QString* reason);
+// code page. A failure, naming the file, when a character has no form in that
+// code page or the file cannot be written whole; then nothing is written.
+platform::Status WriteOptionsFile(const LaunchSettings& settings, const QString& path, const QString& head,
+                                  platform::CodePage codePage, platform::WriteMode mode);
 
 }  // namespace launch

@@ -52,32 +52,30 @@ QString RefusedStartMessage(const QString& program, const QString& reason) {
     return Utf8(kCannotStart).arg(program, why);
 }
 
-// The staging folder with its configuration and links; a message on failure.
-bool MakeStagingFolder(const RunPlan& plan, QString* message) {
-    QString reason;
-    if (!PrepareStagingRoot(QFileInfo(plan.stagingFolder).path(), message)) return false;
+// The staging folder with its configuration and links.
+platform::Status MakeStagingFolder(const RunPlan& plan) {
+    if (platform::Status root = PrepareStagingRoot(QFileInfo(plan.stagingFolder).path()); !root) return root;
     for (const QString& folder : plan.folders) {
-        if (!platform::MakeFolder(folder, &reason)) {
-            *message = Utf8(kCannotMakeFolder).arg(folder, reason);
-            return false;
+        if (const platform::Status made = platform::MakeFolder(folder); !made) {
+            const QString& reason = made.failure().reason;
+            return platform::Failure{Utf8(kCannotMakeFolder).arg(folder, reason), reason};
         }
     }
     const std::pair<const QString&, const std::string&> files[] = {{plan.configFile, plan.configBytes},
                                                                    {plan.mediaRecordFile, plan.mediaRecordBytes},
                                                                    {plan.responseCopy, plan.responseBytes}};
     for (const auto& [file, bytes] : files) {
-        if (!platform::WriteFile(file, bytes, platform::WriteMode::InPlace, &reason)) {
-            *message = platform::CannotWriteMessage(file, reason);
-            return false;
+        if (platform::Status written = platform::WriteFile(file, bytes, platform::WriteMode::InPlace); !written) {
+            return written;
         }
     }
     for (const SymbolicLink& link : plan.links) {
-        if (!platform::MakeSymbolicLink(link.target, link.path, &reason)) {
-            *message = Utf8(kCannotMakeLink).arg(link.path, link.target, reason);
-            return false;
+        if (const platform::Status made = platform::MakeSymbolicLink(link.target, link.path); !made) {
+            const QString& reason = made.failure().reason;
+            return platform::Failure{Utf8(kCannotMakeLink).arg(link.path, link.target, reason), reason};
         }
     }
-    return true;
+    return {};
 }
 
 // openMSX ends at once with "Fatal error: ..." on anything its machine cannot
@@ -123,68 +121,67 @@ QStringList MediaShared(const RunPlan& plan, const QString& stagingRoot) {
 
 }  // namespace
 
-RunOutcome ExecuteRunPlan(const RunPlan& plan, platform::Services& services, QWidget* owner) {
+RunOutcome ExecuteRunPlan(const RunPlan& plan, platform::Services& services) {
     const bool dosbox = plan.route == RunPlan::Route::DosBox;
     const bool openmsx = plan.route == RunPlan::Route::OpenMsx;
     RunOutcome outcome;
     // Whatever this run made goes again when it fails; an earlier run's folder
     // of the same name is never touched, since making the folder fails then.
     bool madeStaging = false;
-    const auto fail = [&](const QString& message) {
-        if (madeStaging) ClearStagingFolder(plan.stagingFolder);
-        platform::BeepMessage(services, owner, message);
+    const auto fail = [&](platform::Failure failure) {
+        // What stays goes with a later sweep (staging.h).
+        if (madeStaging) static_cast<void>(ClearStagingFolder(plan.stagingFolder));
+        outcome.status = std::move(failure);
         return outcome;
     };
 
     if (dosbox) {
-        QString message;
         madeStaging = !QFileInfo::exists(plan.stagingFolder);
-        if (!MakeStagingFolder(plan, &message)) return fail(message);
+        if (const platform::Status made = MakeStagingFolder(plan); !made) return fail(made.failure());
     }
 
-    QString reason;
     if (openmsx) {
-        if (const QString problem = OpenMsxConfigProblem(plan); !problem.isEmpty()) return fail(problem);
+        if (const QString problem = OpenMsxConfigProblem(plan); !problem.isEmpty()) return fail({problem, {}});
     } else {
         // Replaced whole: a failed write leaves the previous file as it was.
-        if (!platform::WriteFile(plan.responseFile, plan.responseBytes, platform::WriteMode::Replace, &reason)) {
-            return fail(platform::CannotWriteMessage(plan.responseFile, reason));
-        }
+        const platform::Status written =
+            platform::WriteFile(plan.responseFile, plan.responseBytes, platform::WriteMode::Replace);
+        if (!written) return fail(written.failure());
         outcome.responseWritten = true;
     }
 
-    if (!plan.workingDirectory.isEmpty()) services.setCurrentDirectory(plan.workingDirectory, &reason);
-    qint64 pid = 0;
-    if (!services.startDetached(plan.program, plan.arguments, plan.workingDirectory, &reason, &pid)) {
-        if (openmsx) return fail(Utf8(kCannotStartOpenMsx).arg(plan.program, reason));
-        return fail(dosbox ? Utf8(kCannotStartDosBox).arg(plan.program, reason)
-                           : RefusedStartMessage(plan.program, reason));
+    // The start itself gets the working folder too, so a folder that cannot
+    // be made current here leaves the program's start as it is.
+    if (!plan.workingDirectory.isEmpty()) static_cast<void>(services.setCurrentDirectory(plan.workingDirectory));
+    const platform::Result<qint64> started = services.startDetached(plan.program, plan.arguments, plan.workingDirectory);
+    if (!started) {
+        const QString& reason = started.failure().reason;
+        if (openmsx) return fail({Utf8(kCannotStartOpenMsx).arg(plan.program, reason), reason});
+        return fail({dosbox ? Utf8(kCannotStartDosBox).arg(plan.program, reason)
+                            : RefusedStartMessage(plan.program, reason),
+                     reason});
     }
-    // Without a recorded process the folder stays for a day (staging.h).
-    if (dosbox && pid > 0) RecordStagingOwner(plan.stagingFolder, pid, &reason);
-    outcome.started = true;
+    // DOSBox runs either way: without a recorded process its folder stays
+    // for a day (staging.h) and is swept then.
+    if (dosbox && *started > 0) static_cast<void>(RecordStagingOwner(plan.stagingFolder, *started));
     // What was left out is said, not dropped in silence.
-    if (const QString unusable = UnusableMessage(plan); !unusable.isEmpty()) services.message(owner, unusable);
+    outcome.notice = UnusableMessage(plan);
     return outcome;
 }
 
 RunOutcome Run(const std::string& emulatorPath, const LaunchSettings& settings, const DosEnvironment& dos,
-               platform::Services& services, QWidget* owner) {
+               platform::Services& services, const ConfirmRun& confirm) {
     const RunHost host = CurrentRunHost();
     // Earlier runs whose DOSBox has ended go first: the files their emulator
     // made then stand beside their media, where this run's plan finds them.
     RemoveUnusedStagingFolders(host.stagingRoot);
-    QString refusal;
-    const std::optional<RunPlan> plan = MakeRunPlan(emulatorPath, settings, dos, host, &refusal);
-    if (!plan) {
-        platform::BeepMessage(services, owner, refusal);
-        return {};
-    }
+    const platform::Result<RunPlan> plan = MakeRunPlan(emulatorPath, settings, dos, host);
+    if (!plan) return {false, plan.failure(), {}};
     // Two emulators writing one image would corrupt it: the user decides.
     if (const QStringList shared = MediaShared(*plan, host.stagingRoot); !shared.isEmpty()) {
-        if (!services.ask(owner, Utf8(kMediaInUse).arg(shared.join(QLatin1Char('\n'))))) return {};
+        if (!confirm(Utf8(kMediaInUse).arg(shared.join(QLatin1Char('\n'))))) return RunOutcome{.responseWritten = false, .status = {}, .notice = {}, .declined = true};
     }
-    return ExecuteRunPlan(*plan, services, owner);
+    return ExecuteRunPlan(*plan, services);
 }
 
 }  // namespace launch

@@ -149,12 +149,13 @@ bool IsDosNameChar(QChar c) {
 // The response file in the settings' code page; a character with no form
 // there refuses the run.
 bool RenderResponseFile(const LaunchSettings& settings, RunPlan& plan, QString* refusal) {
-    QString reason;
     // The emulator would take a byte-order mark for part of its first option.
-    if (OptionFileBytes(settings, {}, platform::WithoutMark(settings.codePage), &plan.responseBytes, &reason)) {
+    platform::Result<std::string> bytes = OptionFileBytes(settings, {}, platform::WithoutMark(settings.codePage));
+    if (bytes) {
+        plan.responseBytes = std::move(bytes).value();
         return true;
     }
-    *refusal = platform::CannotWriteMessage(plan.responseFile, reason);
+    *refusal = platform::CannotWriteMessage(plan.responseFile, bytes.failure().reason);
     return false;
 }
 
@@ -410,8 +411,10 @@ std::string GeneratedDosBoxConfig(const LaunchSettings& settings) {
            DosBoxSoundConfig(settings);
 }
 
-std::optional<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings,
-                                   const DosEnvironment& dos, const RunHost& host, QString* refusal) {
+namespace {
+
+std::optional<RunPlan> PlanOrRefusal(const std::string& emulatorPath, const LaunchSettings& settings,
+                                     const DosEnvironment& dos, const RunHost& host, QString* refusal) {
     if (dos.startMode == StartMode::OpenMsx) return OpenMsxPlan(emulatorPath, settings, dos, refusal);
     if (emulatorPath.empty()) {
         *refusal = Utf8(kNoEmulatorMessage);
@@ -426,6 +429,17 @@ std::optional<RunPlan> MakeRunPlan(const std::string& emulatorPath, const Launch
     }
     if (!ThroughDosBox(dos, host, emulator)) return DirectPlan(emulatorPath, settings, refusal);
     return DosBoxPlan(emulatorPath, settings, dos, host, refusal);
+}
+
+}  // namespace
+
+platform::Result<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings,
+                                      const DosEnvironment& dos, const RunHost& host) {
+    QString refusal;
+    std::optional<RunPlan> plan = PlanOrRefusal(emulatorPath, settings, dos, host, &refusal);
+    // The refusal is ours: no system reason goes with it.
+    if (!plan) return platform::Failure{refusal, {}};
+    return std::move(*plan);
 }
 
 }  // namespace launch

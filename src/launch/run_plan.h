@@ -9,6 +9,7 @@
 #include "launch/dos_environment.h"
 #include "launch/launch_settings.h"
 #include "launch/openmsx_command.h"
+#include "platform/result.h"
 #include "platform/text_encoding.h"
 
 #include <QString>
@@ -98,10 +99,9 @@ struct RunPlan {
 
 // The plan for running the emulator at `emulatorPath` with the settings (in
 // openMSX: the settings alone, relative media names taken from the emulator's
-// folder when one is set), or nullopt with the reason in *refusal (a message
-// for the user). Writes nothing and starts nothing.
-std::optional<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings,
-                                   const DosEnvironment& dos, const RunHost& host, QString* refusal);
+// folder when one is set), or the refusal. Writes nothing and starts nothing.
+platform::Result<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings,
+                                      const DosEnvironment& dos, const RunHost& host);
 
 // What the plan hands over, for the user to read: the program, its arguments
 // one a line, its working folder, and last, under kResponseTextHeading, the

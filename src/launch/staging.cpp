@@ -43,13 +43,13 @@ bool IsUsersOwnFolder(const QString& path) {
 
 // The process recorded in the folder; 0 when there is no readable record.
 qint64 RecordedOwner(const QString& folder) {
-    std::string bytes;
-    QString reason;
     bool recorded = false;
     qint64 pid = 0;
     const QString record = In(folder, kStagingOwnerFileName);
-    if (platform::KindOfEntry(record) == platform::EntryKind::File && platform::ReadFile(record, &bytes, &reason)) {
-        pid = QByteArray::fromStdString(bytes).trimmed().toLongLong(&recorded);
+    if (platform::KindOfEntry(record) != platform::EntryKind::File) return 0;
+    // A record that cannot be read is no record.
+    if (const platform::Result<std::string> bytes = platform::ReadFile(record)) {
+        pid = QByteArray::fromStdString(*bytes).trimmed().toLongLong(&recorded);
     }
     return recorded && pid > 0 ? pid : 0;
 }
@@ -74,12 +74,11 @@ QStringList RunFolders(const QString& root) {
 
 std::vector<StagedMedium> ReadMediaRecord(const QString& folder) {
     const QString record = In(folder, kMediaRecordFileName);
-    std::string bytes;
-    QString reason;
-    if (platform::KindOfEntry(record) != platform::EntryKind::File || !platform::ReadFile(record, &bytes, &reason)) {
-        return {};
-    }
-    return ParseMediaRecord(bytes);
+    if (platform::KindOfEntry(record) != platform::EntryKind::File) return {};
+    // Without a readable record nothing is placed beside a medium; what the
+    // emulator made goes to the kept folder.
+    const platform::Result<std::string> bytes = platform::ReadFile(record);
+    return bytes ? ParseMediaRecord(*bytes) : std::vector<StagedMedium>();
 }
 
 // What a run makes in its folder, each of its kind.
@@ -111,8 +110,7 @@ bool HoldsOnlyWhatARunMakes(const QString& folder) {
 bool RemoveIfMadeByRun(const QString& path, platform::EntryKind madeAs) {
     const platform::EntryKind kind = platform::KindOfEntry(path);
     if (kind == platform::EntryKind::Missing) return true;
-    QString reason;
-    return kind == madeAs && platform::RemoveEntry(path, &reason);
+    return kind == madeAs && platform::RemoveEntry(path).ok();
 }
 
 // D: holds the run's links, its copy of the response file and whatever the
@@ -122,9 +120,9 @@ bool ClearMediaFolder(const QString& folder, const QString& keptFolder) {
     const platform::EntryKind kind = platform::KindOfEntry(media);
     if (kind == platform::EntryKind::Missing) return true;
     if (kind != platform::EntryKind::Folder || !platform::OwnedByCurrentUser(media)) return false;
-    QString reason;
-    // The folder is the run's own: it gets its write bit back, nothing in it does.
-    platform::MakeFolderPrivate(media, &reason);
+    // The folder is the run's own: it gets its write bit back, nothing in it
+    // does. Without it the removals below fail, and say so.
+    static_cast<void>(platform::MakeFolderPrivate(media));
     const std::vector<StagedMedium> staged = ReadMediaRecord(folder);
     bool cleared = true;
     const QStringList names =
@@ -133,11 +131,11 @@ bool ClearMediaFolder(const QString& folder, const QString& keptFolder) {
         const QString path = media + QLatin1Char('/') + name;
         switch (platform::KindOfEntry(path)) {
             case platform::EntryKind::Link:
-                cleared = platform::RemoveEntry(path, &reason) && cleared;
+                cleared = platform::RemoveEntry(path).ok() && cleared;
                 break;
             case platform::EntryKind::File: {
                 if (name == QLatin1String(kResponseCopyName)) {
-                    cleared = platform::RemoveEntry(path, &reason) && cleared;
+                    cleared = platform::RemoveEntry(path).ok() && cleared;
                     break;
                 }
                 QString placedAt;
@@ -150,7 +148,7 @@ bool ClearMediaFolder(const QString& folder, const QString& keptFolder) {
                 break;
         }
     }
-    return cleared && platform::RemoveEntry(media, &reason);
+    return cleared && platform::RemoveEntry(media).ok();
 }
 
 }  // namespace
@@ -181,35 +179,34 @@ bool IsStagingFolderName(const QString& name) {
     return pattern.match(name).hasMatch();
 }
 
-bool PrepareStagingRoot(const QString& root, QString* message) {
-    QString reason;
+platform::Status PrepareStagingRoot(const QString& root) {
+    const auto cannotMake = [&](const QString& reason) {
+        return platform::Failure{Utf8(kCannotMakeRoot).arg(root, reason), reason};
+    };
+    platform::Status made;
     switch (platform::KindOfEntry(root)) {
         case platform::EntryKind::Missing:
-            if (platform::MakeParentFolders(root, &reason) && platform::MakePrivateFolder(root, &reason)) return true;
+            made = platform::MakeParentFolders(root);
+            if (made) made = platform::MakePrivateFolder(root);
             break;
         case platform::EntryKind::Link:
-            *message = Utf8(kRootIsLink).arg(root);
-            return false;
+            return platform::Failure{Utf8(kRootIsLink).arg(root), {}};
         case platform::EntryKind::Folder:
-            if (!platform::OwnedByCurrentUser(root)) {
-                *message = Utf8(kRootNotOurs).arg(root);
-                return false;
-            }
+            if (!platform::OwnedByCurrentUser(root)) return platform::Failure{Utf8(kRootNotOurs).arg(root), {}};
             // An earlier version made it with the usual mode.
-            if (platform::MakeFolderPrivate(root, &reason)) return true;
+            made = platform::MakeFolderPrivate(root);
             break;
         default:
-            reason = QStringLiteral("フォルダではありません。");
-            break;
+            return cannotMake(QStringLiteral("フォルダではありません。"));
     }
-    *message = Utf8(kCannotMakeRoot).arg(root, reason);
-    return false;
+    if (made) return {};
+    return cannotMake(made.failure().reason);
 }
 
-bool RecordStagingOwner(const QString& folder, qint64 pid, QString* reason) {
+platform::Status RecordStagingOwner(const QString& folder, qint64 pid) {
     const std::string text = std::to_string(pid) + "\n";
     // One small write: a sweep reading it meanwhile sees no record, or all of it.
-    return platform::WriteFile(In(folder, kStagingOwnerFileName), text, platform::WriteMode::InPlace, reason);
+    return platform::WriteFile(In(folder, kStagingOwnerFileName), text, platform::WriteMode::InPlace);
 }
 
 bool ClearStagingFolder(const QString& folder, const QString& keptFolder) {
@@ -221,8 +218,7 @@ bool ClearStagingFolder(const QString& folder, const QString& keptFolder) {
         if (entry.kind == platform::EntryKind::Folder) continue;  // D, cleared above
         cleared = RemoveIfMadeByRun(In(folder, entry.name), entry.kind) && cleared;
     }
-    QString reason;
-    return cleared && platform::RemoveEntry(folder, &reason);
+    return cleared && platform::RemoveEntry(folder).ok();
 }
 
 bool StagingFoldersInUse(const QString& root) {
@@ -249,7 +245,8 @@ void RemoveUnusedStagingFolders(const QString& root, const QString& keptFolder) 
     QLockFile lock(root + QStringLiteral("/sweep.lock"));
     if (!lock.tryLock(0)) return;
     for (const QString& folder : RunFolders(root)) {
-        if (!InUse(folder)) ClearStagingFolder(folder, keptFolder);
+        // A folder that stays is tried again at the next sweep.
+        if (!InUse(folder)) static_cast<void>(ClearStagingFolder(folder, keptFolder));
     }
 }
 

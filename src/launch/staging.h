@@ -13,6 +13,8 @@
 // entries a run makes are removed, none through a link. Files the emulator
 // made on D: are moved beside their medium (companion_files.h) or into the
 // kept folder; a folder holding anything else stays as it is.
+#include "platform/result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -38,18 +40,18 @@ QString NewStagingFolderName();
 bool IsStagingFolderName(const QString& name);
 
 // Makes the root (mode 0700) when it is missing. A root that is a link, no
-// folder, or another user's is refused: false with a message naming it.
-bool PrepareStagingRoot(const QString& root, QString* message);
+// folder, or another user's is refused with a message naming it.
+platform::Status PrepareStagingRoot(const QString& root);
 
 // Records the process that uses the folder.
-bool RecordStagingOwner(const QString& folder, qint64 pid, QString* reason);
+platform::Status RecordStagingOwner(const QString& folder, qint64 pid);
 
 // Clears one run folder: the emulator's files placed, then the entries a run
 // makes removed (links as links). Returns false when something stays.
-bool ClearStagingFolder(const QString& folder, const QString& keptFolder = KeptFilesFolder());
+[[nodiscard]] bool ClearStagingFolder(const QString& folder, const QString& keptFolder = KeptFilesFolder());
 
 // True while the recorded DOSBox of a run folder under `root` still runs.
-bool StagingFoldersInUse(const QString& root = StagingRoot());
+[[nodiscard]] bool StagingFoldersInUse(const QString& root = StagingRoot());
 
 // The media of the runs under `root` whose DOSBox still runs, as recorded.
 QStringList MediaOfRunningDosBoxes(const QString& root = StagingRoot());

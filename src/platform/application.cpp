@@ -43,10 +43,11 @@ void Application::dispatch(const Handler& handler) const {
 
 void Application::showError(const QString& message) const { services().errorBox(message + QLatin1Char('.')); }
 
-void Application::helpContents(QWidget* owner) const {
-    QString reason;
-    if (services().openHelp(helpFile_, &reason)) return;
-    BeepMessage(services(), owner, QStringLiteral("ヘルプファイル %1 を開けません。\n%2").arg(helpFile_, reason));
+Status Application::openHelpContents() const {
+    const Status opened = services().openHelp(helpFile_);
+    if (opened) return {};
+    const QString& reason = opened.failure().reason;
+    return Failure{QStringLiteral("ヘルプファイル %1 を開けません。\n%2").arg(helpFile_, reason), reason};
 }
 
 }  // namespace platform

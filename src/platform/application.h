@@ -29,8 +29,8 @@ public:
     void dispatch(const Handler& handler) const;
     void showError(const QString& message) const;
 
-    // Opens the help file's contents; a failure gets a plain message.
-    void helpContents(QWidget* owner) const;
+    // Opens the help file's contents; a failure names the file and the reason.
+    Status openHelpContents() const;
 
 private:
     QString title_;

@@ -1,5 +1,8 @@
 #include "platform/file_entries.h"
 
+#include "platform/file_io.h"
+#include "platform/file_system.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -21,19 +24,9 @@ namespace platform {
 
 namespace {
 
-std::filesystem::path FsPath(const QString& path) {
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString ErrorText(const std::error_code& error) { return QString::fromLocal8Bit(error.message()); }
+enum class Move { Moved, TargetTaken, Failed };
 
 #ifndef _WIN32
-QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 // Why a folder could not be made, in the user's words where it is a usual
 // reason; the system's text otherwise.
 QString FolderFailure(int error, const QString& folder) {
@@ -74,25 +67,25 @@ bool WriteAllBytes(int fd, const char* data, ssize_t size) {
 
 // The copy goes to a new name only (O_EXCL); a copy cut short is removed
 // again, and the original stays.
-MoveResult CopyThenRemove(const QByteArray& from, const QByteArray& to, QString* reason) {
+Move CopyThenRemove(const QByteArray& from, const QByteArray& to, QString* reason) {
     const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) {
         *reason = ErrnoText(errno);
-        return MoveResult::Failed;
+        return Move::Failed;
     }
     struct stat info {};
     const int statError = ::fstat(in, &info) != 0 ? errno : !S_ISREG(info.st_mode) ? EINVAL : 0;
     if (statError != 0) {
         *reason = ErrnoText(statError);
         ::close(in);
-        return MoveResult::Failed;
+        return Move::Failed;
     }
     const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0777);
     if (out < 0) {
         const int error = errno;
         ::close(in);
         *reason = ErrnoText(error);
-        return error == EEXIST ? MoveResult::TargetTaken : MoveResult::Failed;
+        return error == EEXIST ? Move::TargetTaken : Move::Failed;
     }
     char buffer[65536];
     int error = 0;
@@ -112,13 +105,50 @@ MoveResult CopyThenRemove(const QByteArray& from, const QByteArray& to, QString*
     if (error != 0) {
         ::unlink(to.constData());
         *reason = ErrnoText(error);
-        return MoveResult::Failed;
+        return Move::Failed;
     }
     // The copy is whole; a failure to remove the original leaves two, loses none.
     ::unlink(from.constData());
-    return MoveResult::Moved;
+    return Move::Moved;
 }
 #endif
+
+// The move itself: Failed with the system's reason in *reason.
+Move MoveWithoutReplacing(const QString& from, const QString& to, QString* reason) {
+#ifdef _WIN32
+    // Without MOVEFILE_REPLACE_EXISTING an existing name is a failure.
+    if (MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()),
+                    MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) {
+        return Move::Moved;
+    }
+    const DWORD error = GetLastError();
+    *reason = ErrorText(std::error_code(static_cast<int>(error), std::system_category()));
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Move::TargetTaken : Move::Failed;
+#else
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (KindOfEntry(from) != EntryKind::File) {
+        *reason = ErrnoText(EINVAL);
+        return Move::Failed;
+    }
+    // A hard link is made only where the name is free: no window in which
+    // another file of that name could be replaced.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return Move::Moved;
+    }
+    const int error = errno;
+    if (error == EEXIST) {
+        *reason = ErrnoText(error);
+        return Move::TargetTaken;
+    }
+    if (error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == ENOSYS) {
+        return CopyThenRemove(source, target, reason);
+    }
+    *reason = ErrnoText(error);
+    return Move::Failed;
+#endif
+}
 
 }  // namespace
 
@@ -150,20 +180,16 @@ bool OwnedByCurrentUser(const QString& path) {
 #endif
 }
 
-bool MakePrivateFolder(const QString& path, QString* reason) {
+Status MakePrivateFolder(const QString& path) {
 #ifdef _WIN32
-    std::error_code error;
-    if (std::filesystem::create_directory(FsPath(path), error)) return true;
-    *reason = ErrorText(error ? error : std::make_error_code(std::errc::file_exists));
-    return false;
+    return MakeFolder(path);
 #else
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0) return true;
-    *reason = FolderFailure(errno, path);
-    return false;
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0) return {};
+    return FolderNotMade(path, FolderFailure(errno, path));
 #endif
 }
 
-bool MakeParentFolders(const QString& path, QString* reason) {
+Status MakeParentFolders(const QString& path) {
     QStringList missing;
     for (QString folder = QFileInfo(path).path(); KindOfEntry(folder) == EntryKind::Missing;) {
         missing.prepend(folder);
@@ -173,69 +199,38 @@ bool MakeParentFolders(const QString& path, QString* reason) {
     }
     for (const QString& folder : missing) {
 #ifdef _WIN32
-        std::error_code error;
-        if (std::filesystem::create_directory(FsPath(folder), error)) continue;
-        *reason = folder + QLatin1Char('\n') + ErrorText(error ? error : std::make_error_code(std::errc::file_exists));
+        if (const Status made = MakeFolder(folder); !made) return made;
 #else
-        if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0) continue;
-        *reason = FolderFailure(errno, folder);
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
+            return FolderNotMade(folder, FolderFailure(errno, folder));
+        }
 #endif
-        return false;
     }
-    return true;
+    return {};
 }
 
-bool MakeFolderPrivate(const QString& path, QString* reason) {
+Status MakeFolderPrivate(const QString& path) {
     std::error_code error;
     std::filesystem::permissions(FsPath(path), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
                                  error);
-    if (!error) return true;
-    *reason = ErrorText(error);
-    return false;
+    if (!error) return {};
+    const QString reason = ErrorText(error);
+    return Failure{QStringLiteral("フォルダ %1 の許可を変えられませんでした。\n%2").arg(path, reason), reason};
 }
 
-bool RemoveEntry(const QString& path, QString* reason) {
+Status RemoveEntry(const QString& path) {
     std::error_code error;
     // remove() takes a link itself away, never its target.
-    if (std::filesystem::remove(FsPath(path), error)) return true;
-    *reason = ErrorText(error ? error : std::make_error_code(std::errc::no_such_file_or_directory));
-    return false;
+    if (std::filesystem::remove(FsPath(path), error)) return {};
+    const QString reason = ErrorText(error ? error : std::make_error_code(std::errc::no_such_file_or_directory));
+    return Failure{QStringLiteral("%1 を削除できませんでした。\n%2").arg(path, reason), reason};
 }
 
-MoveResult MoveFileWithoutReplacing(const QString& from, const QString& to, QString* reason) {
-#ifdef _WIN32
-    // Without MOVEFILE_REPLACE_EXISTING an existing name is a failure.
-    if (MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()),
-                    MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) {
-        return MoveResult::Moved;
-    }
-    const DWORD error = GetLastError();
-    *reason = ErrorText(std::error_code(static_cast<int>(error), std::system_category()));
-    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? MoveResult::TargetTaken : MoveResult::Failed;
-#else
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (KindOfEntry(from) != EntryKind::File) {
-        *reason = ErrnoText(EINVAL);
-        return MoveResult::Failed;
-    }
-    // A hard link is made only where the name is free: no window in which
-    // another file of that name could be replaced.
-    if (::link(source.constData(), target.constData()) == 0) {
-        ::unlink(source.constData());
-        return MoveResult::Moved;
-    }
-    const int error = errno;
-    if (error == EEXIST) {
-        *reason = ErrnoText(error);
-        return MoveResult::TargetTaken;
-    }
-    if (error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == ENOSYS) {
-        return CopyThenRemove(source, target, reason);
-    }
-    *reason = ErrnoText(error);
-    return MoveResult::Failed;
-#endif
+Result<MoveResult> MoveFileWithoutReplacing(const QString& from, const QString& to) {
+    QString reason;
+    const Move move = MoveWithoutReplacing(from, to, &reason);
+    if (move != Move::Failed) return move == Move::Moved ? MoveResult::Moved : MoveResult::TargetTaken;
+    return Failure{QStringLiteral("%1 を %2 に移せませんでした。\n%3").arg(from, to, reason), reason};
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // Single entries of the file system, seen and changed without following a
 // symbolic link: what an entry is, who owns it, removing it, and moving a
 // file to a name that is not taken.
+#include "platform/result.h"
+
 #include <QString>
 
 namespace platform {
@@ -15,21 +17,21 @@ EntryKind KindOfEntry(const QString& path);
 bool OwnedByCurrentUser(const QString& path);
 
 // Makes one folder only its owner can enter; its parent must exist.
-bool MakePrivateFolder(const QString& path, QString* reason);
+Status MakePrivateFolder(const QString& path);
 // Makes the missing folders above `path` (not `path` itself), outermost
-// first; on a failure the reason names the folder that could not be made.
-bool MakeParentFolders(const QString& path, QString* reason);
+// first; a failure names the folder that could not be made.
+Status MakeParentFolders(const QString& path);
 // Gives a folder of the user's own the mode 0700.
-bool MakeFolderPrivate(const QString& path, QString* reason);
+Status MakeFolderPrivate(const QString& path);
 
 // Removes a file, a link (never what it points at) or an empty folder.
-bool RemoveEntry(const QString& path, QString* reason);
+Status RemoveEntry(const QString& path);
 
-enum class MoveResult { Moved, TargetTaken, Failed };
+enum class MoveResult { Moved, TargetTaken };
 
 // Moves the regular file `from` to `to` when nothing has that name; never
 // replaces anything. Across file systems the bytes are copied and the
 // original removed only once the copy is whole.
-MoveResult MoveFileWithoutReplacing(const QString& from, const QString& to, QString* reason);
+Result<MoveResult> MoveFileWithoutReplacing(const QString& from, const QString& to);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include "platform/file_system.h"
 #include "platform/text_encoding.h"
 
 #include <QFile>
@@ -98,8 +99,6 @@ bool RewriteInPlace(const QString&, std::string_view, QString*) { return false; 
 
 #else
 
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
@@ -125,7 +124,7 @@ private:
 bool ReadOpen(int fd, std::string* bytes, QString* reason) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        *reason = SystemReason(errno);
+        *reason = ErrnoText(errno);
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
@@ -142,7 +141,7 @@ bool ReadOpen(int fd, std::string* bytes, QString* reason) {
         const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(data.size()));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            *reason = SystemReason(errno);
+            *reason = ErrnoText(errno);
             return false;
         }
         if (got == 0) break;
@@ -160,7 +159,7 @@ bool ReadRegular(const QString& path, std::string* bytes, QString* reason) {
     // Non-blocking, so that a pipe is refused rather than waited on.
     Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {
-        *reason = SystemReason(errno);
+        *reason = ErrnoText(errno);
         return false;
     }
     return ReadOpen(file.get(), bytes, reason);
@@ -194,7 +193,7 @@ bool StatRegular(const QString& target, OldFile* old, bool* exists, QString* rea
         *exists = false;
         return true;
     }
-    *reason = SystemReason(errno);
+    *reason = ErrnoText(errno);
     return false;
 }
 
@@ -244,7 +243,7 @@ int WriteWhole(int fd, std::string_view bytes) {
 bool RewriteInPlace(const QString& target, std::string_view bytes, QString* reason) {
     Descriptor file(::open(QFile::encodeName(target).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {
-        *reason = SystemReason(errno);
+        *reason = ErrnoText(errno);
         return false;
     }
     std::string old;
@@ -258,7 +257,7 @@ bool RewriteInPlace(const QString& target, std::string_view bytes, QString* reas
         error = file.close();
     }
     if (error == 0) return true;
-    *reason = SystemReason(error);
+    *reason = ErrnoText(error);
     return false;
 }
 
@@ -317,32 +316,29 @@ bool Overwrite(const QString& path, std::string_view bytes, QString* reason) {
     return true;
 }
 
+Failure CannotWrite(const QString& path, const QString& reason) { return {CannotWriteMessage(path, reason), reason}; }
+
 bool CanName(const QString& path, QString* reason) {
     if (!HoldsRawBytes(path)) return true;
     *reason = RawBytesReason();
     return false;
 }
 
-std::filesystem::path FsPath(const QString& path) {
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString ErrorText(const std::error_code& error) { return QString::fromLocal8Bit(error.message()); }
-
 }  // namespace
 
-bool WriteFile(const QString& path, std::string_view bytes, WriteMode mode, QString* reason) {
-    if (!CanName(path, reason)) return false;
-    return mode == WriteMode::Replace ? Replace(path, bytes, reason) : Overwrite(path, bytes, reason);
+Status WriteFile(const QString& path, std::string_view bytes, WriteMode mode) {
+    QString reason;
+    if (!CanName(path, &reason)) return CannotWrite(path, reason);
+    const bool written = mode == WriteMode::Replace ? Replace(path, bytes, &reason) : Overwrite(path, bytes, &reason);
+    if (written) return {};
+    return CannotWrite(path, reason);
 }
 
-bool ReadFile(const QString& path, std::string* bytes, QString* reason) {
-    if (!CanName(path, reason)) return false;
-    return ReadRegular(path, bytes, reason);
+Result<std::string> ReadFile(const QString& path) {
+    QString reason;
+    std::string bytes;
+    if (CanName(path, &reason) && ReadRegular(path, &bytes, &reason)) return bytes;
+    return Failure{CannotReadMessage(path, reason), reason};
 }
 
 bool IsAbsent(const QString& path) {
@@ -350,19 +346,25 @@ bool IsAbsent(const QString& path) {
     return !info.exists() && !info.isSymLink();
 }
 
-bool MakeFolder(const QString& path, QString* reason) {
+Status MakeFolder(const QString& path) {
     std::error_code error;
-    if (std::filesystem::create_directory(FsPath(path), error)) return true;
-    *reason = error ? ErrorText(error) : ErrorText(std::make_error_code(std::errc::file_exists));
-    return false;
+    if (std::filesystem::create_directory(FsPath(path), error)) return {};
+    return FolderNotMade(path, ErrorText(error ? error : std::make_error_code(std::errc::file_exists)));
 }
 
-bool MakeSymbolicLink(const QString& target, const QString& link, QString* reason) {
+Status MakeFolderPath(const QString& path) {
+    std::error_code error;
+    std::filesystem::create_directories(FsPath(path), error);
+    if (!error) return {};
+    return FolderNotMade(path, ErrorText(error));
+}
+
+Status MakeSymbolicLink(const QString& target, const QString& link) {
     std::error_code error;
     std::filesystem::create_symlink(FsPath(target), FsPath(link), error);
-    if (!error) return true;
-    *reason = ErrorText(error);
-    return false;
+    if (!error) return {};
+    const QString reason = ErrorText(error);
+    return Failure{QStringLiteral("リンクを作れませんでした。\n%1 → %2\n%3").arg(link, target, reason), reason};
 }
 
 QString CannotWriteMessage(const QString& path, const QString& reason) {

@@ -1,5 +1,7 @@
 #pragma once
 // Whole-file reads and writes with their failures reported, never ignored.
+#include "platform/result.h"
+
 #include <QString>
 #include <cstddef>
 #include <string>
@@ -15,25 +17,28 @@ enum class WriteMode {
 // No settings file comes near this; a larger one is refused unread.
 inline constexpr std::size_t kReadLimit = 16 * 1024 * 1024;
 
-// Returns false with the system's reason in *reason. Only regular files are
+// A failure names the file and the system's reason. Only regular files are
 // written: a link to one writes the file it names and stays a link; a device,
 // pipe or folder is refused. A replaced file keeps its mode, owner and group
 // as far as the system allows; one with several hard links is rewritten in
 // place so that all its names keep showing one file, and a failed write puts
 // its old bytes back.
-bool WriteFile(const QString& path, std::string_view bytes, WriteMode mode, QString* reason);
+Status WriteFile(const QString& path, std::string_view bytes, WriteMode mode);
 // Reads a regular file of at most kReadLimit bytes; a pipe, a device or a
 // larger file is refused without waiting on it or reading it.
-bool ReadFile(const QString& path, std::string* bytes, QString* reason);
+Result<std::string> ReadFile(const QString& path);
 // Whether nothing at all, not even a dangling link, has that name.
 bool IsAbsent(const QString& path);
 
 // Makes one new folder; its parent must exist, and a folder or file of that
 // name already there is a failure.
-bool MakeFolder(const QString& path, QString* reason);
+Status MakeFolder(const QString& path);
+// Makes a folder and the folders above it that are missing; one already
+// there is a success.
+Status MakeFolderPath(const QString& path);
 // Makes `link` a symbolic link to `target`: what is written through the link
 // lands in the target.
-bool MakeSymbolicLink(const QString& target, const QString& link, QString* reason);
+Status MakeSymbolicLink(const QString& target, const QString& link);
 
 // The plain message shown when a file cannot be written.
 QString CannotWriteMessage(const QString& path, const QString& reason);

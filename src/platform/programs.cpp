@@ -102,30 +102,20 @@ bool ProcessIsRunning(qint64 pid) {
 #endif
 }
 
-bool StartDetachedProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory,
-                          QString* reason, qint64* pid) {
-    // Callers that need neither the reason nor the process id pass null.
-    QString ignoredReason;
-    qint64 ignoredPid = 0;
-    if (!reason) reason = &ignoredReason;
-    if (!pid) pid = &ignoredPid;
-    *pid = 0;
+Result<qint64> StartDetachedProgram(const QString& program, const QStringList& arguments,
+                                    const QString& workingDirectory) {
+    const auto cannotStart = [&](const QString& reason) {
+        return Failure{QStringLiteral("%1 を起動できませんでした。\n%2").arg(program, reason), reason};
+    };
     // Qt would look for another name than the one the bytes stand for.
-    if (HoldsRawBytes(program)) {
-        *reason = RawBytesReason();
-        return false;
-    }
+    if (HoldsRawBytes(program)) return cannotStart(RawBytesReason());
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     process.setWorkingDirectory(workingDirectory);
     qint64 started = 0;
-    if (process.startDetached(&started)) {
-        *pid = started > 0 ? started : 0;
-        return true;
-    }
-    *reason = process.errorString();
-    return false;
+    if (process.startDetached(&started)) return started > 0 ? started : qint64{0};
+    return cannotStart(process.errorString());
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // What the system can tell about programs and processes: whether it starts
 // MS-DOS programs itself, whether a file is one of its own programs, and
 // whether a started process still runs.
+#include "platform/result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -26,8 +28,8 @@ bool LooksLikeDosProgram(const QString& path);
 bool ProcessIsRunning(qint64 pid);
 
 // Starts a program detached with an argument list (no shell) in a working
-// folder; *pid gets its id (0 when it cannot be told). False with the reason.
-bool StartDetachedProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory,
-                          QString* reason, qint64* pid);
+// folder. Its process id, 0 when it cannot be told.
+Result<qint64> StartDetachedProgram(const QString& program, const QStringList& arguments,
+                                    const QString& workingDirectory);
 
 }  // namespace platform

@@ -14,14 +14,6 @@
 
 namespace platform {
 
-namespace {
-
-void SetError(QString* error, const QString& text) {
-    if (error) *error = text;
-}
-
-}  // namespace
-
 QStringList QtServices::QtNameFilters(const QString& filter) {
     QStringList result;
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -115,32 +107,28 @@ void QtServices::errorBox(const QString& text) { ShowPlainBox(QMessageBox::Criti
 
 void QtServices::beep() { QApplication::beep(); }
 
-bool QtServices::setCurrentDirectory(const QString& folder, QString* error) {
-    if (QDir::setCurrent(folder)) return true;
+Status QtServices::setCurrentDirectory(const QString& folder) {
+    if (QDir::setCurrent(folder)) return {};
     const QFileInfo info(folder);
-    SetError(error, !info.exists()  ? QStringLiteral("フォルダーが見つかりません")
-                    : !info.isDir() ? QStringLiteral("フォルダーではありません")
-                                    : QStringLiteral("フォルダーに移動できません"));
-    return false;
+    const QString reason = !info.exists()  ? QStringLiteral("フォルダーが見つかりません")
+                           : !info.isDir() ? QStringLiteral("フォルダーではありません")
+                                           : QStringLiteral("フォルダーに移動できません");
+    return Failure{QStringLiteral("%1 を作業フォルダーにできませんでした。\n%2").arg(folder, reason), reason};
 }
 
-bool QtServices::startDetached(const QString& program, const QStringList& arguments,
-                               const QString& workingDirectory, QString* error, qint64* pid) {
-    QString reason;
-    if (StartDetachedProgram(program, arguments, workingDirectory, &reason, pid)) return true;
-    SetError(error, reason);
-    return false;
+Result<qint64> QtServices::startDetached(const QString& program, const QStringList& arguments,
+                                         const QString& workingDirectory) {
+    return StartDetachedProgram(program, arguments, workingDirectory);
 }
 
-bool QtServices::openHelp(const QString& helpFile, QString* error) {
+Status QtServices::openHelp(const QString& helpFile) {
     const QFileInfo info(helpFile);
-    if (helpFile.isEmpty() || !info.exists()) {
-        SetError(error, QStringLiteral("ファイルが見つかりません"));
-        return false;
-    }
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))) return true;
-    SetError(error, QStringLiteral("ヘルプを表示するプログラムを起動できません"));
-    return false;
+    const auto cannotOpen = [&](const QString& reason) {
+        return Failure{QStringLiteral("%1 を開けません。\n%2").arg(helpFile, reason), reason};
+    };
+    if (helpFile.isEmpty() || !info.exists()) return cannotOpen(QStringLiteral("ファイルが見つかりません"));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))) return {};
+    return cannotOpen(QStringLiteral("ヘルプを表示するプログラムを起動できません"));
 }
 
 }  // namespace platform

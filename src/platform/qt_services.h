@@ -13,10 +13,10 @@ public:
     bool ask(QWidget* owner, const QString& question) override;
     void errorBox(const QString& text) override;
     void beep() override;
-    bool setCurrentDirectory(const QString& folder, QString* error) override;
-    bool startDetached(const QString& program, const QStringList& arguments,
-                       const QString& workingDirectory, QString* error, qint64* pid) override;
-    bool openHelp(const QString& helpFile, QString* error) override;
+    Status setCurrentDirectory(const QString& folder) override;
+    Result<qint64> startDetached(const QString& program, const QStringList& arguments,
+                                 const QString& workingDirectory) override;
+    Status openHelp(const QString& helpFile) override;
 
     // "description|pattern[|description|pattern...]" in Qt's
     // "description (pattern)" form, one entry per pair.

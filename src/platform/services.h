@@ -1,6 +1,8 @@
 #pragma once
 // Everything that reaches outside the process goes through this interface:
 // the real one (qt_services.h) talks to the desktop, tests script their own.
+#include "platform/result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -43,20 +45,22 @@ public:
     // The error box: the text, the application title, an error icon, OK.
     virtual void errorBox(const QString& text) = 0;
     virtual void beep() = 0;
-    // Returns false with the reason in *error when the folder cannot be made current.
-    virtual bool setCurrentDirectory(const QString& folder, QString* error) = 0;
+    virtual Status setCurrentDirectory(const QString& folder) = 0;
     // Starts a program detached with an argument list in a working folder;
-    // *pid (when given) gets the started process's id, 0 when it cannot be told.
-    virtual bool startDetached(const QString& program, const QStringList& arguments,
-                               const QString& workingDirectory, QString* error, qint64* pid) = 0;
+    // the started process's id, 0 when it cannot be told.
+    virtual Result<qint64> startDetached(const QString& program, const QStringList& arguments,
+                                         const QString& workingDirectory) = 0;
     // Opens the help file in the desktop's viewer.
-    virtual bool openHelp(const QString& helpFile, QString* error) = 0;
+    virtual Status openHelp(const QString& helpFile) = 0;
 };
 
 // A refused or finished command: a beep, then its plain message.
 inline void BeepMessage(Services& services, QWidget* owner, const QString& text) {
     services.beep();
     services.message(owner, text);
+}
+inline void BeepMessage(Services& services, QWidget* owner, const Failure& failure) {
+    BeepMessage(services, owner, failure.message);
 }
 
 }  // namespace platform

@@ -56,10 +56,10 @@ std::vector<IniChange> Changes(const DosEnvironment* before, const DosEnvironmen
 
 DosEnvironment ReadDosEnvironment(const QString& preferencesFile) {
     DosEnvironment dos;
-    std::string text;
-    QString reason;
     // What cannot be read keeps the defaults; writing it is what reports it.
-    if (!ReadProgramSettings(preferencesFile, &text, &reason)) return dos;
+    const platform::Result<std::string> read = ReadProgramSettings(preferencesFile);
+    if (!read) return dos;
+    const std::string& text = *read;
     const QString mode = Stored(text, kParts[0].key);
     for (const ModeName& entry : kModeNames) {
         if (mode.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0) dos.startMode = entry.mode;
@@ -71,22 +71,15 @@ DosEnvironment ReadDosEnvironment(const QString& preferencesFile) {
     return dos;
 }
 
-bool WriteDosEnvironment(const QString& preferencesFile, const DosEnvironment& dos, QString* reason) {
-    return ChangeProgramSettings(preferencesFile, Changes(nullptr, dos), reason);
+platform::Status WriteDosEnvironment(const QString& preferencesFile, const DosEnvironment& dos) {
+    return InUsersWords(kDosEnvironmentNotSaved, preferencesFile,
+                        ChangeProgramSettings(preferencesFile, Changes(nullptr, dos)));
 }
 
-bool WriteDosEnvironmentChange(const QString& preferencesFile, const DosEnvironment& before,
-                               const DosEnvironment& after, QString* reason) {
-    return ChangeProgramSettings(preferencesFile, Changes(&before, after), reason);
-}
-
-bool SaveDosEnvironment(const QString& preferencesFile, const DosEnvironment& before, const DosEnvironment& after,
-                        platform::Services& services, QWidget* owner) {
-    QString reason;
-    if (WriteDosEnvironmentChange(preferencesFile, before, after, &reason)) return true;
-    platform::BeepMessage(services, owner,
-                          QString::fromUtf8(kDosEnvironmentNotSaved).arg(ProgramSettingsPath(preferencesFile), reason));
-    return false;
+platform::Status WriteDosEnvironmentChange(const QString& preferencesFile, const DosEnvironment& before,
+                                           const DosEnvironment& after) {
+    return InUsersWords(kDosEnvironmentNotSaved, preferencesFile,
+                        ChangeProgramSettings(preferencesFile, Changes(&before, after)));
 }
 
 }  // namespace prefs

@@ -4,11 +4,9 @@
 //   StartMode=automatic|direct|dosbox|openmsx, DosBoxProgram=<path>, DosBoxConfig=<path>,
 //   OpenMsxProgram=<path>, OpenMsxMachine=<name>
 #include "launch/dos_environment.h"
-#include "platform/services.h"
+#include "platform/result.h"
 
 #include <QString>
-
-class QWidget;
 
 namespace prefs {
 
@@ -23,18 +21,15 @@ inline constexpr char kDosEnvironmentNotSaved[] =
 // no file, the machine from the settings).
 DosEnvironment ReadDosEnvironment(const QString& preferencesFile);
 
-// Stores the whole setting; false with the reason when it did not reach the disk.
-bool WriteDosEnvironment(const QString& preferencesFile, const DosEnvironment& dos, QString* reason);
+// Stores the whole setting. A failure when it did not reach the disk: its
+// message (kDosEnvironmentNotSaved) says that the setting holds until the
+// program ends.
+platform::Status WriteDosEnvironment(const QString& preferencesFile, const DosEnvironment& dos);
 
 // Stores only the parts that differ between `before` and `after`, into the
 // file as it is just then: another copy of the program may have changed
-// the other parts meanwhile.
-bool WriteDosEnvironmentChange(const QString& preferencesFile, const DosEnvironment& before,
-                               const DosEnvironment& after, QString* reason);
-
-// Stores the change; a failure is a beep and a message saying that the
-// setting holds until the program ends.
-bool SaveDosEnvironment(const QString& preferencesFile, const DosEnvironment& before, const DosEnvironment& after,
-                        platform::Services& services, QWidget* owner);
+// the other parts meanwhile. A failure as above.
+platform::Status WriteDosEnvironmentChange(const QString& preferencesFile, const DosEnvironment& before,
+                                           const DosEnvironment& after);
 
 }  // namespace prefs

@@ -97,17 +97,16 @@ void ApplyInitialDirs(const PreferenceStrings& s, const FileDialogs& d) {
     d.saveSettingsDialog->initialDir = settings;
 }
 
-bool ReadPreferences(const QString& path, PreferenceStrings& strings, launch::LaunchSettings& settings,
-                     QString* failure) {
-    std::string bytes;
-    QString reason;
-    if (!platform::ReadFile(path, &bytes, &reason)) {
+platform::Result<bool> ReadPreferences(const QString& path, PreferenceStrings& strings,
+                                       launch::LaunchSettings& settings) {
+    const platform::Result<std::string> bytes = platform::ReadFile(path);
+    if (!bytes) {
         // The first start has no file; that is no failure.
-        if (failure) *failure = platform::IsAbsent(path) ? QString() : platform::CannotReadMessage(path, reason);
-        return false;
+        if (platform::IsAbsent(path)) return false;
+        return bytes.failure();
     }
 
-    platform::TextReader in(bytes);
+    platform::TextReader in(*bytes);
     strings.codePage = in.codePage();
     // A file cut short leaves the missing strings empty. The strings hold the
     // system's bytes whatever the file's code page.
@@ -128,17 +127,11 @@ bool ReadPreferences(const QString& path, PreferenceStrings& strings, launch::La
     return true;
 }
 
-bool WritePreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchSettings& settings,
-                      platform::Services& services, QWidget* owner) {
-    if (strings.emulatorPath.empty()) {
-        platform::BeepMessage(services, owner, QString::fromUtf8(launch::kNoEmulatorMessage));
-        return false;
-    }
+platform::Status WritePreferences(const QString& path, PreferenceStrings& strings,
+                                  const launch::LaunchSettings& settings) {
+    if (strings.emulatorPath.empty()) return platform::Failure{QString::fromUtf8(launch::kNoEmulatorMessage), {}};
     const int maximum = platform::StrToInt(settings.maxSpeedText);
-    if (const QString refusal = LineBreakRefusal(strings); !refusal.isEmpty()) {
-        platform::BeepMessage(services, owner, refusal);
-        return false;
-    }
+    if (const QString refusal = LineBreakRefusal(strings); !refusal.isEmpty()) return platform::Failure{refusal, {}};
 
     // Empty folders are written as the emulator's folder; the strings take
     // that value only once the file is really written.
@@ -151,16 +144,14 @@ bool WritePreferences(const QString& path, PreferenceStrings& strings, const lau
     }
     head += QString::number(maximum) + QLatin1Char('\n');
 
-    QString reason;
     // The user's configuration folder does not exist before the first write.
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!launch::WriteOptionsFile(settings, path, head, strings.codePage, platform::WriteMode::Replace, &reason)) {
-        platform::BeepMessage(services, owner, platform::CannotWriteMessage(path, reason));
-        return false;
+    if (const platform::Status made = platform::MakeFolderPath(QFileInfo(path).absolutePath()); !made) {
+        return platform::Failure{platform::CannotWriteMessage(path, made.failure().reason), made.failure().reason};
     }
-    strings = filled;
-    platform::BeepMessage(services, owner, QString::fromUtf8(kDefaultSetMessage));
-    return true;
+    const platform::Status written =
+        launch::WriteOptionsFile(settings, path, head, strings.codePage, platform::WriteMode::Replace);
+    if (written) strings = filled;
+    return written;
 }
 
 }  // namespace prefs

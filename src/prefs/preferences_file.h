@@ -7,8 +7,6 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace prefs {
 
 inline constexpr char kPreferencesFileName[] = "Pelarune.dat";
@@ -42,19 +40,19 @@ void ApplyInitialDirs(const PreferenceStrings& strings, const FileDialogs& dialo
 // Start-up: reads the file if there is one and returns true. Sets the
 // strings and the CPU-speed maximum (a maximum below the bar's minimum is
 // refused), then reads the default settings over `settings`. No file: false,
-// nothing changes, silently. Something there that cannot be read (a pipe, a
-// folder, a huge file) changes nothing either: false, and *failure gets the
-// message naming it (empty when there simply is no file).
-bool ReadPreferences(const QString& path, PreferenceStrings& strings, launch::LaunchSettings& settings,
-                     QString* failure = nullptr);
+// nothing changes, and no failure: the first start has none. Something there
+// that cannot be read (a pipe, a folder, a huge file) changes nothing either:
+// a failure naming it.
+platform::Result<bool> ReadPreferences(const QString& path, PreferenceStrings& strings,
+                                       launch::LaunchSettings& settings);
 
-// Makes the settings the default and returns true once the file is written
-// (the settings are then AsWritten's). Refuses without an emulator; a bad
-// maximum text raises the conversion error before the file is touched; the
-// file is replaced whole or not at all, its folder made if missing. Empty
-// folders are written as the emulator's folder and keep that value once the
-// file is written.
-bool WritePreferences(const QString& path, PreferenceStrings& strings, const launch::LaunchSettings& settings,
-                      platform::Services& services, QWidget* owner);
+// Makes the settings the default; once the file is written the settings are
+// AsWritten's and the user is told kDefaultSetMessage. Refuses without an
+// emulator; a bad maximum text raises the conversion error before the file is
+// touched; the file is replaced whole or not at all, its folder made if
+// missing. Empty folders are written as the emulator's folder and keep that
+// value once the file is written.
+platform::Status WritePreferences(const QString& path, PreferenceStrings& strings,
+                                  const launch::LaunchSettings& settings);
 
 }  // namespace prefs

@@ -11,28 +11,33 @@ QString ProgramSettingsPath(const QString& preferencesFile) {
     return QFileInfo(preferencesFile).absoluteDir().filePath(QString::fromLatin1(kProgramSettingsFileName));
 }
 
-bool ReadProgramSettings(const QString& preferencesFile, std::string* text, QString* reason) {
+platform::Result<std::string> ReadProgramSettings(const QString& preferencesFile) {
     const QString path = ProgramSettingsPath(preferencesFile);
-    text->clear();
-    if (platform::ReadFile(path, text, reason)) return true;
-    return platform::IsAbsent(path);
+    platform::Result<std::string> text = platform::ReadFile(path);
+    if (!text && platform::IsAbsent(path)) return std::string();
+    return text;
 }
 
-bool ChangeProgramSettings(const QString& preferencesFile, const std::vector<IniChange>& changes, QString* reason) {
-    return ChangeProgramSettings(preferencesFile, [&](std::string_view) { return changes; }, reason);
+platform::Status ChangeProgramSettings(const QString& preferencesFile, const std::vector<IniChange>& changes) {
+    return ChangeProgramSettings(preferencesFile, [&](std::string_view) { return changes; });
 }
 
-bool ChangeProgramSettings(const QString& preferencesFile,
-                           const std::function<std::vector<IniChange>(std::string_view text)>& changes,
-                           QString* reason) {
-    std::string text;
-    if (!ReadProgramSettings(preferencesFile, &text, reason)) return false;
-    const std::string changed = WithIniChanges(text, changes(text));
-    if (changed == text) return true;
+platform::Status ChangeProgramSettings(const QString& preferencesFile,
+                                       const std::function<std::vector<IniChange>(std::string_view text)>& changes) {
+    const platform::Result<std::string> text = ReadProgramSettings(preferencesFile);
+    if (!text) return text.status();
+    const std::string changed = WithIniChanges(*text, changes(*text));
+    if (changed == *text) return {};
     const QString path = ProgramSettingsPath(preferencesFile);
     // The user's configuration folder does not exist before the first write.
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return platform::WriteFile(path, changed, platform::WriteMode::Replace, reason);
+    if (platform::Status made = platform::MakeFolderPath(QFileInfo(path).absolutePath()); !made) return made;
+    return platform::WriteFile(path, changed, platform::WriteMode::Replace);
+}
+
+platform::Status InUsersWords(const char* format, const QString& preferencesFile, const platform::Status& changed) {
+    if (changed) return {};
+    const QString& reason = changed.failure().reason;
+    return platform::Failure{QString::fromUtf8(format).arg(ProgramSettingsPath(preferencesFile), reason), reason};
 }
 
 }  // namespace prefs

@@ -3,6 +3,7 @@
 // images): an INI file beside "Pelarune.dat", so that file keeps the line
 // format other copies of the program read. Written through the checked
 // writer: a failed write leaves the old file as it was.
+#include "platform/result.h"
 #include "prefs/ini_file.h"
 
 #include <QString>
@@ -20,16 +21,19 @@ inline constexpr char kProgramSettingsFileName[] = "Pelarune.ini";
 QString ProgramSettingsPath(const QString& preferencesFile);
 
 // The text of the INI file beside the given preferences file; empty when
-// there is none. False with the reason when something there cannot be read.
-bool ReadProgramSettings(const QString& preferencesFile, std::string* text, QString* reason);
+// there is none. A failure when something there cannot be read.
+platform::Result<std::string> ReadProgramSettings(const QString& preferencesFile);
 
 // Reads the file again just before writing and changes only the given keys,
 // so a change made meanwhile by another copy of the program stays. The file
 // is replaced whole or not at all; its folder is made when missing.
-bool ChangeProgramSettings(const QString& preferencesFile, const std::vector<IniChange>& changes, QString* reason);
+platform::Status ChangeProgramSettings(const QString& preferencesFile, const std::vector<IniChange>& changes);
 // The same with the changes made from the file's text as it is read then.
-bool ChangeProgramSettings(const QString& preferencesFile,
-                           const std::function<std::vector<IniChange>(std::string_view text)>& changes,
-                           QString* reason);
+platform::Status ChangeProgramSettings(const QString& preferencesFile,
+                                       const std::function<std::vector<IniChange>(std::string_view text)>& changes);
+
+// A failed change in the user's words: `format` (UTF-8) takes the file's
+// path as %1 and the system's reason as %2. A success stays one.
+platform::Status InUsersWords(const char* format, const QString& preferencesFile, const platform::Status& changed);
 
 }  // namespace prefs

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 namespace prefs {
 
 namespace {
@@ -38,13 +37,13 @@ QStringList WithRecentImage(QStringList list, const QString& path) {
 }
 
 QStringList RecentImages(const QString& preferencesFile, ImageKind kind) {
-    std::string text;
-    QString reason;
-    if (!ReadProgramSettings(preferencesFile, &text, &reason)) return {};
-    return Tidy(IniValue(text, ListKey(kind)).value_or(QStringList()));
+    // A file that cannot be read offers no list; storing one says why.
+    const platform::Result<std::string> text = ReadProgramSettings(preferencesFile);
+    if (!text) return {};
+    return Tidy(IniValue(*text, ListKey(kind)).value_or(QStringList()));
 }
 
-bool RememberRecentImages(const QString& preferencesFile, const std::vector<UsedImage>& used, QString* reason) {
+platform::Status RememberRecentImages(const QString& preferencesFile, const std::vector<UsedImage>& used) {
     const auto changes = [&](std::string_view text) {
         // Each kind once, with all its images in, so a Run writes its lists in one go.
         std::vector<IniChange> lists;
@@ -57,18 +56,16 @@ bool RememberRecentImages(const QString& preferencesFile, const std::vector<Used
         }
         return lists;
     };
-    QString ignored;
-    return ChangeProgramSettings(preferencesFile, changes, reason ? reason : &ignored);
+    return InUsersWords(kRecentImagesNotSaved, preferencesFile, ChangeProgramSettings(preferencesFile, changes));
 }
 
-bool RememberMediaInUse(const QString& preferencesFile, const launch::LaunchSettings& s, QString* reason) {
+platform::Status RememberMediaInUse(const QString& preferencesFile, const launch::LaunchSettings& s) {
     return RememberRecentImages(preferencesFile,
                                 {{ImageKind::Tape, s.tape},
                                  {ImageKind::Disk, s.driveB},
                                  {ImageKind::Disk, s.driveA},
                                  {ImageKind::Cartridge, s.cartridge2},
-                                 {ImageKind::Cartridge, s.cartridge1}},
-                                reason);
+                                 {ImageKind::Cartridge, s.cartridge1}});
 }
 
 }  // namespace prefs

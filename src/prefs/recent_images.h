@@ -2,6 +2,7 @@
 // The image files last used in each kind of media slot, most recent first,
 // kept in our own settings file beside the preferences file.
 #include "launch/launch_settings.h"
+#include "platform/result.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,14 +31,13 @@ struct UsedImage {
 // Puts each path at the front of its kind's kept list, a later one before an
 // earlier one; empty paths are skipped. The file is read again just before
 // it is written and only the lists of the kinds used change, so another copy
-// of the program running at the same time loses nothing. False with the
-// reason when the file could not be written; the old one then stays whole.
-bool RememberRecentImages(const QString& preferencesFile, const std::vector<UsedImage>& used,
-                          QString* reason = nullptr);
+// of the program running at the same time loses nothing. A failure (the
+// message kRecentImagesNotSaved) when the file could not be written; the old
+// one then stays whole.
+platform::Status RememberRecentImages(const QString& preferencesFile, const std::vector<UsedImage>& used);
 
 // The media of a Run that started count as used: the first slots end up in
-// front. False with the reason when the list could not be stored.
-bool RememberMediaInUse(const QString& preferencesFile, const launch::LaunchSettings& settings,
-                        QString* reason = nullptr);
+// front. A failure as above when the list could not be stored.
+platform::Status RememberMediaInUse(const QString& preferencesFile, const launch::LaunchSettings& settings);
 
 }  // namespace prefs

@@ -79,7 +79,7 @@ void MainWindow::changeDosEnvironment(const launch::DosEnvironment& dos) {
     const launch::DosEnvironment before = dosEnvironment_;
     dosEnvironment_ = dos;
     showStartMode();
-    prefs::SaveDosEnvironment(preferencesFile_, before, dosEnvironment_, Services(), this);
+    reportFailure(prefs::WriteDosEnvironmentChange(preferencesFile_, before, dosEnvironment_));
 }
 
 void MainWindow::chooseStartMode(launch::StartMode mode) {

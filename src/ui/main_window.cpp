@@ -78,12 +78,11 @@ void MainWindow::readPreferences() {
     dosEnvironment_ = prefs::ReadDosEnvironment(preferencesSource_);
     showStartMode();
     launch::LaunchSettings shown = settings();
-    QString failure;
-    if (prefs::ReadPreferences(preferencesSource_, prefs_, shown, &failure)) {
+    const platform::Result<bool> read = prefs::ReadPreferences(preferencesSource_, prefs_, shown);
+    reportFailure(read.status());
+    if (read && *read) {
         prefs::ApplyInitialDirs(prefs_, fileDialogs());
         showSettings(shown);
-    } else if (!failure.isEmpty()) {
-        platform::BeepMessage(platform::Application::instance().services(), this, failure);
     }
 }
 

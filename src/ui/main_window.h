@@ -132,7 +132,8 @@ private:
     void putImage(platform::Edit* field, const QString& path);
     void addRecentImages(QMenu& menu, platform::Edit* field);
     void rememberRecentImages(const std::vector<prefs::UsedImage>& used);
-    void showRecentImagesNotSaved(const QString& reason);
+    // A beep and the failure's message; nothing on a success.
+    void reportFailure(const platform::Status& status);
     void rememberMediaInUse();
     void acceptFileDrops();
     bool takeFileDrag(QWidget* target, QDropEvent* event);

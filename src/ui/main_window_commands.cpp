@@ -7,9 +7,11 @@
 #include "platform/bytes.h"
 #include "platform/file_io.h"
 #include "prefs/folder_commands.h"
+#include "prefs/preferences_file.h"
 #include "ui/about_window.h"
 #include "ui/main_window.h"
 #include "ui/run_preview_window.h"
+#include "ui/run_report.h"
 
 namespace {
 
@@ -22,9 +24,12 @@ const char kNoEmulatorForRun[] = "fMSXの位置が設定されていないので
 // The images of a Run that started count as used.
 bool MainWindow::run() {
     const launch::LaunchSettings shown = settings();
-    const launch::RunOutcome outcome = launch::Run(prefs_.emulatorPath, shown, dosEnvironmentInUse(), Services(), this);
+    const launch::RunOutcome outcome =
+        launch::Run(prefs_.emulatorPath, shown, dosEnvironmentInUse(), Services(),
+                    [this](const QString& question) { return Services().ask(this, question); });
     if (outcome.responseWritten) showSettings(launch::AsWritten(shown));
-    if (!outcome.started) return false;
+    ReportRun(outcome, Services(), this);
+    if (!outcome.started()) return false;
     rememberMediaInUse();
     return true;
 }
@@ -43,11 +48,11 @@ void MainWindow::showRunPreview() {
 
 // Made by the same planning as Run, so the view cannot drift from what Run does.
 QString MainWindow::runPreviewText(const launch::RunHost& host) const {
-    QString refusal;
-    const std::optional<launch::RunPlan> plan =
-        launch::MakeRunPlan(prefs_.emulatorPath, settings(), dosEnvironmentInUse(), host, &refusal);
+    const platform::Result<launch::RunPlan> plan =
+        launch::MakeRunPlan(prefs_.emulatorPath, settings(), dosEnvironmentInUse(), host);
     if (plan) return launch::DescribeRunPlan(*plan, codePage_);
     // Run's own message speaks of saving; here it is Run that cannot go on.
+    QString refusal = plan.failure().message;
     refusal.replace(QString::fromUtf8(launch::kNoEmulatorMessage), QString::fromUtf8(kNoEmulatorForRun));
     return QStringLiteral("今は実行できません:\n") + refusal;
 }
@@ -56,12 +61,10 @@ QString MainWindow::runPreviewText(const launch::RunHost& host) const {
 void MainWindow::saveSettings() {
     if (!Services().execute(saveSettingsDialog, this)) return;
     const launch::LaunchSettings shown = settings();
-    QString reason;
-    if (!launch::WriteOptionsFile(shown, saveSettingsDialog.fileName, {}, shown.codePage, platform::WriteMode::Replace,
-                                  &reason)) {
-        platform::BeepMessage(Services(), this, platform::CannotWriteMessage(saveSettingsDialog.fileName, reason));
-        return;
-    }
+    const platform::Status written =
+        launch::WriteOptionsFile(shown, saveSettingsDialog.fileName, {}, shown.codePage, platform::WriteMode::Replace);
+    reportFailure(written);
+    if (!written) return;
     showSettings(launch::AsWritten(shown));
 }
 
@@ -71,13 +74,10 @@ void MainWindow::loadSettings() {
 
 // Nothing changes when the file cannot be read.
 bool MainWindow::loadSettingsFile(const QString& fileName) {
-    std::string bytes;
-    QString reason;
-    if (!platform::ReadFile(fileName, &bytes, &reason)) {
-        platform::BeepMessage(Services(), this, platform::CannotReadMessage(fileName, reason));
-        return false;
-    }
-    showSettings(launch::ReadOptions(bytes, settings()));
+    const platform::Result<std::string> bytes = platform::ReadFile(fileName);
+    reportFailure(bytes.status());
+    if (!bytes) return false;
+    showSettings(launch::ReadOptions(*bytes, settings()));
     return true;
 }
 
@@ -100,9 +100,13 @@ void MainWindow::chooseTapeFolder() {
 
 void MainWindow::makeCurrentSettingsDefault() {
     const launch::LaunchSettings shown = settings();
-    if (prefs::WritePreferences(preferencesFile_, prefs_, shown, Services(), this)) showSettings(launch::AsWritten(shown));
+    const platform::Status written = prefs::WritePreferences(preferencesFile_, prefs_, shown);
+    reportFailure(written);
+    if (!written) return;
+    showSettings(launch::AsWritten(shown));
+    platform::BeepMessage(Services(), this, QString::fromUtf8(prefs::kDefaultSetMessage));
 }
 
-void MainWindow::showHelpContents() { platform::Application::instance().helpContents(this); }
+void MainWindow::showHelpContents() { reportFailure(platform::Application::instance().openHelpContents()); }
 
 void MainWindow::showAbout() { aboutWindow().exec(); }

@@ -118,21 +118,15 @@ void MainWindow::addRecentImages(QMenu& menu, platform::Edit* field) {
 
 // The media of a Run that started: the first fields end up in front.
 void MainWindow::rememberMediaInUse() {
-    QString reason;
-    if (prefs::RememberMediaInUse(preferencesFile_, settings(), &reason)) return;
-    showRecentImagesNotSaved(reason);
+    reportFailure(prefs::RememberMediaInUse(preferencesFile_, settings()));
 }
 
 // The image is in use whatever happens to the list; a list that cannot be
 // stored gets one message for the whole update.
 void MainWindow::rememberRecentImages(const std::vector<prefs::UsedImage>& used) {
-    QString reason;
-    if (prefs::RememberRecentImages(preferencesFile_, used, &reason)) return;
-    showRecentImagesNotSaved(reason);
+    reportFailure(prefs::RememberRecentImages(preferencesFile_, used));
 }
 
-void MainWindow::showRecentImagesNotSaved(const QString& reason) {
-    platform::BeepMessage(Services(), this,
-                          QString::fromUtf8(prefs::kRecentImagesNotSaved)
-                              .arg(prefs::ProgramSettingsPath(preferencesFile_), reason));
+void MainWindow::reportFailure(const platform::Status& status) {
+    if (!status) platform::BeepMessage(Services(), this, status.failure());
 }

@@ -26,9 +26,8 @@ int main(int argc, char* argv[]) {
     if (argc > 1) {
         window.preferenceStrings().emulatorPath = platform::ToBytes(QString::fromLocal8Bit(argv[1]));
         testing_support::Part<QAction>(window, "makeDefaultAction")->trigger();
-        QString reason;
-        const bool written = prefs::ChangeProgramSettings(
-            window.preferencesFile(), {{QStringLiteral("probe"), QStringList{QStringLiteral("written")}}}, &reason);
+        const platform::Status written = prefs::ChangeProgramSettings(
+            window.preferencesFile(), {{QStringLiteral("probe"), QStringList{QStringLiteral("written")}}});
         std::printf("ini %s\n", written ? "written" : "failed");
     }
     for (const QString& message : services.messages) std::printf("message %s\n", message.toUtf8().constData());

@@ -29,6 +29,7 @@ namespace {
 
 using testing_support::FileBytes;
 using testing_support::RealDosBox;
+using testing_support::AskTheUser;
 using testing_support::Services;
 using testing_support::WriteFileBytes;
 
@@ -47,8 +48,8 @@ protected:
     bool run(const char* standin, const launch::LaunchSettings& settings = {}) {
         QFile::remove(emulatorFolder + "/fmsx-dos.exe");
         if (!QFile::copy(QString::fromUtf8(standin), emulatorFolder + "/fmsx-dos.exe")) return false;
-        return launch::Run(platform::ToBytes(emulatorFolder + "/fmsx-dos.exe"), settings, {}, Services(), nullptr)
-            .started;
+        return launch::Run(platform::ToBytes(emulatorFolder + "/fmsx-dos.exe"), settings, {}, Services(), AskTheUser)
+            .started();
     }
 
     // The file DOSBox reads as the user's own: ~/.dosbox/dosbox-<version>.conf.

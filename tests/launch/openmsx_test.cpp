@@ -27,6 +27,7 @@ namespace {
 
 using launch::MsxVersion;
 using testing_support::FileBytes;
+using testing_support::AskTheUser;
 using testing_support::Services;
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
@@ -74,7 +75,7 @@ protected:
 
     // Run with no fMSX location: openMSX needs none.
     bool run(const launch::LaunchSettings& settings) {
-        return launch::Run({}, settings, dos, Services(), nullptr).started;
+        return launch::Run({}, settings, dos, Services(), AskTheUser).started();
     }
 
     QString resultFile() const { return temp.path() + "/result.txt"; }

@@ -155,11 +155,9 @@ TEST(OptionWriter, JapaneseTextIsWrittenAsTheCodePagesBytes) {
 TEST(OptionWriter, ACharacterTheCodePageLacksRefusesTheFile) {
     LaunchSettings settings;
     settings.tape = QStringLiteral("/テープ/€.cas");
-    std::string bytes = "untouched";
-    QString reason;
-    EXPECT_FALSE(launch::OptionFileBytes(settings, {}, platform::CodePage::Cp932, &bytes, &reason));
-    EXPECT_EQ(bytes, "untouched");
-    EXPECT_TRUE(reason.contains(QStringLiteral("€"))) << reason.toStdString();
+    const platform::Result<std::string> bytes = launch::OptionFileBytes(settings, {}, platform::CodePage::Cp932);
+    ASSERT_FALSE(bytes.ok());
+    EXPECT_TRUE(bytes.failure().reason.contains(QStringLiteral("€"))) << bytes.failure();
 }
 
 }  // namespace

@@ -37,10 +37,9 @@ void MakeExecutable(const QString& path, const std::string& bytes) {
 
 // What Save would write for the same settings.
 std::string SavedBytes(const launch::LaunchSettings& settings) {
-    std::string bytes;
-    QString reason;
-    EXPECT_TRUE(launch::OptionFileBytes(settings, {}, settings.codePage, &bytes, &reason)) << reason.toStdString();
-    return bytes;
+    platform::Result<std::string> bytes = launch::OptionFileBytes(settings, {}, settings.codePage);
+    EXPECT_TRUE(bytes.ok()) << bytes.failure();
+    return bytes ? std::move(bytes).value() : std::string();
 }
 
 std::vector<std::string> Lines(const std::string& bytes) {
@@ -96,9 +95,10 @@ public:
     }
 
     std::optional<RunPlan> plan(QString* refusal = nullptr) {
-        QString ignored;
-        return launch::MakeRunPlan(platform::ToBytes(emulator), settings, dos, host,
-                                   refusal ? refusal : &ignored);
+        platform::Result<RunPlan> made = launch::MakeRunPlan(platform::ToBytes(emulator), settings, dos, host);
+        if (made) return std::move(made).value();
+        if (refusal) *refusal = made.failure().message;
+        return std::nullopt;
     }
     QString refusalFor() {
         QString refusal;

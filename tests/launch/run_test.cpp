@@ -31,14 +31,23 @@
 namespace {
 
 using testing_support::FileBytes;
+using testing_support::AskTheUser;
 using testing_support::Services;
 using testing_support::WriteFileBytes;
 
 const char kNoEmulator[] = "fMSXの位置を設定しないと、\n設定の保存が出来ません。";
 const launch::DosEnvironment kDirect{launch::StartMode::Direct, {}, {}};
 
+// What the user is told of a Run that started nothing. Only the window or the
+// command line shows it: Run itself neither beeps nor shows a message.
+QString Said(const launch::RunOutcome& outcome) {
+    EXPECT_EQ(Services().beeps, 0);
+    EXPECT_TRUE(Services().messages.empty());
+    return outcome.started() ? QString() : outcome.status.failure().message;
+}
+
 // With openMSX at hand, the message says it can run the settings instead.
-TEST(Run, WithoutEmulatorBeepsAndStartsNothing) {
+TEST(Run, WithoutEmulatorIsRefusedAndStartsNothing) {
     QTemporaryDir bin;
     ASSERT_TRUE(bin.isValid());
     const QByteArray savedPath = qgetenv("PATH");
@@ -52,14 +61,12 @@ TEST(Run, WithoutEmulatorBeepsAndStartsNothing) {
             WriteFileBytes(bin.path() + "/openmsx", "#!/bin/sh\n");
             QFile::setPermissions(bin.path() + "/openmsx", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         }
-        const launch::RunOutcome outcome = launch::Run("", {}, kDirect, Services(), nullptr);
-        EXPECT_FALSE(outcome.started);
+        const launch::RunOutcome outcome = launch::Run("", {}, kDirect, Services(), AskTheUser);
+        EXPECT_FALSE(outcome.started());
         EXPECT_FALSE(outcome.responseWritten);
-        EXPECT_EQ(Services().beeps, 1);
-        ASSERT_EQ(Services().messages.size(), 1u);
         const QString offer = QString::fromUtf8("\n\nopenMSXが入っているので、fMSXがなくても実行できます。"
                                                 "設定メニューの「起動方法」で「openMSX」を選んでください。");
-        EXPECT_EQ(Services().messages[0], QString::fromUtf8(kNoEmulator) + (openmsxInstalled ? offer : QString()));
+        EXPECT_EQ(Said(outcome), QString::fromUtf8(kNoEmulator) + (openmsxInstalled ? offer : QString()));
         EXPECT_TRUE(Services().starts.empty());
         EXPECT_TRUE(Services().currentDirectories.empty());
         EXPECT_FALSE(QFile::exists(before + "/Pelarune.tmp"));
@@ -72,8 +79,8 @@ TEST(Run, WritesResponseFileThenStartsEmulatorInItsFolder) {
     launch::LaunchSettings settings;
     settings.cpuSpeed = 150;
     const std::string emulator = platform::ToBytes(dir.path() + "/fmsx-dos.exe");
-    const launch::RunOutcome outcome = launch::Run(emulator, settings, kDirect, Services(), nullptr);
-    EXPECT_TRUE(outcome.started);
+    const launch::RunOutcome outcome = launch::Run(emulator, settings, kDirect, Services(), AskTheUser);
+    EXPECT_TRUE(outcome.started());
 
     const std::string file = FileBytes(dir.path() + "/Pelarune.tmp").value_or("<missing>");
     EXPECT_EQ(file.rfind("-msx2\r\n-ifreq 60\r\n-cpuspeed 150\r\n", 0), 0u) << file;
@@ -101,11 +108,9 @@ TEST(Run, UnwritableFolderIsReportedAndStartsNothing) {
     }
     const QString target = writable ? dir.path() + "/missing" : folder;
     const launch::RunOutcome outcome =
-        launch::Run(platform::ToBytes(target + "/fmsx-dos.exe"), {}, kDirect, Services(), nullptr);
-    EXPECT_FALSE(outcome.started);
-    EXPECT_EQ(Services().beeps, 1);
-    ASSERT_EQ(Services().messages.size(), 1u);
-    EXPECT_TRUE(Services().messages[0].contains(target + "/Pelarune.tmp")) << Services().messages[0].toStdString();
+        launch::Run(platform::ToBytes(target + "/fmsx-dos.exe"), {}, kDirect, Services(), AskTheUser);
+    ASSERT_FALSE(outcome.started());
+    EXPECT_TRUE(Said(outcome).contains(target + "/Pelarune.tmp")) << Said(outcome).toStdString();
     EXPECT_TRUE(Services().starts.empty());
     EXPECT_FALSE(outcome.responseWritten) << "a failed write changes nothing in the window";
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -115,12 +120,10 @@ TEST(Run, FailedStartIsReported) {
     QTemporaryDir dir;
     Services().failStart = true;
     const launch::RunOutcome outcome =
-        launch::Run(platform::ToBytes(dir.path() + "/fmsx-dos.exe"), {}, kDirect, Services(), nullptr);
-    EXPECT_FALSE(outcome.started);
+        launch::Run(platform::ToBytes(dir.path() + "/fmsx-dos.exe"), {}, kDirect, Services(), AskTheUser);
+    ASSERT_FALSE(outcome.started());
     EXPECT_TRUE(outcome.responseWritten);
-    EXPECT_EQ(Services().beeps, 1);
-    ASSERT_EQ(Services().messages.size(), 1u);
-    EXPECT_TRUE(Services().messages[0].contains(dir.path() + "/fmsx-dos.exe"));
+    EXPECT_TRUE(Said(outcome).contains(dir.path() + "/fmsx-dos.exe"));
 }
 
 // Run through DOSBox with the desktop scripted: what is made, written and
@@ -162,8 +165,8 @@ public:
     }
 
     bool run() {
-        outcome = launch::Run(platform::ToBytes(emulator), settings, dos, Services(), nullptr);
-        return outcome.started;
+        outcome = launch::Run(platform::ToBytes(emulator), settings, dos, Services(), AskTheUser);
+        return outcome.started();
     }
     QString stagingRoot() const { return runtime + "/pelarune"; }
     QString keptFolder() const { return top + "/data/pelarune/kept"; }
@@ -374,9 +377,8 @@ TEST_F(RunThroughDosBox, TheSweepTouchesOnlyWhatARunMade) {
         const bool ran = run();
         EXPECT_EQ(ran, *c.runRefusal == 0);
         if (!ran) {
-            ASSERT_EQ(Services().messages.size(), 1u);
-            EXPECT_TRUE(Services().messages[0].contains(stagingRoot())) << Services().messages[0].toStdString();
-            EXPECT_TRUE(Services().messages[0].contains(QString::fromUtf8(c.runRefusal)));
+            EXPECT_TRUE(Said(outcome).contains(stagingRoot())) << Said(outcome).toStdString();
+            EXPECT_TRUE(Said(outcome).contains(QString::fromUtf8(c.runRefusal)));
             EXPECT_TRUE(QFileInfo::exists(elsewhere() + "/" + name)) << "a refused Run sweeps nothing";
         }
         QFile::setPermissions(cartridge, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -395,9 +397,8 @@ TEST_F(RunThroughDosBox, AnotherUsersRootIsRefusedAndNotSwept) {
     EXPECT_EQ(runFolders(), before);
     Services() = testing_support::ScriptedServices();
     EXPECT_FALSE(run());
-    ASSERT_EQ(Services().messages.size(), 1u);
-    EXPECT_TRUE(Services().messages[0].contains(stagingRoot() + QString::fromUtf8(" はほかのユーザーのもの")))
-        << Services().messages[0].toStdString();
+    EXPECT_TRUE(Said(outcome).contains(stagingRoot() + QString::fromUtf8(" はほかのユーザーのもの")))
+        << Said(outcome).toStdString();
     EXPECT_EQ(runFolders(), before);
 }
 #endif
@@ -440,7 +441,7 @@ TEST_F(RunThroughDosBox, FilesTheEmulatorMadeGoBesideTheirMediaAndNothingIsLost)
     EXPECT_EQ(FileBytes(next + "/CART1.STA"), "the user's state") << "a numbered name is no companion";
 }
 
-TEST_F(RunThroughDosBox, EachFailureBeepsSaysWhyLeavesNothingAndStartsNothing) {
+TEST_F(RunThroughDosBox, EachFailureSaysWhyLeavesNothingAndStartsNothing) {
     struct Case {
         const char* what;
         std::function<void(RunThroughDosBox&)> arrange;
@@ -474,10 +475,9 @@ TEST_F(RunThroughDosBox, EachFailureBeepsSaysWhyLeavesNothingAndStartsNothing) {
         SetUp();
         c.arrange(*this);
         EXPECT_FALSE(run());
-        EXPECT_EQ(Services().beeps, 1);
-        ASSERT_EQ(Services().messages.size(), 1u);
-        EXPECT_TRUE(Services().messages[0].contains(c.said)) << Services().messages[0].toStdString();
-        EXPECT_FALSE(Services().messages[0].contains("No such file")) << "the real reason, in Japanese";
+        ASSERT_FALSE(outcome.started());
+        EXPECT_TRUE(Said(outcome).contains(c.said)) << Said(outcome).toStdString();
+        EXPECT_FALSE(Said(outcome).contains("No such file")) << "the real reason, in Japanese";
         if (!Services().failStart) {
             EXPECT_TRUE(Services().starts.empty());
         }
@@ -559,19 +559,16 @@ TEST_F(RunThroughDosBox, ASecondRunWithAnImageARunningDosBoxHasOpenAsksFirst) {
 }
 
 TEST_F(RunThroughDosBox, ALinkThatCannotBeMadeStartsNothingAndLeavesNoFolder) {
-    QString refusal;
-    std::optional<launch::RunPlan> plan = launch::MakeRunPlan(
-        platform::ToBytes(emulator), settings, dos, {false, stagingRoot(), "run"}, &refusal);
-    ASSERT_TRUE(plan.has_value()) << refusal.toStdString();
+    platform::Result<launch::RunPlan> plan =
+        launch::MakeRunPlan(platform::ToBytes(emulator), settings, dos, {false, stagingRoot(), "run"});
+    ASSERT_TRUE(plan.ok()) << plan.failure();
     plan->links.push_back({plan->stagingFolder + "/D/no such folder/TAPE.CAS", disk});
-    const launch::RunOutcome failed = launch::ExecuteRunPlan(*plan, Services(), nullptr);
-    EXPECT_FALSE(failed.started);
+    const launch::RunOutcome failed = launch::ExecuteRunPlan(*plan, Services());
+    ASSERT_FALSE(failed.started());
     EXPECT_FALSE(failed.responseWritten);
-    EXPECT_EQ(Services().beeps, 1);
-    ASSERT_EQ(Services().messages.size(), 1u);
-    EXPECT_TRUE(Services().messages[0].startsWith(QString::fromUtf8("DOSBoxに渡すリンクを作れませんでした。\n") +
+    EXPECT_TRUE(Said(failed).startsWith(QString::fromUtf8("DOSBoxに渡すリンクを作れませんでした。\n") +
                                                   plan->stagingFolder + "/D/no such folder/TAPE.CAS → " + disk))
-        << Services().messages[0].toStdString();
+        << Said(failed).toStdString();
     EXPECT_TRUE(Services().starts.empty());
     EXPECT_FALSE(QFileInfo::exists(plan->stagingFolder));
     EXPECT_FALSE(QFileInfo::exists(emulatorFolder + "/Pelarune.tmp"));
@@ -587,11 +584,10 @@ TEST(RunDirectly, TheSystemRefusingAnMsDosProgramIsExplained) {
     QFile::setPermissions(emulator, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     Services().realStarts = true;
     const QString before = QDir::currentPath();
-    EXPECT_FALSE(launch::Run(platform::ToBytes(emulator), {}, kDirect, Services(), nullptr).started);
+    const launch::RunOutcome refused = launch::Run(platform::ToBytes(emulator), {}, kDirect, Services(), AskTheUser);
     QDir::setCurrent(before);
-    EXPECT_EQ(Services().beeps, 1);
-    ASSERT_EQ(Services().messages.size(), 1u);
-    const QString& said = Services().messages[0];
+    ASSERT_FALSE(refused.started());
+    const QString said = Said(refused);
     EXPECT_TRUE(said.startsWith(emulator + QString::fromUtf8(" を起動できませんでした。\n"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QString::fromUtf8("MS-DOSのプログラムです"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QString::fromUtf8("「起動方法」を「自動」か「DOSBox経由」"))) << said.toStdString();
@@ -599,10 +595,10 @@ TEST(RunDirectly, TheSystemRefusingAnMsDosProgramIsExplained) {
     Services() = testing_support::ScriptedServices();
     Services().realStarts = true;
     QFile::remove(emulator);
-    EXPECT_FALSE(launch::Run(platform::ToBytes(emulator), {}, kDirect, Services(), nullptr).started);
+    const launch::RunOutcome missing = launch::Run(platform::ToBytes(emulator), {}, kDirect, Services(), AskTheUser);
     QDir::setCurrent(before);
-    ASSERT_EQ(Services().messages.size(), 1u);
-    EXPECT_TRUE(Services().messages[0].contains(QString::fromUtf8("ファイルが見つかりません。")));
+    ASSERT_FALSE(missing.started());
+    EXPECT_TRUE(Said(missing).contains(QString::fromUtf8("ファイルが見つかりません。")));
 }
 
 }  // namespace

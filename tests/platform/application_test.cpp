@@ -52,21 +52,21 @@ TEST(Dispatch, AHandlerThatSucceedsShowsNothing) {
 TEST(HelpContents, OpensTheApplicationsHelpFile) {
     Application& app = Application::instance();
     app.setHelpFile(QStringLiteral("/opt/pelarune/help/index.html"));
-    app.helpContents(nullptr);
+    EXPECT_TRUE(app.openHelpContents().ok());
     EXPECT_EQ(Services().helpOpened, std::vector<QString>{QStringLiteral("/opt/pelarune/help/index.html")});
-    EXPECT_EQ(Services().beeps, 0);
-    EXPECT_TRUE(Services().messages.empty());
 }
 
-TEST(HelpContents, AFailureBeepsAndNamesTheFileAndTheReason) {
+// The window shows the failure; the application object only hands it up.
+TEST(HelpContents, AFailureNamesTheFileAndTheReasonAndShowsNothing) {
     Application& app = Application::instance();
     app.setHelpFile(QStringLiteral("/opt/pelarune/help/index.html"));
     Services().failHelp = true;
-    app.helpContents(nullptr);
-    EXPECT_EQ(Services().beeps, 1);
-    ASSERT_EQ(Services().messages.size(), 1u);
-    EXPECT_TRUE(Services().messages[0].contains(QStringLiteral("/opt/pelarune/help/index.html")));
-    EXPECT_TRUE(Services().messages[0].contains(QStringLiteral("scripted help failure")));
+    const Status opened = app.openHelpContents();
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.failure().message,
+              QStringLiteral("ヘルプファイル /opt/pelarune/help/index.html を開けません。\nscripted help failure"));
+    EXPECT_EQ(Services().beeps, 0);
+    EXPECT_TRUE(Services().messages.empty());
     EXPECT_TRUE(Services().errorBoxes.empty());
 }
 

@@ -1,4 +1,5 @@
 #include "platform/file_entries.h"
+#include "platform/file_io.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -16,6 +17,12 @@ namespace {
 using testing_support::FileBytes;
 using testing_support::WriteFileBytes;
 
+// "moved", "taken" or "failed".
+std::string Outcome(const Result<MoveResult>& move) {
+    if (!move) return "failed";
+    return *move == MoveResult::Moved ? "moved" : "taken";
+}
+
 // A move never replaces a file, never takes a link for its target, and on
 // another file system copies the bytes before the original goes.
 TEST(MoveFileWithoutReplacing, MovesOnlyARegularFileOntoAFreeName) {
@@ -28,16 +35,16 @@ TEST(MoveFileWithoutReplacing, MovesOnlyARegularFileOntoAFreeName) {
     struct Case {
         const char* what;
         QString target;
-        MoveResult result;
+        std::string result;
     };
     const Case cases[] = {
-        {"a free name in the same folder", here.filePath(QStringLiteral("Game X.sav")), MoveResult::Moved},
-        {"a taken name", here.filePath(QStringLiteral("taken.sav")), MoveResult::TargetTaken},
-        {"a name taken by a link", here.filePath(QStringLiteral("link.sav")), MoveResult::TargetTaken},
-        {"a missing folder", here.filePath(QStringLiteral("missing/Game X.sav")), MoveResult::Failed},
+        {"a free name in the same folder", here.filePath(QStringLiteral("Game X.sav")), "moved"},
+        {"a taken name", here.filePath(QStringLiteral("taken.sav")), "taken"},
+        {"a name taken by a link", here.filePath(QStringLiteral("link.sav")), "taken"},
+        {"a missing folder", here.filePath(QStringLiteral("missing/Game X.sav")), "failed"},
         {"another file system",
          there && there->isValid() ? there->filePath(QStringLiteral("Game X.sav")) : here.filePath(QStringLiteral("x.sav")),
-         MoveResult::Moved},
+         "moved"},
     };
     WriteFileBytes(here.filePath(QStringLiteral("taken.sav")), "the user's");
     ASSERT_TRUE(QFile::link(here.filePath(QStringLiteral("taken.sav")), here.filePath(QStringLiteral("link.sav"))));
@@ -45,16 +52,18 @@ TEST(MoveFileWithoutReplacing, MovesOnlyARegularFileOntoAFreeName) {
         SCOPED_TRACE(c.what);
         WriteFileBytes(from, "battery RAM");
         QFile::setPermissions(from, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
-        QString reason;
-        EXPECT_EQ(MoveFileWithoutReplacing(from, c.target, &reason), c.result) << reason.toStdString();
-        if (c.result == MoveResult::Moved) {
+        const Result<MoveResult> move = MoveFileWithoutReplacing(from, c.target);
+        EXPECT_EQ(Outcome(move), c.result);
+        if (c.result == "moved") {
             EXPECT_EQ(FileBytes(c.target), "battery RAM");
             EXPECT_FALSE(QFileInfo::exists(from));
             EXPECT_EQ(QFile::permissions(c.target) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther),
                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
         } else {
-            EXPECT_FALSE(reason.isEmpty());
+            if (!move) {
+                EXPECT_FALSE(move.failure().reason.isEmpty());
+            }
             EXPECT_EQ(FileBytes(from), "battery RAM") << "the original stays";
         }
         EXPECT_EQ(FileBytes(here.filePath(QStringLiteral("taken.sav"))), "the user's");
@@ -63,9 +72,8 @@ TEST(MoveFileWithoutReplacing, MovesOnlyARegularFileOntoAFreeName) {
 
     // A link is never moved in place of a file: what it points at stays where it is.
     ASSERT_TRUE(QFile::link(here.filePath(QStringLiteral("taken.sav")), from + QStringLiteral(".link")));
-    QString reason;
-    EXPECT_EQ(MoveFileWithoutReplacing(from + QStringLiteral(".link"), here.filePath(QStringLiteral("moved.sav")), &reason),
-              MoveResult::Failed);
+    EXPECT_EQ(Outcome(MoveFileWithoutReplacing(from + QStringLiteral(".link"), here.filePath(QStringLiteral("moved.sav")))),
+              "failed");
     EXPECT_FALSE(QFileInfo::exists(here.filePath(QStringLiteral("moved.sav"))));
 }
 
@@ -82,9 +90,33 @@ TEST(KindOfEntry, SeesTheEntryItselfNotWhatALinkPointsAt) {
     EXPECT_EQ(KindOfEntry(dir.filePath(QStringLiteral("missing"))), EntryKind::Missing);
     EXPECT_EQ(KindOfEntry(QStringLiteral("/dev/null")), EntryKind::Other);
 
-    QString reason;
-    EXPECT_TRUE(RemoveEntry(dir.filePath(QStringLiteral("folder link")), &reason));
+    EXPECT_TRUE(RemoveEntry(dir.filePath(QStringLiteral("folder link"))).ok());
     EXPECT_TRUE(QFileInfo(dir.path()).isDir()) << "removing a link leaves its target";
+}
+
+// Making the folders a file needs: what is there already is fine, a file in
+// the way is a failure naming the folder and the system's reason.
+TEST(MakeFolderPath, MakesTheMissingFoldersOrSaysWhyNot) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WriteFileBytes(dir.filePath(QStringLiteral("a file")), "in the way");
+    const struct {
+        const char* folder;
+        bool made;
+    } cases[] = {{"new/nested/folder", true}, {"new/nested", true}, {"a file", false}, {"a file/below", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = dir.filePath(QString::fromUtf8(c.folder));
+        const Status made = MakeFolderPath(folder);
+        EXPECT_EQ(made.ok(), c.made);
+        if (made.ok()) {
+            EXPECT_TRUE(QFileInfo(folder).isDir());
+        } else {
+            EXPECT_FALSE(made.failure().reason.isEmpty());
+            EXPECT_TRUE(made.failure().message.contains(folder)) << made.failure();
+        }
+    }
+    EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("a file"))), "in the way");
 }
 
 }  // namespace

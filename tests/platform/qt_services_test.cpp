@@ -241,12 +241,14 @@ TEST(QtServices, CurrentDirectory) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QtServices services;
-    QString error;
-    EXPECT_TRUE(services.setCurrentDirectory(dir.path(), &error));
+    EXPECT_TRUE(services.setCurrentDirectory(dir.path()).ok());
     EXPECT_EQ(QDir::current().canonicalPath(), QDir(dir.path()).canonicalPath());
 
-    EXPECT_FALSE(services.setCurrentDirectory(dir.filePath(QStringLiteral("missing")), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    const Status failed = services.setCurrentDirectory(missing);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_FALSE(failed.failure().reason.isEmpty());
+    EXPECT_TRUE(failed.failure().message.contains(missing));
     EXPECT_EQ(QDir::current().canonicalPath(), QDir(dir.path()).canonicalPath());
     QDir::setCurrent(saved);
 }
@@ -260,10 +262,9 @@ TEST(QtServices, StartsAProgramDetachedWithItsArgumentsInItsFolderAndTellsItsId)
     const QStringList arguments{QStringLiteral("-c"), QStringLiteral("{ echo $$; pwd; printf '%s\\n' \"$@\"; } > \"$0.tmp\" && mv \"$0.tmp\" \"$0\""),
                                 record, QStringLiteral("@Pelarune.tmp"), QStringLiteral("two words")};
     QtServices services;
-    QString error;
-    qint64 pid = 0;
-    ASSERT_TRUE(services.startDetached(QStringLiteral("/bin/sh"), arguments, dir.path(), &error, &pid))
-        << error.toStdString();
+    const Result<qint64> started = services.startDetached(QStringLiteral("/bin/sh"), arguments, dir.path());
+    ASSERT_TRUE(started.ok()) << started.failure();
+    const qint64 pid = *started;
 
     QElapsedTimer clock;
     clock.start();
@@ -283,14 +284,16 @@ TEST(QtServices, FailuresComeWithAReason) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QtServices services;
-    QString error;
-    EXPECT_FALSE(services.startDetached(dir.filePath(QStringLiteral("fmsx-dos.exe")), {QStringLiteral("@Pelarune.tmp")},
-                                        dir.path(), &error, nullptr));
-    EXPECT_FALSE(error.isEmpty());
-
-    error.clear();
-    EXPECT_FALSE(services.openHelp(dir.filePath(QStringLiteral("Pelarune.html")), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const QString program = dir.filePath(QStringLiteral("fmsx-dos.exe"));
+    const QString help = dir.filePath(QStringLiteral("Pelarune.html"));
+    const Result<qint64> started = services.startDetached(program, {QStringLiteral("@Pelarune.tmp")}, dir.path());
+    const Status opened = services.openHelp(help);
+    const std::pair<Failure, QString> failures[] = {{started.failure(), program}, {opened.failure(), help}};
+    for (const auto& [failure, named] : failures) {
+        EXPECT_FALSE(failure.reason.isEmpty());
+        EXPECT_TRUE(failure.message.contains(named)) << failure;
+        EXPECT_TRUE(failure.message.contains(failure.reason)) << failure;
+    }
 }
 
 TEST(QtServices, AProgramTheSystemCannotNameIsNotStartedUnderAnotherName) {
@@ -305,9 +308,9 @@ TEST(QtServices, AProgramTheSystemCannotNameIsNotStartedUnderAnotherName) {
     wrong.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QtServices services;
-    QString error;
-    EXPECT_FALSE(services.startDetached(program, {}, dir.path(), &error, nullptr));
-    EXPECT_EQ(error, RawBytesReason());
+    const Result<qint64> started = services.startDetached(program, {}, dir.path());
+    ASSERT_FALSE(started.ok());
+    EXPECT_EQ(started.failure().reason, RawBytesReason());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include "launch/option_writer.h"
 #include "platform/bytes.h"
 #include "prefs/preferences_file.h"
-#include "support/scripted_services.h"
+#include "launch/run_plan.h"
 #include "support/test_files.h"
 
 #include <QTemporaryDir>
@@ -15,7 +15,6 @@ namespace {
 using launch::LaunchSettings;
 using testing_support::FileBytes;
 using testing_support::OptionBytes;
-using testing_support::Services;
 using testing_support::WriteFileBytes;
 
 class PreferencesValues : public ::testing::Test {
@@ -32,7 +31,9 @@ TEST_F(PreferencesValues, NoFileChangesNothing) {
     LaunchSettings settings;
     settings.cpuSpeed = 321;
     const LaunchSettings before = settings;
-    EXPECT_FALSE(prefs::ReadPreferences(path(), strings, settings));
+    const platform::Result<bool> read = prefs::ReadPreferences(path(), strings, settings);
+    ASSERT_TRUE(read.ok()) << "no file is no failure: " << read.failure();
+    EXPECT_FALSE(*read);
     EXPECT_EQ(strings.romFolder, "/kept");
     EXPECT_EQ(settings, before);
 }
@@ -47,13 +48,14 @@ TEST_F(PreferencesValues, WrittenThenReadGivesTheSameStringsAndSettings) {
     settings.maxSpeedText = QStringLiteral("800");
     settings.tape = QStringLiteral("/テープ/t.cas");
     settings.otherOptions = QStringLiteral("-joy 1");
-    ASSERT_TRUE(prefs::WritePreferences(path(), strings, settings, Services(), nullptr));
+    const platform::Status written = prefs::WritePreferences(path(), strings, settings);
+    ASSERT_TRUE(written.ok()) << written;
     EXPECT_EQ(strings.diskFolder, "/emu/") << "an empty folder is written as the emulator's";
     EXPECT_EQ(FileBytes(path()), "/emu/fmsx-dos.exe\r\n/roms\r\n/emu/\r\n/emu/\r\n/emu/\r\n800\r\n" + OptionBytes(settings));
 
     prefs::PreferenceStrings readStrings;
     LaunchSettings read;
-    ASSERT_TRUE(prefs::ReadPreferences(path(), readStrings, read));
+    ASSERT_TRUE(prefs::ReadPreferences(path(), readStrings, read).value());
     EXPECT_EQ(readStrings.emulatorPath, strings.emulatorPath);
     EXPECT_EQ(readStrings.diskFolder, strings.diskFolder);
     LaunchSettings expected = launch::AsWritten(settings);
@@ -74,7 +76,7 @@ TEST_F(PreferencesValues, TheMaximumLineSetsTheBarsMaximum) {
         WriteFileBytes(path(), std::string("e\r\nr\r\nd\r\nt\r\ns\r\n") + c.line + "\r\n");
         prefs::PreferenceStrings strings;
         LaunchSettings settings;
-        ASSERT_TRUE(prefs::ReadPreferences(path(), strings, settings));
+        ASSERT_TRUE(prefs::ReadPreferences(path(), strings, settings).value());
         EXPECT_EQ(settings.cpuSpeedMaximum, c.maximum);
         EXPECT_EQ(settings.maxSpeedText, QString::number(c.maximum));
         EXPECT_EQ(settings.cpuSpeed, c.speed);
@@ -83,9 +85,10 @@ TEST_F(PreferencesValues, TheMaximumLineSetsTheBarsMaximum) {
 
 TEST_F(PreferencesValues, WithoutEmulatorNothingIsWritten) {
     prefs::PreferenceStrings strings;
-    EXPECT_FALSE(prefs::WritePreferences(path(), strings, LaunchSettings(), Services(), nullptr));
+    const platform::Status written = prefs::WritePreferences(path(), strings, LaunchSettings());
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.failure().message, QString::fromUtf8(launch::kNoEmulatorMessage));
     EXPECT_FALSE(FileBytes(path()).has_value());
-    EXPECT_EQ(Services().beeps, 1);
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ TEST(RecentImages, KeptPerKindInTheProgramSettingsFile) {
     // Names that a list format could split or mangle.
     const QString odd = QStringLiteral("/ゲーム/a, b \"c\" =;d\\e.rom");
     const QString plain = QStringLiteral("C:\\MSX\\GAME 1.ROM");
-    prefs::RememberRecentImages(preferences, {{ImageKind::Cartridge, odd}});
-    prefs::RememberRecentImages(preferences, {{ImageKind::Disk, QStringLiteral("/d/a.dsk")},
+    ASSERT_TRUE(prefs::RememberRecentImages(preferences, {{ImageKind::Cartridge, odd}}).ok());
+    ASSERT_TRUE(prefs::RememberRecentImages(preferences, {{ImageKind::Disk, QStringLiteral("/d/a.dsk")},
                                               {ImageKind::Cartridge, plain},
                                               {ImageKind::Tape, QString()},
-                                              {ImageKind::Disk, QStringLiteral("/d/b.dsk")}});
+                                              {ImageKind::Disk, QStringLiteral("/d/b.dsk")}}).ok());
 
     EXPECT_EQ(prefs::RecentImages(preferences, ImageKind::Cartridge), (QStringList{plain, odd}));
     EXPECT_EQ(prefs::RecentImages(preferences, ImageKind::Disk),
@@ -78,7 +78,7 @@ TEST(RecentImages, AHandEditedListIsTidiedOnReading) {
         .setValue(QStringLiteral("RecentImages/Cartridges"), stored);
 
     EXPECT_EQ(prefs::RecentImages(preferences, ImageKind::Cartridge), Numbered(1, 10));
-    prefs::RememberRecentImages(preferences, {{ImageKind::Cartridge, QStringLiteral("/img/new.rom")}});
+    ASSERT_TRUE(prefs::RememberRecentImages(preferences, {{ImageKind::Cartridge, QStringLiteral("/img/new.rom")}}).ok());
     EXPECT_EQ(prefs::RecentImages(preferences, ImageKind::Cartridge),
               QStringList{QStringLiteral("/img/new.rom")} + Numbered(1, 9));
 }

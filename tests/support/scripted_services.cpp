@@ -36,34 +36,25 @@ void ScriptedServices::errorBox(const QString& text) { errorBoxes.push_back(text
 
 void ScriptedServices::beep() { ++beeps; }
 
-bool ScriptedServices::setCurrentDirectory(const QString& folder, QString* /*error*/) {
+platform::Status ScriptedServices::setCurrentDirectory(const QString& folder) {
     currentDirectories.push_back(folder);
-    return true;
+    return {};
 }
 
-bool ScriptedServices::startDetached(const QString& program, const QStringList& arguments,
-                                     const QString& workingDirectory, QString* error, qint64* pid) {
+platform::Result<qint64> ScriptedServices::startDetached(const QString& program, const QStringList& arguments,
+                                                         const QString& workingDirectory) {
     starts.push_back({program, arguments, workingDirectory});
-    if (pid) *pid = 0;
-    if (realStarts) {
-        QString reason;
-        if (platform::StartDetachedProgram(program, arguments, workingDirectory, &reason, pid)) return true;
-        if (error) *error = reason;
-        return false;
-    }
-    if (!failStart) {
-        if (pid) *pid = startedPid;
-        return true;
-    }
-    if (error) *error = QStringLiteral("scripted start failure");
-    return false;
+    if (realStarts) return platform::StartDetachedProgram(program, arguments, workingDirectory);
+    if (!failStart) return startedPid;
+    const QString reason = QStringLiteral("scripted start failure");
+    return platform::Failure{program + QLatin1Char('\n') + reason, reason};
 }
 
-bool ScriptedServices::openHelp(const QString& helpFile, QString* error) {
+platform::Status ScriptedServices::openHelp(const QString& helpFile) {
     helpOpened.push_back(helpFile);
-    if (!failHelp) return true;
-    if (error) *error = QStringLiteral("scripted help failure");
-    return false;
+    if (!failHelp) return {};
+    const QString reason = QStringLiteral("scripted help failure");
+    return platform::Failure{helpFile + QLatin1Char('\n') + reason, reason};
 }
 
 ScriptedServices& Services() {

@@ -51,8 +51,8 @@ TEST_F(DosEnvironmentSetting, WhatIsWrittenIsReadBackAndPelaruneDatIsNotTouched)
              DosEnvironment{StartMode::DosBox, Q("/opt/DOS 箱/dosbox-x"), Q("/home/ユーザー/my dosbox.conf")},
              DosEnvironment{StartMode::Automatic, Q("/usr/bin/dosbox"), {}},
          }) {
-        QString reason;
-        ASSERT_TRUE(prefs::WriteDosEnvironment(preferences(), dos, &reason)) << reason.toStdString();
+        const platform::Status written = prefs::WriteDosEnvironment(preferences(), dos);
+        ASSERT_TRUE(written.ok()) << written;
         EXPECT_EQ(prefs::ReadDosEnvironment(preferences()), dos);
     }
     EXPECT_EQ(FileBytes(preferences()), "unchanged\r\n");
@@ -68,8 +68,7 @@ TEST_F(DosEnvironmentSetting, OtherSettingsInTheFileStayAndAnUnknownModeIsAutoma
         ini.setValue("DosEnvironment/StartMode", "sideways");
     }
     EXPECT_EQ(prefs::ReadDosEnvironment(preferences()).startMode, StartMode::Automatic);
-    QString reason;
-    ASSERT_TRUE(prefs::WriteDosEnvironment(preferences(), {StartMode::DosBox, {}, {}}, &reason));
+    ASSERT_TRUE(prefs::WriteDosEnvironment(preferences(), {StartMode::DosBox, {}, {}}).ok());
     QSettings ini(path("Pelarune.ini"), QSettings::IniFormat);
     EXPECT_EQ(ini.value("Recent/Disk1").toString(), "/disks/a.dsk");
     EXPECT_EQ(ini.value("DosEnvironment/StartMode").toString(), "dosbox");
@@ -131,9 +130,12 @@ TEST_F(DosEnvironmentSetting, TwoCopiesOfTheProgramKeepEachOthersChanges) {
 TEST_F(DosEnvironmentSetting, AFailedWriteIsReportedAndTheSettingHoldsUntilTheProgramEnds) {
     WriteFileBytes(path("a file"), "in the way");
     const QString unreachable = path("a file/Pelarune.dat");
-    QString reason;
-    EXPECT_FALSE(prefs::WriteDosEnvironment(unreachable, {StartMode::Direct, {}, {}}, &reason));
-    EXPECT_FALSE(reason.isEmpty());
+    const platform::Status written = prefs::WriteDosEnvironment(unreachable, {StartMode::Direct, {}, {}});
+    ASSERT_FALSE(written.ok());
+    EXPECT_FALSE(written.failure().reason.isEmpty());
+    EXPECT_TRUE(written.failure().message.endsWith(written.failure().reason + Q("\nこの設定は、Pelaruneを終了するまでの間だけ使われます。")))
+        << written;
+    EXPECT_EQ(Services().beeps, 0) << "only the window shows it";
 
     MainWindow form(unreachable);
     Part<QAction>(form, "startDirectAction")->trigger();

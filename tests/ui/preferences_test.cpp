@@ -366,13 +366,12 @@ TEST(ProgramSettings, LiveBesideThePreferencesFileAndKeepValues) {
     QTemporaryDir dir;
     const QString preferences = dir.filePath(QStringLiteral("Pelarune.dat"));
     EXPECT_EQ(prefs::ProgramSettingsPath(preferences), dir.filePath(QStringLiteral("Pelarune.ini")));
-    QString reason;
-    ASSERT_TRUE(prefs::ChangeProgramSettings(preferences, {{QStringLiteral("group/key"), QStringList{QStringLiteral("値")}}},
-                                             &reason))
-        << reason.toStdString();
-    std::string text;
-    ASSERT_TRUE(prefs::ReadProgramSettings(preferences, &text, &reason));
-    EXPECT_EQ(prefs::IniValue(text, QStringLiteral("group/key")), QStringList{QStringLiteral("値")});
+    const platform::Status changed =
+        prefs::ChangeProgramSettings(preferences, {{QStringLiteral("group/key"), QStringList{QStringLiteral("値")}}});
+    ASSERT_TRUE(changed.ok()) << changed;
+    const platform::Result<std::string> text = prefs::ReadProgramSettings(preferences);
+    ASSERT_TRUE(text.ok()) << text.failure();
+    EXPECT_EQ(prefs::IniValue(*text, QStringLiteral("group/key")), QStringList{QStringLiteral("値")});
     // The file stays one that QSettings reads, as earlier versions wrote it.
     EXPECT_EQ(QSettings(prefs::ProgramSettingsPath(preferences), QSettings::IniFormat)
                   .value(QStringLiteral("group/key"))

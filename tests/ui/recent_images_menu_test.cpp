@@ -151,9 +151,9 @@ TEST_F(RecentImagesMenu, EachFieldOffersItsKindNewestFirstWithMissingFilesGreyed
         const QString name = QStringLiteral("game&%1.rom").arg(i);
         // Every other file is gone from the disk.
         const QString used = i % 2 ? file(name.toUtf8().constData()) : path(name.toUtf8().constData());
-        prefs::RememberRecentImages(preferences(), {{ImageKind::Cartridge, used}});
+        ASSERT_TRUE(prefs::RememberRecentImages(preferences(), {{ImageKind::Cartridge, used}}).ok());
     }
-    prefs::RememberRecentImages(preferences(), {{ImageKind::Disk, file("d.dsk")}});
+    ASSERT_TRUE(prefs::RememberRecentImages(preferences(), {{ImageKind::Disk, file("d.dsk")}}).ok());
 
     std::vector<MenuItem> expected;
     for (int i = 11; i >= 2; --i) {
@@ -169,8 +169,8 @@ TEST_F(RecentImagesMenu, EachFieldOffersItsKindNewestFirstWithMissingFilesGreyed
 }
 
 TEST_F(RecentImagesMenu, ChoosingOneFillsThatFieldAndMovesItToTheFront) {
-    prefs::RememberRecentImages(preferences(),
-                                {{ImageKind::Cartridge, file("a.rom")}, {ImageKind::Cartridge, file("b.rom")}});
+    ASSERT_TRUE(prefs::RememberRecentImages(preferences(),
+                                {{ImageKind::Cartridge, file("a.rom")}, {ImageKind::Cartridge, file("b.rom")}}).ok());
     Part<platform::Edit>(*form, "cartridge2Edit")->setText(Q("old.rom"));
 
     // Slot 1 being empty does not matter: the field chosen from takes it.

@@ -1,0 +1,10 @@
+#pragma once
+// What the user is told after a Run, from the window or from the command line.
+#include "launch/run.h"
+#include "platform/services.h"
+
+class QWidget;
+
+// A Run that started nothing: a beep and why. One that started: what it left
+// out, when anything.
+void ReportRun(const launch::RunOutcome& outcome, platform::Services& services, QWidget* owner);
