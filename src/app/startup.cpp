@@ -29,6 +29,11 @@ namespace app {
 
 namespace {
 
+constexpr char kNoEmulatorToRun[] =
+    "fMSXの位置が設定されていないため、起動できません。\n"
+    "ウィンドウの設定メニューの「fMSX-DOSの位置を設定」で設定してください"
+    "（openMSXで起動するには --via openmsx を付けます）。";
+
 // Dialog buttons and context menus speak Japanese like the rest of the window.
 void LoadToolkitTranslations(QApplication& application, QTranslator& translator) {
     if (translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -59,6 +64,13 @@ int RunSettingsFile(const QString& settingsFile, platform::Services& services,
         platform::BeepMessage(services, nullptr, failure);
         return kExitStartFailed;
     }
+    launch::DosEnvironment dos = prefs::ReadDosEnvironment(preferencesSource);
+    if (startMode) dos.startMode = *startMode;
+    // The window's words for this speak of saving; here the user asked to run.
+    if (strings.emulatorPath.empty() && dos.startMode != launch::StartMode::OpenMsx) {
+        platform::BeepMessage(services, nullptr, QString::fromUtf8(kNoEmulatorToRun));
+        return kExitStartFailed;
+    }
     std::string bytes;
     QString reason;
     if (!platform::ReadFile(settingsFile, &bytes, &reason)) {
@@ -66,8 +78,6 @@ int RunSettingsFile(const QString& settingsFile, platform::Services& services,
         return kExitStartFailed;
     }
     settings = launch::ReadOptions(bytes, settings);
-    launch::DosEnvironment dos = prefs::ReadDosEnvironment(preferencesSource);
-    if (startMode) dos.startMode = *startMode;
     if (!launch::Run(strings.emulatorPath, settings, dos, services, nullptr).started) return kExitStartFailed;
     if (!prefs::RememberMediaInUse(preferencesFile, settings, &reason)) {
         platform::BeepMessage(services, nullptr,

@@ -10,15 +10,60 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 namespace platform {
 
 namespace {
 
+// How long the desktop's opener may take to say whether it found a viewer.
+constexpr int kOpenerWaitMs = 3000;
+
 void SetError(QString* error, const QString& text) {
     if (error) *error = text;
 }
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// xdg-open tells of a missing viewer only by its exit status, which Qt's own
+// opening does not look at. It runs in a shell started detached, so that a
+// viewer it keeps in the foreground outlives this program; its status is
+// waited for a moment, and one still running is taken as a viewer showing.
+bool OpenWithDesktopOpener(const QString& path, QString* error) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        SetError(error, QStringLiteral("HTMLを表示するプログラム（xdg-open）が見つかりません。\nブラウザでこのファイルを開いてください。"));
+        return false;
+    }
+    const QTemporaryDir statusFolder;
+    const QString status = statusFolder.path() + QStringLiteral("/status");
+    const QString script = QStringLiteral("\"$0\" \"$1\" >/dev/null 2>&1; echo $? > \"$2.part\" 2>/dev/null && mv \"$2.part\" \"$2\" 2>/dev/null");
+    if (!statusFolder.isValid() ||
+        !QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, opener, path, status})) {
+        SetError(error, QStringLiteral("ヘルプを表示するプログラムを起動できません"));
+        return false;
+    }
+    const QDeadlineTimer deadline(kOpenerWaitMs);
+    while (!deadline.hasExpired()) {
+        QFile file(status);
+        if (file.open(QIODevice::ReadOnly)) {
+            const int code = file.readAll().trimmed().toInt();
+            if (code == 0) return true;
+            SetError(error, QStringLiteral("HTMLを表示するブラウザが見つからないか、起動できません（xdg-open の終了コード %1）。\n"
+                                           "ブラウザでこのファイルを開いてください。")
+                                .arg(code));
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -108,9 +153,13 @@ bool QtServices::openHelp(const QString& helpFile, QString* error) {
         SetError(error, QStringLiteral("ファイルが見つかりません"));
         return false;
     }
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return OpenWithDesktopOpener(info.absoluteFilePath(), error);
+#else
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))) return true;
     SetError(error, QStringLiteral("ヘルプを表示するプログラムを起動できません"));
     return false;
+#endif
 }
 
 }  // namespace platform

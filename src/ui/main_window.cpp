@@ -4,11 +4,12 @@
 #include "platform/program_files.h"
 #include "prefs/dos_environment.h"
 #include "ui/about_window.h"
+#include "ui/drop_targets.h"
 #include "ui/run_preview_window.h"
 #include "ui/text_fit.h"
 #include "ui/window_placement.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QIcon>
 
 namespace {
@@ -23,6 +24,11 @@ constexpr PixelFont kPixelFonts[] = {
     {"driveALabel", 20},     {"driveBLabel", 20},      {"cartridge1Label", 20},
     {"cartridge2Label", 20}, {"updatePeriodEdit", 13},
 };
+
+// A media slot's dialog offers the kinds of file its slot takes, and all files.
+QString ImageFilter(const char* name, prefs::ImageKind kind) {
+    return QString::fromUtf8(name) + QLatin1Char('|') + ui::ImageFilePatterns(kind) + QStringLiteral("|すべてのファイル|*");
+}
 
 }  // namespace
 
@@ -45,8 +51,11 @@ MainWindow::MainWindow(const QString& preferencesFile, const QString& preference
     mapper2Combo->setItemIndex(-1);
 
     // The client area below the menu bar is the laid-out 700x430; the frame
-    // around it makes the outer 708x476 of the design.
-    resize(clientArea->width(), clientArea->height() + mainMenuBar->sizeHint().height());
+    // around it makes the outer 708x476 of the design. Rounding at a
+    // fractional scale and a window manager's resize steps must not bring up
+    // the scroll bars.
+    resize(ui::SizeShowingAll(QSize(clientArea->width(), clientArea->height() + mainMenuBar->sizeHint().height()),
+                              devicePixelRatioF()));
     ui::PlaceOnScreen(this, QPoint(321, 167));
 
     initDialogs();
@@ -89,22 +98,22 @@ void MainWindow::initDialogs() {
         platform::FileDialog* dialog;
         Kind kind;
         const char* title;
-        const char* filter;
+        QString filter;
         const char* defaultExt;
         bool overwritePrompt;
         bool fileMustExist;
     };
     const Design designs[] = {
-        {&cartridge1Dialog, Kind::Open, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
-         "rom", false, false},
-        {&cartridge2Dialog, Kind::Open, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
-         "rom", false, false},
-        {&driveADialog, Kind::Open, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk", false,
-         false},
-        {&driveBDialog, Kind::Open, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk", false,
-         false},
-        {&tapeDialog, Kind::Open, "カセットテープのイメージファイルを選択してください", "CASETTE Image|*.cas", "cas",
-         false, false},
+        {&cartridge1Dialog, Kind::Open, "ロムカートリッジのイメージファイルを選択してください",
+         ImageFilter("ROM Image", prefs::ImageKind::Cartridge), "rom", false, false},
+        {&cartridge2Dialog, Kind::Open, "ロムカートリッジのイメージファイルを選択してください",
+         ImageFilter("ROM Image", prefs::ImageKind::Cartridge), "rom", false, false},
+        {&driveADialog, Kind::Open, "ディスクのイメージファイルを選択してください",
+         ImageFilter("DISK Image", prefs::ImageKind::Disk), "dsk", false, false},
+        {&driveBDialog, Kind::Open, "ディスクのイメージファイルを選択してください",
+         ImageFilter("DISK Image", prefs::ImageKind::Disk), "dsk", false, false},
+        {&tapeDialog, Kind::Open, "カセットテープのイメージファイルを選択してください",
+         ImageFilter("CASETTE Image", prefs::ImageKind::Tape), "cas", false, false},
         {&emulatorDialog, Kind::Open, "fMSX MS-DOSを選択してください", "fmsx-dos.exe|fmsx-dos.exe", "exe", false,
          false},
         {&saveSettingsDialog, Kind::Save, "設定ファイルを保存する場所を選んでください", "Pelaruneデータ(*.plr)|*.plr",
@@ -123,7 +132,7 @@ void MainWindow::initDialogs() {
     for (const Design& d : designs) {
         d.dialog->kind = d.kind;
         d.dialog->title = QString::fromUtf8(d.title);
-        d.dialog->filter = QString::fromUtf8(d.filter);
+        d.dialog->filter = d.filter;
         d.dialog->defaultExt = QString::fromUtf8(d.defaultExt);
         d.dialog->overwritePrompt = d.overwritePrompt;
         d.dialog->fileMustExist = d.fileMustExist;
@@ -189,8 +198,12 @@ void MainWindow::wireEvents() {
     cpuSpeedEdit->onKeyPress = commitOnEnter([this] { commitCpuSpeed(); });
     cpuSpeedEdit->onExit = [this] { commitCpuSpeed(); };
     maxSpeedEdit->onKeyPress = commitOnEnter([this] { commitMaxSpeed(); });
-    maxSpeedEdit->onExit = [this] { commitMaxSpeed(); };
-    maxSpeedApplyButton->onClick = [this] { applyMaxSpeed(); };
+    maxSpeedEdit->onExit = [this] { leaveMaxSpeed(); };
+    maxSpeedApplyButton->onClick = [this] { clickMaxSpeedApply(); };
+    // The error box taking the focus for a while is not moving on.
+    connect(qApp, &QApplication::focusChanged, this, [this](const QWidget* old, const QWidget* now) {
+        if (old == maxSpeedApplyButton && now && now->window() == this) maxSpeedRejectedOnButton_ = false;
+    });
     updatePeriodEdit->onKeyPress = commitOnEnter([this] { commitUpdatePeriod(); });
     updatePeriodEdit->onExit = [this] { commitUpdatePeriod(); };
     updatePeriodDownButton->onClick = [this] { decreaseUpdatePeriod(); };

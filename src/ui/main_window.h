@@ -136,7 +136,10 @@ private:
     void stepCpuSpeed(int step);
     void commitCpuSpeed();
     void commitMaxSpeed();
+    void leaveMaxSpeed();
+    void clickMaxSpeedApply();
     void applyMaxSpeed();
+    void commitFieldBeingEdited();
     void commitUpdatePeriod();
     void decreaseUpdatePeriod();
     void increaseUpdatePeriod();
@@ -153,6 +156,7 @@ private:
     prefs::PreferenceStrings prefs_;
     launch::DosEnvironment dosEnvironment_;
     std::optional<launch::StartMode> startModeForNow_;
+    bool maxSpeedRejectedOnButton_ = false;
     QString preferencesFile_;
     QString preferencesSource_;
     std::unique_ptr<AboutWindow> aboutWindow_;

@@ -19,6 +19,7 @@ platform::Services& Services() { return platform::Application::instance().servic
 
 // The images of a Run that started count as used.
 bool MainWindow::run() {
+    commitFieldBeingEdited();
     const launch::LaunchSettings shown = settings();
     const launch::RunOutcome outcome = launch::Run(prefs_.emulatorPath, shown, dosEnvironmentInUse(), Services(), this);
     if (outcome.responseWritten) showSettings(launch::AsWritten(shown));
@@ -29,6 +30,7 @@ bool MainWindow::run() {
 
 // Made by the same planning as Run, so the view cannot drift from what Run does.
 void MainWindow::showRunPreview() {
+    commitFieldBeingEdited();
     QString refusal;
     const std::optional<launch::RunPlan> plan =
         launch::MakeRunPlan(prefs_.emulatorPath, settings(), dosEnvironmentInUse(), launch::CurrentRunHost(), &refusal);
@@ -42,6 +44,7 @@ void MainWindow::showRunPreview() {
 
 // The file is replaced whole, so a failed save leaves the previous one intact.
 void MainWindow::saveSettings() {
+    commitFieldBeingEdited();
     if (!Services().execute(saveSettingsDialog, this)) return;
     const launch::LaunchSettings shown = settings();
     QString reason;
@@ -70,23 +73,29 @@ bool MainWindow::loadSettingsFile(const QString& fileName) {
 }
 
 void MainWindow::chooseEmulator() {
+    commitFieldBeingEdited();
     if (Services().execute(emulatorDialog, this)) prefs_.emulatorPath = platform::ToBytes(emulatorDialog.fileName);
 }
 
 void MainWindow::chooseSettingsFolder() {
+    commitFieldBeingEdited();
     prefs::RunFolderCommand(prefs::kSettingsFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 void MainWindow::chooseRomFolder() {
+    commitFieldBeingEdited();
     prefs::RunFolderCommand(prefs::kRomFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 void MainWindow::chooseDiskFolder() {
+    commitFieldBeingEdited();
     prefs::RunFolderCommand(prefs::kDiskFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 void MainWindow::chooseTapeFolder() {
+    commitFieldBeingEdited();
     prefs::RunFolderCommand(prefs::kTapeFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 
 void MainWindow::makeCurrentSettingsDefault() {
+    commitFieldBeingEdited();
     const launch::LaunchSettings shown = settings();
     if (prefs::WritePreferences(preferencesFile_, prefs_, shown, Services(), this)) showSettings(launch::AsWritten(shown));
 }

@@ -5,8 +5,10 @@
 #include "platform/convert.h"
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 using platform::IntToStr;
 using platform::StrToInt;
@@ -64,14 +66,29 @@ void MainWindow::commitMaxSpeed() {
     applyMaxSpeed();
 }
 
-// A maximum below the speed pulls the speed down first; a negative one is
-// refused by the bar, which keeps its maximum, and stays in the field.
-void MainWindow::applyMaxSpeed() {
-    int maximum = StrToInt(maxSpeedEdit->text());
-    if (maximum > kMaxSpeedLimit) {
-        maximum = kMaxSpeedLimit;
-        maxSpeedEdit->setText(IntToStr(maximum));
+// Leaving the field for its own "設定" button commits it as any leaving does;
+// when that fails, the click that follows does not repeat the same error.
+void MainWindow::leaveMaxSpeed() {
+    maxSpeedRejectedOnButton_ = false;
+    try {
+        commitMaxSpeed();
+    } catch (...) {
+        maxSpeedRejectedOnButton_ = QApplication::focusWidget() == maxSpeedApplyButton;
+        throw;
     }
+}
+
+void MainWindow::clickMaxSpeedApply() {
+    if (std::exchange(maxSpeedRejectedOnButton_, false)) return;
+    applyMaxSpeed();
+}
+
+// A maximum below the speed pulls the speed down first. The maximum stays
+// within what the bar can take, and the field shows what was taken.
+void MainWindow::applyMaxSpeed() {
+    const int typed = StrToInt(maxSpeedEdit->text());
+    const int maximum = std::clamp(typed, cpuSpeedSlider->minimum(), kMaxSpeedLimit);
+    if (maximum != typed) maxSpeedEdit->setText(IntToStr(maximum));
     if (maximum < cpuSpeedSlider->position()) cpuSpeedSlider->setPosition(maximum);
     cpuSpeedSlider->setMax(maximum);
 }
@@ -84,6 +101,16 @@ void MainWindow::commitUpdatePeriod() {
     }
     if (StrToInt(updatePeriodEdit->text()) < 1) updatePeriodEdit->setText(IntToStr(1));
     if (StrToInt(updatePeriodEdit->text()) > kMaxUpdatePeriod) updatePeriodEdit->setText(IntToStr(kMaxUpdatePeriod));
+}
+
+// Commands read the fields as committed: the one being edited is committed
+// first, exactly as leaving it would. A conversion error ends the command
+// there, after its error box.
+void MainWindow::commitFieldBeingEdited() {
+    const QWidget* editing = QApplication::focusWidget();
+    if (editing == cpuSpeedEdit) commitCpuSpeed();
+    else if (editing == maxSpeedEdit) commitMaxSpeed();
+    else if (editing == updatePeriodEdit) commitUpdatePeriod();
 }
 
 void MainWindow::decreaseUpdatePeriod() {
