@@ -17,10 +17,12 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -42,10 +44,15 @@ void LoadToolkitTranslations(QApplication& application, QTranslator& translator)
 }
 
 // The window font: the Windows face first, then the stand-in made for it.
+// Only the first one installed is asked for: a face that is missing sends
+// every font lookup of the window through the system's slow fallback search.
 void SetWindowFont(QApplication& application) {
+    const QStringList faces = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                               QStringLiteral("IPAGothic")};
+    const QStringList installed = QFontDatabase::families();
+    const auto first = std::find_if(faces.begin(), faces.end(), [&](const QString& face) { return installed.contains(face); });
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPAGothic")});
+    font.setFamilies(first == faces.end() ? faces : QStringList{*first});
     font.setPixelSize(12);
     application.setFont(font);
 }
