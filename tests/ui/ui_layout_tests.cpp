@@ -11,6 +11,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QMap>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -390,6 +393,24 @@ TEST_F(UiTest, TabVisitsTheControlsOfTheShowingPageInOrder) {
         w = w->nextInFocusChain();
     } while (w != child("runButton"));
     EXPECT_EQ(walked, chain) << walked.join(" ").toStdString();
+}
+
+// A screen reader tells every control apart: each has a name of its own.
+TEST_F(UiTest, EveryControlHasItsOwnAccessibleName) {
+    showActive();
+    QMap<QString, QString> owners;
+    for (QWidget* w : child("clientArea")->findChildren<QWidget*>()) {
+        const bool control = w->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(w);
+        if (!control || w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(accessible, nullptr) << w->objectName().toStdString();
+        // Qt on Linux names a combo box by its text and its label by a relation; the name set is what others read.
+        const QString name = qobject_cast<QComboBox*>(w) ? w->accessibleName() : accessible->text(QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty()) << w->objectName().toStdString();
+        EXPECT_FALSE(owners.contains(name)) << name.toStdString() << ": " << w->objectName().toStdString() << " and "
+                                            << owners.value(name).toStdString();
+        owners.insert(name, w->objectName());
+    }
 }
 
 TEST_F(UiTest, TabIntoARadioGroupFocusesItsSelectedButton) {
