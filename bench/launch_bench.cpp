@@ -25,6 +25,7 @@ public:
     bool execute(platform::FileDialog&, QWidget*) override { return false; }
     QString browseForFolder(QWidget*, const QString&) override { return {}; }
     void message(QWidget*, const QString&) override {}
+    bool ask(QWidget*, const QString&) override { return true; }
     void errorBox(const QString&) override {}
     void beep() override {}
     platform::Status setCurrentDirectory(const QString& folder) override {
@@ -37,6 +38,9 @@ public:
     }
     platform::Status openHelp(const QString& helpFile) override { return platform::Failure{helpFile, {}}; }
 };
+
+// No other run of ours shares an image here; were one asked about, it goes on.
+bool GoOn(const QString&) { return true; }
 
 // Every line the writer can produce that one state can hold at once.
 launch::LaunchSettings Everything() {
@@ -94,7 +98,7 @@ void BM_Run(benchmark::State& state) {
     const std::string path = platform::ToBytes(emulator);
     const launch::LaunchSettings settings = Everything();
     const launch::DosEnvironment direct{launch::StartMode::Direct, {}, {}};
-    for (auto _ : state) benchmark::DoNotOptimize(launch::Run(path, settings, direct, services));
+    for (auto _ : state) benchmark::DoNotOptimize(launch::Run(path, settings, direct, services, GoOn));
 }
 BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -160,7 +164,7 @@ void BM_RunThroughDosBox(benchmark::State& state) {
     ProcessServices services;
     const std::string path = platform::ToBytes(stage.emulator);
     int failed = 0;
-    for (auto _ : state) failed += launch::Run(path, stage.settings, stage.dos, services).started() ? 0 : 1;
+    for (auto _ : state) failed += launch::Run(path, stage.settings, stage.dos, services, GoOn).started() ? 0 : 1;
     if (failed) state.SkipWithError("a run failed");
 }
 BENCHMARK(BM_RunThroughDosBox)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -197,7 +201,7 @@ void BM_RunThroughDosBoxWithoutStart(benchmark::State& state) {
     ended.waitForFinished();
     NoStart services(endedPid);
     const std::string path = platform::ToBytes(stage.emulator);
-    for (auto _ : state) benchmark::DoNotOptimize(launch::Run(path, stage.settings, stage.dos, services));
+    for (auto _ : state) benchmark::DoNotOptimize(launch::Run(path, stage.settings, stage.dos, services, GoOn));
 }
 BENCHMARK(BM_RunThroughDosBoxWithoutStart)->Unit(benchmark::kMillisecond)->Iterations(200);
 

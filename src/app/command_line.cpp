@@ -35,6 +35,48 @@ constexpr ViaName kViaNames[] = {
     {"openmsx", launch::StartMode::OpenMsx},
 };
 
+// The toolkit's own options, which QApplication takes out of the command line
+// itself (as -name or --name; those with a value also as -name=value).
+struct ToolkitOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr ToolkitOption kToolkitOptions[] = {
+    {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},   {"qwindowtitle", true},  {"session", true},
+    {"display", true},    {"geometry", true},           {"title", true},         {"icon", true},
+    {"name", true},       {"style", true},              {"stylesheet", true},    {"qmljsdebugger", true},
+    {"reverse", false},   {"widgetcount", false},       {"nograb", false},       {"dograb", false},
+    {"sync", false},      {"testability", false},
+};
+
+// How many arguments from `at` on make one toolkit option; 0 for none.
+int ToolkitOptionLength(const QStringList& arguments, qsizetype at) {
+    QStringView argument = arguments[at];
+    if (!argument.startsWith(QLatin1Char('-'))) return 0;
+    argument = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    for (const ToolkitOption& option : kToolkitOptions) {
+        const QLatin1String name(option.name);
+        if (argument == name) return option.takesValue && at + 1 < arguments.size() ? 2 : 1;
+        if (option.takesValue && argument.startsWith(QString(name) + QLatin1Char('='))) return 1;
+    }
+    return 0;
+}
+
+QStringList WithoutToolkitOptions(const QStringList& arguments) {
+    QStringList ours;
+    for (qsizetype i = 0; i < arguments.size();) {
+        if (arguments[i] == QLatin1String("--")) {
+            ours += arguments.mid(i);
+            break;
+        }
+        const int length = i == 0 ? 0 : ToolkitOptionLength(arguments, i);
+        if (length == 0) ours << arguments[i];
+        i += std::max(length, 1);
+    }
+    return ours;
+}
+
 constexpr char kFileArgument[] = "設定ファイル.plr";
 constexpr char kFileDescription[] = "読み込む設定ファイル。ウィンドウはその設定で開きます。";
 
@@ -94,7 +136,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     for (const OptionText* option : kOptions) parser.addOption(MakeOption(*option));
-    if (!parser.parse(arguments)) {
+    if (!parser.parse(WithoutToolkitOptions(arguments))) {
         const QStringList unknown = parser.unknownOptionNames();
         // The only other failure is an option without its value: Qt's own words are English.
         if (unknown.isEmpty() && parser.errorText().contains(QLatin1String("'--via'"))) return Error(ViaError(QString()));

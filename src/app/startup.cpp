@@ -18,10 +18,12 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -29,6 +31,11 @@
 namespace app {
 
 namespace {
+
+constexpr char kNoEmulatorToRun[] =
+    "fMSXの位置が設定されていないため、起動できません。\n"
+    "ウィンドウの設定メニューの「fMSX-DOSの位置を設定」で設定してください"
+    "（openMSXで起動するには --via openmsx を付けます）。";
 
 // Dialog buttons and context menus speak Japanese like the rest of the window.
 void LoadToolkitTranslations(QApplication& application, QTranslator& translator) {
@@ -38,10 +45,15 @@ void LoadToolkitTranslations(QApplication& application, QTranslator& translator)
 }
 
 // The window font: the Windows face first, then the stand-in made for it.
+// Only the first one installed is asked for: a face that is missing sends
+// every font lookup of the window through the system's slow fallback search.
 void SetWindowFont(QApplication& application) {
+    const QStringList faces = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                               QStringLiteral("IPAGothic")};
+    const QStringList installed = QFontDatabase::families();
+    const auto first = std::find_if(faces.begin(), faces.end(), [&](const QString& face) { return installed.contains(face); });
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPAGothic")});
+    font.setFamilies(first == faces.end() ? faces : QStringList{*first});
     font.setPixelSize(12);
     application.setFont(font);
 }
@@ -59,14 +71,19 @@ int RunSettingsFile(const QString& settingsFile, platform::Services& services,
         platform::BeepMessage(services, nullptr, read.failure());
         return kExitStartFailed;
     }
+    launch::DosEnvironment dos = prefs::ReadDosEnvironment(preferencesSource);
+    if (startMode) dos.startMode = *startMode;
+    // The window's words for this speak of saving; here the user asked to run.
+    if (strings.emulatorPath.empty() && dos.startMode != launch::StartMode::OpenMsx) {
+        platform::BeepMessage(services, nullptr, QString::fromUtf8(kNoEmulatorToRun));
+        return kExitStartFailed;
+    }
     const platform::Result<std::string> bytes = platform::ReadFile(settingsFile);
     if (!bytes) {
         platform::BeepMessage(services, nullptr, bytes.failure());
         return kExitStartFailed;
     }
     settings = launch::ReadOptions(*bytes, settings);
-    launch::DosEnvironment dos = prefs::ReadDosEnvironment(preferencesSource);
-    if (startMode) dos.startMode = *startMode;
     const launch::RunOutcome outcome = launch::Run(strings.emulatorPath, settings, dos, services,
                                                    [&](const QString& question) { return services.ask(nullptr, question); });
     ReportRun(outcome, services, nullptr);

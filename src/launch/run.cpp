@@ -22,12 +22,15 @@ constexpr int kOpenMsxCheckMs = 15000;
 
 const char kCannotStart[] = "%1 を起動できませんでした。\n%2";
 const char kEmulatorGone[] = "ファイルが見つかりません。設定メニューの「fMSX-DOSの位置を設定」で選び直してください。";
+// Lines broken by hand, short enough that the message box breaks none.
 const char kDosProgram[] =
-    "これはMS-DOSのプログラムです。このシステムはMS-DOSのプログラムを直接には起動できません。\n"
-    "設定メニューの「起動方法」を「自動」か「DOSBox経由」にすると、DOSBoxの中で起動します。";
-const char kOtherReason[] =
-    "%1\nMS-DOSのプログラムなら、設定メニューの「起動方法」で「自動」か「DOSBox経由」を選ぶと、"
+    "これはMS-DOSのプログラムです。\n"
+    "このシステムはMS-DOSのプログラムを直接には起動できません。\n"
+    "設定メニューの「起動方法」を「自動」か「DOSBox経由」にすると、\n"
     "DOSBoxの中で起動します。";
+const char kOtherReason[] =
+    "%1\nMS-DOSのプログラムなら、設定メニューの「起動方法」で\n"
+    "「自動」か「DOSBox経由」を選ぶと、DOSBoxの中で起動します。";
 const char kCannotStartDosBox[] = "DOSBoxを起動できませんでした。\n%1\n%2";
 const char kCannotStartOpenMsx[] = "openMSXを起動できませんでした。\n%1\n%2";
 const char kOpenMsxRefused[] = "openMSXはこの設定では起動できません。\n%1";

@@ -319,12 +319,17 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (event->type() != QEvent::ToolTip || !widget || widget->isEnabled()) return false;
+        const QPoint at = static_cast<QHelpEvent*>(event)->globalPos();
+        if (const QString own = widget->property(kHintWhenDisabled).toString(); !own.isEmpty()) {
+            QToolTip::showText(at, own, widget);
+            return true;
+        }
         QWidget* owner = widget->parentWidget();
         while (owner && (!owner->isEnabled() || owner->toolTip().isEmpty()) && !owner->isWindow()) {
             owner = owner->parentWidget();
         }
         if (owner && owner->isEnabled() && !owner->toolTip().isEmpty()) {
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), owner->toolTip(), owner);
+            QToolTip::showText(at, owner->toolTip(), owner);
         } else {
             QToolTip::hideText();
         }

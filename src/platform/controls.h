@@ -154,9 +154,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// Over a disabled control under `root` the hint shown is that of its nearest
-// enabled parent with one, which says when the control can be used, as on
-// the platform where disabled controls take no mouse input.
+// The dynamic property that gives a control its own hint for while it is
+// disabled, saying when it can be used.
+inline constexpr char kHintWhenDisabled[] = "hintWhenDisabled";
+
+// Over a disabled control under `root` the hint shown says when it can be
+// used: its own kHintWhenDisabled, else that of its nearest enabled parent
+// with a hint, as on the platform where disabled controls take no mouse input.
 void ShowParentHintsOverDisabledControls(QWidget* root);
 
 }  // namespace platform

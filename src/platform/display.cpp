@@ -1,16 +1,38 @@
 #include "platform/display.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 namespace platform {
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+void DropPlatformWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool platformNote = type != QtFatalMsg && type != QtCriticalMsg && context.category &&
+                              QByteArrayView(context.category).startsWith("qt.qpa.");
+    if (platformNote) return;
+    if (previousHandler) previousHandler(type, context, message);
+}
+
+}  // namespace
+#endif
+
 void DrawOffscreenWithoutDisplay() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    // Qt tries each platform of the list in turn: a display that is named but
+    // does not answer falls through to offscreen instead of aborting.
+    QByteArray platforms;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) platforms += "wayland;";
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) platforms += "xcb;";
+    qputenv("QT_QPA_PLATFORM", platforms + "offscreen");
+    // The failed tries are no news to the user.
+    previousHandler = qInstallMessageHandler(DropPlatformWarnings);
 #endif
 }
 

@@ -10,9 +10,56 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 namespace platform {
+
+namespace {
+
+// How long the desktop's opener may take to say whether it found a viewer.
+constexpr int kOpenerWaitMs = 3000;
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// xdg-open tells of a missing viewer only by its exit status, which Qt's own
+// opening does not look at. It runs in a shell started detached, so that a
+// viewer it keeps in the foreground outlives this program; its status is
+// waited for a moment, and one still running is taken as a viewer showing.
+// The reason it could not, or an empty text when a viewer shows the file.
+QString OpenWithDesktopOpener(const QString& path) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        return QStringLiteral("HTMLを表示するプログラム（xdg-open）が見つかりません。\nブラウザでこのファイルを開いてください。");
+    }
+    const QTemporaryDir statusFolder;
+    const QString status = statusFolder.path() + QStringLiteral("/status");
+    const QString script = QStringLiteral("\"$0\" \"$1\" >/dev/null 2>&1; echo $? > \"$2.part\" 2>/dev/null && mv \"$2.part\" \"$2\" 2>/dev/null");
+    if (!statusFolder.isValid() ||
+        !QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, opener, path, status})) {
+        return QStringLiteral("ヘルプを表示するプログラムを起動できません");
+    }
+    const QDeadlineTimer deadline(kOpenerWaitMs);
+    while (!deadline.hasExpired()) {
+        QFile file(status);
+        if (file.open(QIODevice::ReadOnly)) {
+            const int code = file.readAll().trimmed().toInt();
+            if (code == 0) return {};
+            return QStringLiteral("HTMLを表示するブラウザが見つからないか、起動できません（xdg-open の終了コード %1）。\n"
+                                  "ブラウザでこのファイルを開いてください。")
+                .arg(code);
+        }
+        QThread::msleep(20);
+    }
+    return {};
+}
+#endif
+
+}  // namespace
 
 QStringList QtServices::QtNameFilters(const QString& filter) {
     QStringList result;
@@ -127,8 +174,15 @@ Status QtServices::openHelp(const QString& helpFile) {
         return Failure{QStringLiteral("%1 を開けません。\n%2").arg(helpFile, reason), reason};
     };
     if (helpFile.isEmpty() || !info.exists()) return cannotOpen(QStringLiteral("ファイルが見つかりません"));
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (const QString reason = OpenWithDesktopOpener(info.absoluteFilePath()); !reason.isEmpty()) {
+        return cannotOpen(reason);
+    }
+    return {};
+#else
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))) return {};
     return cannotOpen(QStringLiteral("ヘルプを表示するプログラムを起動できません"));
+#endif
 }
 
 }  // namespace platform

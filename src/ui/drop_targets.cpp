@@ -34,6 +34,16 @@ QString KnownPatterns() {
 
 }  // namespace
 
+QString ImageFilePatterns(prefs::ImageKind kind) {
+    QStringList patterns;
+    for (const KnownExtension& known : kKnownExtensions) {
+        if (known.kind.destination == Destination::MediaSlot && known.kind.imageKind == kind) {
+            patterns.append(QStringLiteral("*.") + QLatin1String(known.extension));
+        }
+    }
+    return patterns.join(u';');
+}
+
 std::optional<DroppedFileKind> DroppedFileKindOf(const QString& path) {
     const QString suffix = QFileInfo(path).suffix();
     for (const KnownExtension& known : kKnownExtensions) {
@@ -43,8 +53,13 @@ std::optional<DroppedFileKind> DroppedFileKindOf(const QString& path) {
 }
 
 QString UnknownDroppedFilesMessage(const QStringList& paths) {
-    return QStringLiteral("%1\nは使えない種類のファイルです。\n使えるのは %2 のファイルです。")
-        .arg(paths.join(u'\n'), KnownPatterns());
+    QStringList files;
+    QStringList folders;
+    for (const QString& path : paths) (QFileInfo(path).isDir() ? folders : files) << path;
+    QString text;
+    if (!files.isEmpty()) text += QStringLiteral("%1\nは使えない種類のファイルです。\n").arg(files.join(u'\n'));
+    if (!folders.isEmpty()) text += QStringLiteral("%1\nはフォルダです。フォルダは使えません。\n").arg(folders.join(u'\n'));
+    return text + QStringLiteral("使えるのは %1 のファイルです。").arg(KnownPatterns());
 }
 
 }  // namespace ui

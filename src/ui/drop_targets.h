@@ -17,7 +17,12 @@ struct DroppedFileKind {
 // the extension is none that the window takes.
 std::optional<DroppedFileKind> DroppedFileKindOf(const QString& path);
 
-// The plain message for dropped files of no known kind, one path a line.
+// The patterns of a slot's image files, "*.rom;*.mx1;*.mx2", as a file
+// dialog's filter takes them: the dialogs offer what a drop accepts.
+QString ImageFilePatterns(prefs::ImageKind kind);
+
+// The plain message for dropped files of no known kind and dropped folders,
+// one path a line.
 QString UnknownDroppedFilesMessage(const QStringList& paths);
 
 }  // namespace ui

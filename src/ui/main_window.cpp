@@ -5,11 +5,12 @@
 #include "platform/program_files.h"
 #include "prefs/dos_environment.h"
 #include "ui/about_window.h"
+#include "ui/drop_targets.h"
 #include "ui/run_preview_window.h"
 #include "ui/text_fit.h"
 #include "ui/window_placement.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QIcon>
 
 namespace {
@@ -24,6 +25,11 @@ constexpr PixelFont kPixelFonts[] = {
     {"driveALabel", 20},     {"driveBLabel", 20},      {"cartridge1Label", 20},
     {"cartridge2Label", 20}, {"updatePeriodEdit", 13},
 };
+
+// A media slot's dialog offers the kinds of file its slot takes, and all files.
+QString ImageFilter(const char* name, prefs::ImageKind kind) {
+    return QString::fromUtf8(name) + QLatin1Char('|') + ui::ImageFilePatterns(kind) + QStringLiteral("|すべてのファイル|*");
+}
 
 }  // namespace
 
@@ -49,8 +55,12 @@ MainWindow::MainWindow(const QString& preferencesFile, const QString& preference
     ui_->mapper2Combo->selectItem(-1);
 
     // The client area below the menu bar is the laid-out 700x430; the frame
-    // around it makes the outer 708x476 of the design.
-    resize(ui_->clientArea->width(), ui_->clientArea->height() + ui_->mainMenuBar->sizeHint().height());
+    // around it makes the outer 708x476 of the design. Rounding at a
+    // fractional scale and a window manager's resize steps must not bring up
+    // the scroll bars.
+    resize(ui::SizeShowingAll(
+        QSize(ui_->clientArea->width(), ui_->clientArea->height() + ui_->mainMenuBar->sizeHint().height()),
+        devicePixelRatioF()));
     ui::PlaceOnScreen(this, QPoint(321, 167));
 
     initDialogs();
@@ -92,22 +102,22 @@ void MainWindow::initDialogs() {
         platform::FileDialog* dialog;
         Kind kind;
         const char* title;
-        const char* filter;
+        QString filter;
         const char* defaultExt;
         bool overwritePrompt;
         bool fileMustExist;
     };
     const Design designs[] = {
-        {&cartridge1Dialog, Kind::Open, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
-         "rom", false, false},
-        {&cartridge2Dialog, Kind::Open, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
-         "rom", false, false},
-        {&driveADialog, Kind::Open, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk", false,
-         false},
-        {&driveBDialog, Kind::Open, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk", false,
-         false},
-        {&tapeDialog, Kind::Open, "カセットテープのイメージファイルを選択してください", "CASETTE Image|*.cas", "cas",
-         false, false},
+        {&cartridge1Dialog, Kind::Open, "ロムカートリッジのイメージファイルを選択してください",
+         ImageFilter("ROM Image", prefs::ImageKind::Cartridge), "rom", false, false},
+        {&cartridge2Dialog, Kind::Open, "ロムカートリッジのイメージファイルを選択してください",
+         ImageFilter("ROM Image", prefs::ImageKind::Cartridge), "rom", false, false},
+        {&driveADialog, Kind::Open, "ディスクのイメージファイルを選択してください",
+         ImageFilter("DISK Image", prefs::ImageKind::Disk), "dsk", false, false},
+        {&driveBDialog, Kind::Open, "ディスクのイメージファイルを選択してください",
+         ImageFilter("DISK Image", prefs::ImageKind::Disk), "dsk", false, false},
+        {&tapeDialog, Kind::Open, "カセットテープのイメージファイルを選択してください",
+         ImageFilter("CASETTE Image", prefs::ImageKind::Tape), "cas", false, false},
         {&emulatorDialog, Kind::Open, "fMSX MS-DOSを選択してください", "fmsx-dos.exe|fmsx-dos.exe", "exe", false,
          false},
         {&saveSettingsDialog, Kind::Save, "設定ファイルを保存する場所を選んでください", "Pelaruneデータ(*.plr)|*.plr",
@@ -126,7 +136,7 @@ void MainWindow::initDialogs() {
     for (const Design& d : designs) {
         d.dialog->kind = d.kind;
         d.dialog->title = QString::fromUtf8(d.title);
-        d.dialog->filter = QString::fromUtf8(d.filter);
+        d.dialog->filter = d.filter;
         d.dialog->defaultExt = QString::fromUtf8(d.defaultExt);
         d.dialog->overwritePrompt = d.overwritePrompt;
         d.dialog->fileMustExist = d.fileMustExist;
@@ -202,8 +212,12 @@ void MainWindow::wireEvents() {
     onClick(ui_->cpuSpeedUp1Button, [this] { stepCpuSpeed(1); });
     onClick(ui_->cpuSpeedUp10Button, [this] { stepCpuSpeed(10); });
     commitOnEnterOrExit(ui_->cpuSpeedEdit, &MainWindow::commitCpuSpeed);
-    commitOnEnterOrExit(ui_->maxSpeedEdit, &MainWindow::commitMaxSpeed);
-    onClick(ui_->maxSpeedApplyButton, [this] { applyMaxSpeed(); });
+    commitOnEnterOrExit(ui_->maxSpeedEdit, &MainWindow::leaveMaxSpeed);
+    onClick(ui_->maxSpeedApplyButton, [this] { clickMaxSpeedApply(); });
+    // The error box taking the focus for a while is not moving on.
+    connect(qApp, &QApplication::focusChanged, this, [this](const QWidget* old, const QWidget* now) {
+        if (old == ui_->maxSpeedApplyButton && now && now->window() == this) maxSpeedRejectedOnButton_ = false;
+    });
     commitOnEnterOrExit(ui_->updatePeriodEdit, &MainWindow::commitUpdatePeriod);
     onClick(ui_->updatePeriodDownButton, [this] { decreaseUpdatePeriod(); });
     onClick(ui_->updatePeriodUpButton, [this] { increaseUpdatePeriod(); });

@@ -144,7 +144,10 @@ private:
     void stepCpuSpeed(int step);
     void commitCpuSpeed();
     void commitMaxSpeed();
+    void leaveMaxSpeed();
+    void clickMaxSpeedApply();
     void applyMaxSpeed();
+    void commitFieldBeingEdited();
     void commitUpdatePeriod();
     void decreaseUpdatePeriod();
     void increaseUpdatePeriod();
@@ -161,6 +164,7 @@ private:
     prefs::PreferenceStrings prefs_;
     launch::DosEnvironment dosEnvironment_;
     std::optional<launch::StartMode> startModeForNow_;
+    bool maxSpeedRejectedOnButton_ = false;
     QString preferencesFile_;
     QString preferencesSource_;
     // The controls as main_window.ui lays them out; only ui/ reaches them by member.

@@ -23,6 +23,7 @@ const char kNoEmulatorForRun[] = "fMSXの位置が設定されていないので
 
 // The images of a Run that started count as used.
 bool MainWindow::run() {
+    commitFieldBeingEdited();
     const launch::LaunchSettings shown = settings();
     const launch::RunOutcome outcome =
         launch::Run(prefs_.emulatorPath, shown, dosEnvironmentInUse(), Services(),
@@ -36,6 +37,7 @@ bool MainWindow::run() {
 
 // Opened again, it comes to the front with what Run would do now.
 void MainWindow::showRunPreview() {
+    commitFieldBeingEdited();
     // One staging folder name while it is open, so the text changes only
     // when something the user changed does.
     const launch::RunHost host = launch::CurrentRunHost();
@@ -59,6 +61,7 @@ QString MainWindow::runPreviewText(const launch::RunHost& host) const {
 
 // The file is replaced whole, so a failed save leaves the previous one intact.
 void MainWindow::saveSettings() {
+    commitFieldBeingEdited();
     if (!Services().execute(saveSettingsDialog, this)) return;
     const launch::LaunchSettings shown = settings();
     const platform::Status written =
@@ -82,23 +85,29 @@ bool MainWindow::loadSettingsFile(const QString& fileName) {
 }
 
 void MainWindow::chooseEmulator() {
+    commitFieldBeingEdited();
     if (Services().execute(emulatorDialog, this)) prefs_.emulatorPath = platform::ToBytes(emulatorDialog.fileName);
 }
 
 void MainWindow::chooseSettingsFolder() {
+    commitFieldBeingEdited();
     prefs::RunFolderCommand(prefs::kSettingsFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 void MainWindow::chooseRomFolder() {
+    commitFieldBeingEdited();
     prefs::RunFolderCommand(prefs::kRomFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 void MainWindow::chooseDiskFolder() {
+    commitFieldBeingEdited();
     prefs::RunFolderCommand(prefs::kDiskFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 void MainWindow::chooseTapeFolder() {
+    commitFieldBeingEdited();
     prefs::RunFolderCommand(prefs::kTapeFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 
 void MainWindow::makeCurrentSettingsDefault() {
+    commitFieldBeingEdited();
     const launch::LaunchSettings shown = settings();
     const platform::Status written = prefs::WritePreferences(preferencesFile_, prefs_, shown);
     reportFailure(written);

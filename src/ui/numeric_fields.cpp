@@ -7,8 +7,10 @@
 #include "ui/main_window.h"
 #include "ui_main_window.h"
 
+#include <QApplication>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 using platform::IntToStr;
 using platform::StrToInt;
@@ -64,14 +66,29 @@ void MainWindow::commitMaxSpeed() {
     applyMaxSpeed();
 }
 
-// A maximum below the speed pulls the speed down first; a negative one is
-// refused by the bar, which keeps its maximum, and stays in the field.
-void MainWindow::applyMaxSpeed() {
-    int maximum = StrToInt(ui_->maxSpeedEdit->text());
-    if (maximum > kMaxSpeedLimit) {
-        maximum = kMaxSpeedLimit;
-        ui_->maxSpeedEdit->setText(IntToStr(maximum));
+// Leaving the field for its own "設定" button commits it as any leaving does;
+// when that fails, the click that follows does not repeat the same error.
+void MainWindow::leaveMaxSpeed() {
+    maxSpeedRejectedOnButton_ = false;
+    try {
+        commitMaxSpeed();
+    } catch (...) {
+        maxSpeedRejectedOnButton_ = QApplication::focusWidget() == ui_->maxSpeedApplyButton;
+        throw;
     }
+}
+
+void MainWindow::clickMaxSpeedApply() {
+    if (std::exchange(maxSpeedRejectedOnButton_, false)) return;
+    applyMaxSpeed();
+}
+
+// A maximum below the speed pulls the speed down first. The maximum stays
+// within what the bar can take, and the field shows what was taken.
+void MainWindow::applyMaxSpeed() {
+    const int typed = StrToInt(ui_->maxSpeedEdit->text());
+    const int maximum = std::clamp(typed, ui_->cpuSpeedSlider->minimum(), kMaxSpeedLimit);
+    if (maximum != typed) ui_->maxSpeedEdit->setText(IntToStr(maximum));
     if (maximum < ui_->cpuSpeedSlider->value()) ui_->cpuSpeedSlider->setValue(maximum);
     ui_->cpuSpeedSlider->setMaximumAboveMinimum(maximum);
 }
@@ -85,6 +102,20 @@ void MainWindow::commitUpdatePeriod() {
     if (StrToInt(ui_->updatePeriodEdit->text()) < 1) ui_->updatePeriodEdit->setText(IntToStr(1));
     if (StrToInt(ui_->updatePeriodEdit->text()) > kMaxUpdatePeriod)
         ui_->updatePeriodEdit->setText(IntToStr(kMaxUpdatePeriod));
+}
+
+// Commands read the fields as committed: the one being edited is committed
+// first, exactly as leaving it would. A conversion error ends the command
+// there, after its error box.
+void MainWindow::commitFieldBeingEdited() {
+    const QWidget* editing = QApplication::focusWidget();
+    if (editing == ui_->cpuSpeedEdit) {
+        commitCpuSpeed();
+    } else if (editing == ui_->maxSpeedEdit) {
+        commitMaxSpeed();
+    } else if (editing == ui_->updatePeriodEdit) {
+        commitUpdatePeriod();
+    }
 }
 
 void MainWindow::decreaseUpdatePeriod() {

@@ -1,6 +1,7 @@
 #include "ui/text_fit.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -14,6 +15,13 @@ namespace {
 // Room a widened group keeps to the control beside it, about the narrowest
 // gap between two groups of the design.
 constexpr int kGroupGap = 6;
+
+// Text right against a panel's bevel looks cut off; a group box's contents
+// area has its own margin.
+int EdgeGap(const QWidget* parent) {
+    const auto* frame = qobject_cast<const QFrame*>(parent);
+    return frame && frame->frameShape() != QFrame::NoFrame ? kGroupGap : 0;
+}
 
 bool IsCaption(const QWidget* w) {
     return qobject_cast<const QLabel*>(w) || qobject_cast<const QRadioButton*>(w) ||
@@ -30,7 +38,7 @@ QList<QWidget*> ChildWidgets(const QWidget* parent) {
 // short of the nearest sibling beside it (one that shares some of its rows).
 int RightLimit(const QWidget* w, int gap) {
     const QRect rect = w->geometry();
-    int limit = w->parentWidget()->contentsRect().right();
+    int limit = w->parentWidget()->contentsRect().right() - EdgeGap(w->parentWidget());
     for (const QWidget* sibling : ChildWidgets(w->parentWidget())) {
         if (sibling == w || sibling->isWindow()) continue;
         const QRect other = sibling->geometry();

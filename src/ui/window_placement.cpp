@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -14,6 +15,21 @@ namespace {
 constexpr QMargins kFrameAllowance(4, 30, 4, 4);
 
 }  // namespace
+
+namespace {
+
+int LengthShowingAll(int content, qreal scale, int increment) {
+    for (int length = content;; ++length) {
+        const int screenPixels = qRound(length * scale) - (increment - 1);
+        if (static_cast<int>(std::floor(screenPixels / scale)) >= content) return length;
+    }
+}
+
+}  // namespace
+
+QSize SizeShowingAll(QSize content, qreal scale, int increment) {
+    return {LengthShowingAll(content.width(), scale, increment), LengthShowingAll(content.height(), scale, increment)};
+}
 
 QPoint PlaceInside(const QRect& designed, const QRect& available) {
     const int x = std::max(available.left(), std::min(designed.left(), available.right() - designed.width() + 1));

@@ -9,6 +9,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using testing_support::ProgramRunner;
@@ -32,6 +35,8 @@ struct Case {
     const char* out;  // expected in standard output ("" when it must be empty)
     const char* err;  // expected in standard error ("" when it must be empty)
     bool started;     // the emulator ran with the loaded settings
+    // Environment changes for this run; an empty value removes the variable.
+    std::vector<std::pair<QString, QString>> environment = {};
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -52,7 +57,7 @@ const Case kCases[] = {
     {"RunMissingFile", {"--run", "missing.plr"}, Emulator::Present, 1, "", "missing.plr", false},
     {"RunFolderAsFile", {"--run", "folder"}, Emulator::Present, 1, "", "folder", false},
     {"RunWithoutEmulatorLocation", {"--run", "good.plr"}, Emulator::NotSet, 1, "",
-     "fMSXの位置を設定しないと、\n設定の保存が出来ません。", false},
+     "fMSXの位置が設定されていないため、起動できません。", false},
     {"RunEmulatorThatCannotStart", {"--run", "good.plr"}, Emulator::Missing, 1, "", "見つかりません", false},
     {"RunStartsTheEmulator", {"--run", "good.plr"}, Emulator::Present, 0, "", "", true},
     {"ShortRunAfterTheFile", {"good.plr", "-r"}, Emulator::Present, 0, "", "", true},
@@ -60,6 +65,20 @@ const Case kCases[] = {
      "--via には auto、dosbox、direct、openmsx のどれかを指定してください: sideways", false},
     {"ViaWithoutWay", {"good.plr", "--via"}, Emulator::Present, 2, "", "--via には auto、dosbox、direct、openmsx", false},
     {"ViaDirectRuns", {"--via", "direct", "--run", "good.plr"}, Emulator::Present, 0, "", "", true},
+    // The toolkit's own options pass through, in each of their forms.
+    {"ToolkitOptions", {"-platform", "offscreen", "-style", "fusion", "-reverse", "--run", "good.plr"},
+     Emulator::Present, 0, "", "", true},
+    {"ToolkitOptionsOtherForms", {"--platform", "offscreen", "-style=fusion", "-qwindowgeometry", "9x9+0+0", "good.plr", "-r"},
+     Emulator::Present, 0, "", "", true},
+    {"ToolkitOptionWithoutItsValue", {"--run", "good.plr", "-style"}, Emulator::Present, 0, "", "", true},
+    // --run needs no screen: none at all, or one named that does not answer.
+    {"RunWithoutDisplay", {"--run", "good.plr"}, Emulator::Present, 0, "", "", true,
+     {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}},
+    {"RunWithDisplayThatDoesNotAnswer", {"--run", "good.plr"}, Emulator::Present, 0, "", "", true,
+     {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}}},
+    {"RunWithoutEmulatorWithDisplayThatDoesNotAnswer", {"--run", "good.plr"}, Emulator::NotSet, 1, "",
+     "fMSXの位置が設定されていないため、起動できません。", false,
+     {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}}},
 };
 
 class CommandLine : public testing::TestWithParam<Case> {
@@ -107,7 +126,7 @@ TEST_P(CommandLine, ExitCodeAndMessages) {
     if (c.emulator == Emulator::Present) writePreferences(emulatorFile("fmsx-dos.exe"));
     if (c.emulator == Emulator::Missing) writePreferences(emulatorFile("absent.exe"));
 
-    const ProgramResult result = runner_.run(c.arguments);
+    const ProgramResult result = runner_.run(c.arguments, c.environment);
     ASSERT_FALSE(result.crashedOrTimedOut) << result.err.toStdString();
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
     const auto expectIn = [](const QString& stream, const char* expected) {

@@ -43,13 +43,18 @@ ProgramRunner::ProgramRunner(const QString& program, bool programFolderWritable)
 
 ProgramRunner::~ProgramRunner() { QFile::setPermissions(programFolder(), kReadable); }
 
-ProgramResult ProgramRunner::run(const QStringList& arguments) const {
+ProgramResult ProgramRunner::run(const QStringList& arguments,
+                                 const std::vector<std::pair<QString, QString>>& environment) const {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
     env.insert(QStringLiteral("HOME"), dir_.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+    for (const auto& [name, value] : environment) {
+        if (value.isEmpty()) env.remove(name);
+        else env.insert(name, value);
+    }
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(workFolder());
     if (RunningAsRoot()) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <utility>
+#include <vector>
 
 namespace testing_support {
 
@@ -30,7 +32,9 @@ public:
 
     // Runs the copy in the work folder on Qt's offscreen platform, with
     // XDG_CONFIG_HOME in the test's folder.
-    ProgramResult run(const QStringList& arguments) const;
+    // `environment` changes that further; an empty value removes a variable.
+    ProgramResult run(const QStringList& arguments,
+                      const std::vector<std::pair<QString, QString>>& environment = {}) const;
 
     // Makes a folder the running user owns.
     static bool makeFolder(const QString& path);

@@ -48,8 +48,8 @@ protected:
     bool run(const char* standin, const launch::LaunchSettings& settings = {}) {
         QFile::remove(emulatorFolder + "/fmsx-dos.exe");
         if (!QFile::copy(QString::fromUtf8(standin), emulatorFolder + "/fmsx-dos.exe")) return false;
-        return launch::Run(platform::ToBytes(emulatorFolder + "/fmsx-dos.exe"), settings, {}, Services(), AskTheUser)
-            .started();
+        outcome = launch::Run(platform::ToBytes(emulatorFolder + "/fmsx-dos.exe"), settings, {}, Services(), AskTheUser);
+        return outcome.started();
     }
 
     // The file DOSBox reads as the user's own: ~/.dosbox/dosbox-<version>.conf.
@@ -66,6 +66,7 @@ protected:
 
     RealDosBox dosbox;
     QString emulatorFolder, disk;
+    launch::RunOutcome outcome;
 };
 
 TEST_F(DosBoxSession, AUserConfigurationThatMountsDrivesIsReadFirstAndStillTheEmulatorRuns) {
@@ -77,7 +78,7 @@ TEST_F(DosBoxSession, AUserConfigurationThatMountsDrivesIsReadFirstAndStillTheEm
     launch::LaunchSettings settings;
     settings.driveA = disk;
     ASSERT_TRUE(run(PELARUNE_DOS_STANDIN, settings));
-    EXPECT_TRUE(Services().messages.empty());
+    EXPECT_TRUE(outcome.notice.isEmpty()) << outcome.notice.toStdString();
     ASSERT_TRUE(RealDosBox::DosBoxEnds(dosbox.onlyDosBox()));
 
     EXPECT_EQ(FileBytes(elsewhere + "/USER.TXT"), "user\r\n") << "the user's [autoexec] ran";
@@ -135,7 +136,7 @@ TEST_F(DosBoxSession, TheChosenSoundSourceIsSetUpWithItsEnvironmentVariable) {
         EXPECT_EQ(!environment.filter(QRegularExpression("^ULTRASND=\\d")).isEmpty(), c.ultrasnd);
         // The next Run clears this run's folder.
     }
-    EXPECT_TRUE(Services().messages.empty());
+    EXPECT_TRUE(outcome.notice.isEmpty()) << outcome.notice.toStdString();
 }
 
 }  // namespace

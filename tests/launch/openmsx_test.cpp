@@ -75,8 +75,13 @@ protected:
 
     // Run with no fMSX location: openMSX needs none.
     bool run(const launch::LaunchSettings& settings) {
-        return launch::Run({}, settings, dos, Services(), AskTheUser).started();
+        outcome = launch::Run({}, settings, dos, Services(), AskTheUser);
+        return outcome.started();
     }
+    // What the last run leaves the caller to tell the user.
+    QString said() const { return outcome.started() ? outcome.notice : outcome.status.failure().message; }
+
+    launch::RunOutcome outcome;
 
     QString resultFile() const { return temp.path() + "/result.txt"; }
     QString pidFile() const { return temp.path() + "/openmsx.pid"; }
@@ -131,12 +136,11 @@ TEST_F(OpenMsxRun, RunStartsTheMachineOfEachVersionAndFrequency) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reported);
-        ASSERT_TRUE(run(settingsFor(c.version, c.frequency))) << (Services().messages.empty() ? "" : Services().messages.back().toStdString());
+        ASSERT_TRUE(run(settingsFor(c.version, c.frequency))) << said().toStdString();
         EXPECT_EQ(probeResult(), c.reported);
+        EXPECT_TRUE(outcome.notice.isEmpty()) << outcome.notice.toStdString();
     }
     EXPECT_EQ(Services().starts.size(), std::size(cases));
-    EXPECT_EQ(Services().beeps, 0);
-    EXPECT_TRUE(Services().messages.empty());
     // openMSX would save this run's settings (the sprite limit is off, its
     // own default is on) into the user's folder; they must not stay there.
     const std::string saved = FileBytes(temp.path() + "/openmsx-home/share/settings.xml").value_or("");
@@ -148,9 +152,7 @@ TEST_F(OpenMsxRun, WhatTheMachineCannotUseIsLeftOutAndSaid) {
     s.driveA = cartridge;  // any file: C-BIOS has no disk drive, which openMSX would refuse
     ASSERT_TRUE(run(s));
     EXPECT_EQ(probeResult(), "version=1 idbyte=0x00 machine=C-BIOS_MSX2_JP\n");
-    ASSERT_EQ(Services().messages.size(), 1u);
-    EXPECT_TRUE(Services().messages[0].contains(Q("ディスクドライブA: ") + cartridge)) << Services().messages[0].toStdString();
-    EXPECT_EQ(Services().beeps, 0);
+    EXPECT_TRUE(outcome.notice.contains(Q("ディスクドライブA: ") + cartridge)) << outcome.notice.toStdString();
 }
 
 }  // namespace

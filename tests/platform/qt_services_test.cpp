@@ -296,6 +296,40 @@ TEST(QtServices, FailuresComeWithAReason) {
     }
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// The desktop's opener finding no viewer is a failure the user is told of;
+// the stand-in opener takes its exit status from the environment.
+TEST(QtServices, HelpOpenedByTheDesktopsOpenerReportsItsFailure) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString manual = dir.filePath(QStringLiteral("Pelarune.html"));
+    QFile(manual).open(QIODevice::WriteOnly);
+    QFile opener(dir.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\nexit $OPENER_STATUS\n");
+    opener.close();
+    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()) + ":" + path);
+
+    QtServices services;
+    for (const char* status : {"0", "3"}) {
+        SCOPED_TRACE(status);
+        qputenv("OPENER_STATUS", status);
+        const Status help = services.openHelp(manual);
+        EXPECT_EQ(help.ok(), status == std::string("0")) << help;
+        if (!help) {
+            EXPECT_TRUE(help.failure().message.contains(manual)) << help;
+        }
+        QFile opened(dir.filePath(QStringLiteral("opened")));
+        ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromLocal8Bit(opened.readAll()), manual);
+    }
+    qputenv("PATH", path);
+    qunsetenv("OPENER_STATUS");
+}
+#endif
+
 TEST(QtServices, AProgramTheSystemCannotNameIsNotStartedUnderAnotherName) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

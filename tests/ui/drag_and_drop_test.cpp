@@ -124,8 +124,8 @@ TEST_F(DragAndDrop, SeveralFilesGoInTurnAndUnknownKindsGetOneMessage) {
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_EQ(Services().messages[0],
-              dropped[1] + u'\n' + dropped[6] + u'\n' + folder +
-                  Q("\nは使えない種類のファイルです。\n使えるのは *.rom *.mx1 *.mx2 *.dsk *.cas *.plr のファイルです。"));
+              dropped[1] + u'\n' + dropped[6] + Q("\nは使えない種類のファイルです。\n") + folder +
+                  Q("\nはフォルダです。フォルダは使えません。\n使えるのは *.rom *.mx1 *.mx2 *.dsk *.cas *.plr のファイルです。"));
 }
 
 TEST_F(DragAndDrop, OneFileOnAMediaFieldGoesIntoThatField) {

@@ -7,6 +7,7 @@
 #include "ui/main_window.h"
 #include "ui/window_parts.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
@@ -109,20 +110,20 @@ void PrintTo(const Slot& slot, std::ostream* out) { *out << slot.name; }
 
 const Slot kSlots[] = {
     {"Cartridge1", "cartridge1Edit", "browseCartridge1Button", "clearCartridge1Button", &MainWindow::cartridge1Dialog,
-     &prefs::PreferenceStrings::romFolder, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
+     &prefs::PreferenceStrings::romFolder, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom;*.mx1;*.mx2|すべてのファイル|*",
      "rom", "rom"},
     {"Cartridge2", "cartridge2Edit", "browseCartridge2Button", "clearCartridge2Button", &MainWindow::cartridge2Dialog,
-     &prefs::PreferenceStrings::romFolder, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom",
+     &prefs::PreferenceStrings::romFolder, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom;*.mx1;*.mx2|すべてのファイル|*",
      "rom", "rom"},
     {"DriveA", "driveAEdit", "browseDriveAButton", "clearDriveAButton", &MainWindow::driveADialog,
-     &prefs::PreferenceStrings::diskFolder, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk",
+     &prefs::PreferenceStrings::diskFolder, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk|すべてのファイル|*", "dsk",
      "dsk"},
     {"DriveB", "driveBEdit", "browseDriveBButton", "clearDriveBButton", &MainWindow::driveBDialog,
-     &prefs::PreferenceStrings::diskFolder, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk", "dsk",
+     &prefs::PreferenceStrings::diskFolder, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk|すべてのファイル|*", "dsk",
      "dsk"},
     {"Tape", "tapeEdit", "browseTapeButton", "clearTapeButton", &MainWindow::tapeDialog,
-     &prefs::PreferenceStrings::tapeFolder, "カセットテープのイメージファイルを選択してください", "CASETTE Image|*.cas",
-     "cas", "cas"},
+     &prefs::PreferenceStrings::tapeFolder, "カセットテープのイメージファイルを選択してください",
+     "CASETTE Image|*.cas|すべてのファイル|*", "cas", "cas"},
 };
 
 class MediaSlotTest : public EditingRulesTest, public ::testing::WithParamInterface<Slot> {
@@ -474,8 +475,8 @@ const FieldCase kCommits[] = {
     {"MaxBelowSpeed", kMax, 300, 500, nullptr, "200", nullptr, {200, 200, "200", "200", "2"}, nullptr},
     {"MaxZero", kMax, 100, 500, nullptr, "0", nullptr, {0, 0, "0", "0", "2"}, nullptr},
     {"MaxAboveSpeed", kMax, 100, 500, nullptr, "1000", nullptr, {100, 1000, "100", "1000", "2"}, nullptr},
-    // The bar refuses a negative maximum; the speed still drops to 0.
-    {"MaxNegative", kMax, 100, 500, nullptr, "-3", nullptr, {0, 500, "0", "-3", "2"}, nullptr},
+    // The maximum stays within the bar's range, and the field shows it.
+    {"MaxNegative", kMax, 100, 500, nullptr, "-3", nullptr, {0, 0, "0", "0", "2"}, nullptr},
     {"MaxSixDigits", kMax, 100, 500, "123456", nullptr, nullptr, {100, 99999, "100", "99999", "2"}, nullptr},
     {"MaxEmpty", kMax, 100, 300, nullptr, "", nullptr, {100, 300, "100", "300", "2"}, nullptr},
     {"MaxNotInteger", kMax, 100, 500, nullptr, "5x", nullptr, {100, 500, "100", "5x", "2"},
@@ -611,23 +612,13 @@ const FieldCase kButtons[] = {
 
     // Clicking a button takes the focus, so the field typed in commits first:
     // an emptied field is refilled before the button reads it.
-    {"TypedEmptyMaxThenSet",
-     kMax,
-     100,
-     500,
-     nullptr,
-     "",
-     "maxSpeedApplyButton",
-     {100, 500, "100", "500", "2"},
+    {"TypedEmptyMaxThenSet", kMax, 100, 500, nullptr, "", "maxSpeedApplyButton", {100, 500, "100", "500", "2"}, nullptr},
+    {"TypedNegativeMaxThenSet", kMax, 100, 500, nullptr, "-50", "maxSpeedApplyButton", {0, 0, "0", "0", "2"},
      nullptr},
-    {"TypedEmptyPeriodThenUp",
-     kPeriod,
-     100,
-     500,
-     nullptr,
-     "",
-     "updatePeriodUpButton",
-     {100, 500, "100", "500", "3"},
+    // Leaving for "設定" fails; the click that follows does not say it again.
+    {"TypedBadMaxThenSet", kMax, 100, 500, nullptr, "xyz", "maxSpeedApplyButton", {100, 500, "100", "xyz", "2"},
+     "'xyz' は整数ではありません."},
+    {"TypedEmptyPeriodThenUp", kPeriod, 100, 500, nullptr, "", "updatePeriodUpButton", {100, 500, "100", "500", "3"},
      nullptr},
 };
 
@@ -646,6 +637,22 @@ TEST_P(ButtonTest, ButtonStepsOrSetsTheField) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest, ::testing::ValuesIn(kButtons),
                          [](const ::testing::TestParamInfo<FieldCase>& param) { return std::string(param.param.name); });
+
+// By keyboard: Tab onto "設定" reports the bad entry once; pressing the
+// button afterwards is a request of its own and reports it again.
+TEST_F(NumericFieldTest, BadMaximumIsReportedOncePerRequest) {
+    auto* field = testing_support::Part<platform::Edit>(*form, "maxSpeedEdit");
+    auto* apply = testing_support::Part<platform::Button>(*form, "maxSpeedApplyButton");
+    retype(field, Q("xyz"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), apply);
+    EXPECT_EQ(Services().errorBoxes.size(), 1u);
+    QTest::keyClick(apply, Qt::Key_Space);
+    EXPECT_EQ(Services().errorBoxes.size(), 1u);
+    QTest::keyClick(apply, Qt::Key_Space);
+    EXPECT_EQ(Services().errorBoxes.size(), 2u);
+    EXPECT_EQ(field->text(), Q("xyz"));
+}
 
 TEST_F(NumericFieldTest, UntilCommittedTheCpuSpeedFieldLeavesTheBarAlone) {
     retype(Part<platform::Edit>(*form, "cpuSpeedEdit"), Q("250"));

@@ -8,6 +8,7 @@
 #include "support/test_files.h"
 #include "ui/main_window.h"
 #include "ui/about_window.h"
+#include "ui/run_preview_window.h"
 #include "ui/window_parts.h"
 
 #include <QApplication>
@@ -186,54 +187,102 @@ TEST_P(SaveWays, WritesWhatRunWouldWriteWithoutTheEmulatorsLocation) {
 INSTANTIATE_TEST_SUITE_P(Ways, SaveWays, testing::ValuesIn(kSaveWays),
                          [](const testing::TestParamInfo<Way>& p) { return std::string(p.param.name); });
 
-// The menu bar taking the focus (Alt, a mnemonic) is not leaving a field: a
-// number typed but not committed is saved alike by the menu and the shortcut,
-// and a bad one brings no error box.
-TEST_F(SettingsCommands, MenuBarTakingTheFocusLeavesAnUncommittedFieldAlone) {
+// The number shown is the number used: every route to a command commits the
+// field being edited first, as leaving it would. The menu bar taking the
+// focus on its own (Alt, a menu opened and closed) commits nothing.
+TEST_F(SettingsCommands, EveryCommandCommitsTheFieldBeingEditedFirst) {
+    using testing_support::Part;
     showActive();
-    Part<QTabWidget>(*form, "settingsPages")->setCurrentIndex(0);
-    const auto typeUncommitted = [&](platform::Edit* field, const char* text) {
+    const auto typeUncommitted = [&](const char* fieldName, const char* text) {
+        auto* field = Part<platform::Edit>(*form, fieldName);
         for (int page = 0; page < Part<QTabWidget>(*form, "settingsPages")->count(); ++page) {
-            if (Part<QTabWidget>(*form, "settingsPages")->widget(page)->isAncestorOf(field))
+            if (Part<QTabWidget>(*form, "settingsPages")->widget(page)->isAncestorOf(field)) {
                 Part<QTabWidget>(*form, "settingsPages")->setCurrentIndex(page);
+            }
         }
         field->setFocus(Qt::MouseFocusReason);
         field->selectAll();
         QTest::keyClicks(field, Q(text));
         ASSERT_EQ(field->text(), Q(text));
     };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [k, modifiers] { QTest::keyClick(QApplication::focusWidget(), k, modifiers); };
+    };
+    const auto menuKeys = [](Qt::Key menuKey, Qt::Key itemKey) {
+        return [menuKey, itemKey] {
+            QTest::keyClick(QApplication::focusWidget(), menuKey, Qt::AltModifier);
+            QWidget* menu = QApplication::activePopupWidget();
+            ASSERT_NE(menu, nullptr);
+            QTest::keyClick(menu, itemKey);
+        };
+    };
+    const auto trigger = [&](const char* action) { return [&, action] { Part<QAction>(*form, action)->trigger(); }; };
+    const auto saveButtonMnemonic = [&] {
+        key(Qt::Key_S, Qt::AltModifier)();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Services().dialogs.empty() || !Services().errorBoxes.empty(); }, 2000));
+    };
+    const auto runButtonMnemonic = [&] {
+        key(Qt::Key_R, Qt::AltModifier)();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Services().messages.empty() || !Services().errorBoxes.empty(); }, 2000));
+    };
     const struct {
         const char* name;
-        std::function<void()> save;
-    } ways[] = {
-        {"CtrlS", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier); }},
-        {"AltFThenS",
-         [] {
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
-             QWidget* menu = QApplication::activePopupWidget();
-             ASSERT_NE(menu, nullptr);
-             QTest::keyClick(menu, Qt::Key_S);
-         }},
+        std::function<void()> command;
+        bool save;  // the Save dialog opens once the field is good
+    } routes[] = {
+        {"CtrlS", key(Qt::Key_S, Qt::ControlModifier), true},
+        {"FileMenuSave", menuKeys(Qt::Key_F, Qt::Key_S), true},
+        {"SaveButtonAltS", saveButtonMnemonic, true},
+        {"F5", key(Qt::Key_F5), false},
+        {"RunButtonAltR", runButtonMnemonic, false},
+        {"FileMenuRun", menuKeys(Qt::Key_F, Qt::Key_R), false},
+        {"RunPreview", trigger("runPreviewAction"), false},
+        {"MakeDefault", trigger("makeDefaultAction"), false},
+        {"RomFolder", trigger("romFolderAction"), false},
+        {"SettingsFolder", trigger("settingsFolderAction"), false},
     };
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.name);
-        typeUncommitted(Part<platform::Edit>(*form, "cpuSpeedEdit"), "300");
-        const QString target = path((std::string(way.name) + ".plr").c_str());
-        Services().fileAnswers.push_back(target);
-        way.save();
-        EXPECT_NE(FileBytes(target).value_or("").find("-cpuspeed 100\r\n"), std::string::npos);
-        EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->value(), 100);
-        EXPECT_EQ(QApplication::focusWidget(), Part<platform::Edit>(*form, "cpuSpeedEdit"));
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        form->runPreviewWindow().hide();
+        showActive();
+        Services() = {};
+        Part<platform::TrackBar>(*form, "cpuSpeedSlider")->setValue(100);
+        typeUncommitted("cpuSpeedEdit", "0300");
+        const QString target = path((std::string(route.name) + ".plr").c_str());
+        if (route.save) Services().fileAnswers.push_back(target);
+        Services().folderAnswers.push_back(std::nullopt);
+        route.command();
+        EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->value(), 300);
+        EXPECT_EQ(Part<platform::Edit>(*form, "cpuSpeedEdit")->text(), Q("300"));
+        if (route.save) {
+            EXPECT_NE(FileBytes(target).value_or("").find("-cpuspeed 300\r\n"), std::string::npos);
+        }
+
+        // A bad entry gets its error box, and the command goes no further.
+        form->runPreviewWindow().hide();
+        showActive();
+        Services() = {};
+        typeUncommitted("maxSpeedEdit", "12x");
+        if (route.save) Services().fileAnswers.push_back(target + "x");
+        route.command();
+        EXPECT_EQ(Services().errorBoxes, std::vector<QString>{Q("'12x' は整数ではありません.")});
+        EXPECT_TRUE(Services().dialogs.empty());
+        EXPECT_TRUE(Services().folderPrompts.empty());
+        EXPECT_TRUE(Services().messages.empty());
+        EXPECT_FALSE(form->runPreviewWindow().isVisible());
+        Part<platform::Edit>(*form, "maxSpeedEdit")->setText(Q("500"));
     }
 
-    typeUncommitted(Part<platform::Edit>(*form, "maxSpeedEdit"), "12x");
-    QTest::keyClick(Part<platform::Edit>(*form, "maxSpeedEdit"), Qt::Key_Alt);
+    Services() = {};
+    typeUncommitted("maxSpeedEdit", "12x");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QTest::keyClick(Part<platform::Edit>(*form, "maxSpeedEdit"), Qt::Key_E, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(Services().errorBoxes.empty());
+    EXPECT_EQ(QApplication::focusWidget(), Part<platform::Edit>(*form, "maxSpeedEdit"));
     EXPECT_EQ(Part<platform::Edit>(*form, "maxSpeedEdit")->text(), Q("12x"));
 
     // Leaving for another control still commits it.

@@ -19,6 +19,10 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QMap>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -214,23 +218,23 @@ const std::vector<Row> kMainWindow = {
     {"cartridge2Edit", kEdit, "cartridgeGroup", {28, 65, 317, 20}, "", "カートリッジスロット２", "''", "dblclick"},
     {"mapper1Combo", kCombo, "cartridgeGroup", {449, 28, 142, 20}, "", "スロット１のMEGAロムのタイプを選択してください", "-1 'MEGAROM TYPE'"},
     {"mapper2Combo", kCombo, "cartridgeGroup", {449, 65, 142, 20}, "", "スロット２のMEGAロムのタイプを選択してください", "-1 'MEGAROM TYPE'"},
-    {"clearCartridge1Button", kButton, "cartridgeGroup", {400, 26, 34, 25}, "クリア", "スロット１をクリアします", "notab", "click"},
-    {"clearCartridge2Button", kButton, "cartridgeGroup", {400, 63, 34, 25}, "クリア", "スロット２をクリアします", "notab", "click"},
-    {"browseCartridge1Button", kButton, "cartridgeGroup", {352, 26, 41, 25}, "参照", kOpenRom, "notab", "click"},
-    {"browseCartridge2Button", kButton, "cartridgeGroup", {352, 65, 41, 25}, "参照", kOpenRom, "notab", "click"},
+    {"clearCartridge1Button", kButton, "cartridgeGroup", {400, 26, 34, 25}, "クリア", "スロット１をクリアします", "", "click"},
+    {"clearCartridge2Button", kButton, "cartridgeGroup", {400, 63, 34, 25}, "クリア", "スロット２をクリアします", "", "click"},
+    {"browseCartridge1Button", kButton, "cartridgeGroup", {352, 26, 41, 25}, "参照", kOpenRom, "", "click"},
+    {"browseCartridge2Button", kButton, "cartridgeGroup", {352, 65, 41, 25}, "参照", kOpenRom, "", "click"},
     {"diskGroup", kGroup, "generalPage", {6, 138, 459, 107}, "ディスク"},
     {"driveALabel", kLabel, "diskGroup", {9, 31, 13, 20}, "A", "", "", "", 20},
     {"driveBLabel", kLabel, "diskGroup", {9, 71, 13, 20}, "B", "", "", "", 20},
     {"driveAEdit", kEdit, "diskGroup", {28, 31, 317, 20}, "", "ディスクドライブA", "''", "dblclick"},
     {"driveBEdit", kEdit, "diskGroup", {28, 71, 317, 20}, "", "ディスクドライブB", "''", "dblclick"},
-    {"clearDriveAButton", kButton, "diskGroup", {400, 29, 34, 25}, "クリア", "ドライブAをクリアします", "notab", "click"},
-    {"clearDriveBButton", kButton, "diskGroup", {400, 69, 34, 25}, "クリア", "ドライブBをクリアします", "notab", "click"},
-    {"browseDriveAButton", kButton, "diskGroup", {352, 29, 41, 25}, "参照", kOpenDisk, "notab", "click"},
-    {"browseDriveBButton", kButton, "diskGroup", {352, 69, 41, 25}, "参照", kOpenDisk, "notab", "click"},
+    {"clearDriveAButton", kButton, "diskGroup", {400, 29, 34, 25}, "クリア", "ドライブAをクリアします", "", "click"},
+    {"clearDriveBButton", kButton, "diskGroup", {400, 69, 34, 25}, "クリア", "ドライブBをクリアします", "", "click"},
+    {"browseDriveAButton", kButton, "diskGroup", {352, 29, 41, 25}, "参照", kOpenDisk, "", "click"},
+    {"browseDriveBButton", kButton, "diskGroup", {352, 69, 41, 25}, "参照", kOpenDisk, "", "click"},
     {"tapeGroup", kGroup, "generalPage", {5, 259, 412, 53}, "CasetteTape"},
     {"tapeEdit", kEdit, "tapeGroup", {8, 21, 305, 20}, "", "データレコーダー", "''", "dblclick"},
-    {"clearTapeButton", kButton, "tapeGroup", {368, 19, 34, 25}, "クリア", "データレコーダをクリアします", "notab", "click"},
-    {"browseTapeButton", kButton, "tapeGroup", {312, 19, 41, 25}, "参照", "使用するテープイメージを選択できます", "notab", "click"},
+    {"clearTapeButton", kButton, "tapeGroup", {368, 19, 34, 25}, "クリア", "データレコーダをクリアします", "", "click"},
+    {"browseTapeButton", kButton, "tapeGroup", {312, 19, 41, 25}, "参照", "使用するテープイメージを選択できます", "", "click"},
     {"versionGroup", kGroup, "generalPage", {483, 136, 82, 100}, "バージョン", "MSXのバージョンを選択します"},
     {"msx1Radio", kRadio, "versionGroup", {12, 21, 53, 17}, "MSX1", "MSX1モードで起動します", "off", "click"},
     {"msx2Radio", kRadio, "versionGroup", {12, 45, 56, 17}, "MSX2", "MSX2モードで起動します", "on", "click"},
@@ -375,7 +379,10 @@ TEST_F(UiTest, MainWindowControlsMatchTheLayoutTable) {
 
 TEST_F(UiTest, TabVisitsTheControlsOfTheShowingPageInOrder) {
     const std::vector<std::vector<const char*>> pages = {
-        {"cartridge1Edit", "cartridge2Edit", "mapper1Combo", "mapper2Combo", "driveAEdit", "driveBEdit", "tapeEdit", "versionGroup",
+        // The media buttons in each group's designed order, so the keyboard alone opens every image dialog.
+        {"cartridge1Edit", "cartridge2Edit", "mapper1Combo", "mapper2Combo", "clearCartridge1Button", "clearCartridge2Button",
+         "browseCartridge1Button", "browseCartridge2Button", "driveAEdit", "driveBEdit", "clearDriveAButton", "clearDriveBButton",
+         "browseDriveAButton", "browseDriveBButton", "tapeEdit", "clearTapeButton", "browseTapeButton", "versionGroup",
          "videoSystemGroup", "cpuSpeedSlider", "cpuSpeedEdit"},
         // The sound-dependent controls are disabled at creation, so Tab passes them by.
         {"fmGroup", "sccGroup", "soundSourceGroup"},
@@ -408,7 +415,9 @@ TEST_F(UiTest, TabVisitsTheControlsOfTheShowingPageInOrder) {
     // The whole chain, radio buttons one by one, disabled controls included.
     const QStringList chain = {
         "runButton", "saveButton", "loadButton", "quitButton", "settingsPages", "cartridge1Edit", "cartridge2Edit", "mapper1Combo", "mapper2Combo",
-        "driveAEdit", "driveBEdit", "tapeEdit", "msx1Radio", "msx2Radio", "msx2PlusRadio", "ntscRadio", "palRadio",
+        "clearCartridge1Button", "clearCartridge2Button", "browseCartridge1Button", "browseCartridge2Button", "driveAEdit", "driveBEdit",
+        "clearDriveAButton", "clearDriveBButton", "browseDriveAButton", "browseDriveBButton", "tapeEdit", "clearTapeButton",
+        "browseTapeButton", "msx1Radio", "msx2Radio", "msx2PlusRadio", "ntscRadio", "palRadio",
         "cpuSpeedSlider", "cpuSpeedEdit", "fmOffRadio", "fmOpl2Radio", "fmMpu401Radio", "fmOpl2Mpu401Radio", "sccOffRadio", "sccOnRadio",
         "soundSourceSilentRadio", "soundSourceSpeakerRadio", "soundSourceAdlibRadio", "soundSourceSoundBlasterRadio", "soundSourceGravisRadio", "soundSourceAwe32Radio", "soundSourceAutoRadio",
         "soundQualitySlider", "stereoSlider", "stereoEdit", "reverbSlider", "reverbEdit", "chorusSlider", "chorusEdit",
@@ -429,6 +438,24 @@ TEST_F(UiTest, TabVisitsTheControlsOfTheShowingPageInOrder) {
     EXPECT_EQ(walked, chain) << walked.join(" ").toStdString();
 }
 
+// A screen reader tells every control apart: each has a name of its own.
+TEST_F(UiTest, EveryControlHasItsOwnAccessibleName) {
+    showActive();
+    QMap<QString, QString> owners;
+    for (QWidget* w : child("clientArea")->findChildren<QWidget*>()) {
+        const bool control = w->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(w);
+        if (!control || w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(accessible, nullptr) << w->objectName().toStdString();
+        // Qt on Linux names a combo box by its text and its label by a relation; the name set is what others read.
+        const QString name = qobject_cast<QComboBox*>(w) ? w->accessibleName() : accessible->text(QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty()) << w->objectName().toStdString();
+        EXPECT_FALSE(owners.contains(name)) << name.toStdString() << ": " << w->objectName().toStdString() << " and "
+                                            << owners.value(name).toStdString();
+        owners.insert(name, w->objectName());
+    }
+}
+
 TEST_F(UiTest, TabIntoARadioGroupFocusesItsSelectedButton) {
     struct Case {
         int page;
@@ -438,7 +465,7 @@ TEST_F(UiTest, TabIntoARadioGroupFocusesItsSelectedButton) {
         bool msx1 = false;  // choose MSX1 first: 64KB and 32KB become selected
     };
     const Case cases[] = {
-        {0, "tapeEdit", Qt::Key_Tab, "msx2Radio"},
+        {0, "browseTapeButton", Qt::Key_Tab, "msx2Radio"},
         {0, "ntscRadio", Qt::Key_Backtab, "msx2Radio"},
         {1, "fmOffRadio", Qt::Key_Tab, "sccOnRadio"},
         {1, "sccOnRadio", Qt::Key_Tab, "soundSourceAutoRadio"},
@@ -492,6 +519,25 @@ TEST_F(UiTest, ADisabledControlShowsTheHintThatSaysWhenItCanBeUsed) {
     // Enabled, a control shows its own hint.
     child<platform::RadioButton>("soundSourceAwe32Radio")->setChecked(true);
     EXPECT_EQ(hintOver("stereoSlider"), Q("ステレオレベルを調節します"));
+
+    // Every control disabled by a version or a sound source, on any page,
+    // says when it can be used.
+    child<platform::RadioButton>("soundSourceSilentRadio")->setChecked(true);
+    child<platform::RadioButton>("msx1Radio")->setChecked(true);
+    EXPECT_EQ(hintOver("vram128KRadio"), Q("バージョンにMSX2かMSX2+を選んだときのみ、選べます"));
+    child<platform::RadioButton>("msx2Radio")->setChecked(true);
+    EXPECT_EQ(hintOver("vram32KRadio"), Q("バージョンにMSX1を選んだときのみ、選べます"));
+    for (const char* version : {"msx1Radio", "msx2Radio"}) {
+        child<platform::RadioButton>(version)->setChecked(true);
+        int disabled = 0;
+        for (QWidget* w : child("clientArea")->findChildren<QWidget*>()) {
+            if (w->isEnabled() || w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
+            ++disabled;
+            EXPECT_TRUE(hintOver(w->objectName().toLatin1().constData()).contains(Q("ときのみ")))
+                << version << " " << w->objectName().toStdString();
+        }
+        EXPECT_GE(disabled, 8) << version;
+    }
     QToolTip::hideText();
 }
 
@@ -512,14 +558,14 @@ TEST_F(UiTest, MenuBarAndPages) {
           {"runAction", "実行(&R)", "F5"}, {"runPreviewAction", "実行内容の確認(&V)...", ""}, {"-", "", ""},
           {"quitAction", "終了(&Q)", "Ctrl+Q"}}},
         {"settingsMenu", "設定(&E)",
-         {{"settingsFolderAction", "設定ファイルのフォルダを設定", ""}, {"-", "", ""}, {"emulatorLocationAction", "fMSX-DOSの位置を設定", ""},
-          {"romFolderAction", "ROMイメージのフォルダを設定", ""}, {"diskFolderAction", "DISKイメージのフォルダを設定", ""},
-          {"tapeFolderAction", "CASイメージのフォルダを設定", ""}, {"-", "", ""}, {"makeDefaultAction", "現在の設定を標準にする", ""},
-          {"-", "", ""}, {"startModeMenu", "起動方法", ""}, {"dosboxLocationAction", "DOSBoxの位置を設定", ""},
-          {"dosboxConfigAction", "DOSBoxの設定ファイルを設定", ""}, {"dosboxResetAction", "DOSBoxの指定を解除", ""},
-          {"-", "", ""}, {"openmsxLocationAction", "openMSXの位置を設定", ""},
-          {"openmsxMachineAction", "openMSXのマシンを設定", ""}, {"openmsxResetAction", "openMSXの指定を解除", ""}}},
-        {"helpMenu", "ヘルプ(&H)", {{"helpContentsAction", "目次", ""}, {"-", "", ""}, {"aboutAction", "バージョン情報(&A)", ""}}},
+         {{"settingsFolderAction", "設定ファイルのフォルダを設定(&F)", ""}, {"-", "", ""}, {"emulatorLocationAction", "fMSX-DOSの位置を設定(&M)", ""},
+          {"romFolderAction", "ROMイメージのフォルダを設定(&R)", ""}, {"diskFolderAction", "DISKイメージのフォルダを設定(&D)", ""},
+          {"tapeFolderAction", "CASイメージのフォルダを設定(&C)", ""}, {"-", "", ""}, {"makeDefaultAction", "現在の設定を標準にする(&N)", ""},
+          {"-", "", ""}, {"startModeMenu", "起動方法(&K)", ""}, {"dosboxLocationAction", "DOSBoxの位置を設定(&B)", ""},
+          {"dosboxConfigAction", "DOSBoxの設定ファイルを設定(&G)", ""}, {"dosboxResetAction", "DOSBoxの指定を解除(&X)", ""},
+          {"-", "", ""}, {"openmsxLocationAction", "openMSXの位置を設定(&O)", ""},
+          {"openmsxMachineAction", "openMSXのマシンを設定(&A)", ""}, {"openmsxResetAction", "openMSXの指定を解除(&U)", ""}}},
+        {"helpMenu", "ヘルプ(&H)", {{"helpContentsAction", "目次(&C)", ""}, {"-", "", ""}, {"aboutAction", "バージョン情報(&A)", ""}}},
     };
     ASSERT_EQ(window->menuBar(), child("mainMenuBar"));
     const QList<QAction*> bar = window->menuBar()->actions();
@@ -550,13 +596,29 @@ TEST_F(UiTest, MenuBarAndPages) {
     auto* startModes = child<QMenu>("startModeMenu");
     const QList<QAction*> modes = startModes->actions();
     ASSERT_EQ(modes.size(), 4);
-    const char* const modeCaptions[] = {"自動", "DOSBox経由", "直接", "openMSX"};
+    const char* const modeCaptions[] = {"自動(&A)", "DOSBox経由(&B)", "直接(&D)", "openMSX(&O)"};
     for (qsizetype i = 0; i < modes.size(); ++i) {
         EXPECT_EQ(modes[i]->text(), Q(modeCaptions[i]));
         EXPECT_TRUE(modes[i]->isCheckable());
         EXPECT_EQ(modes[i]->isChecked(), i == 0);
         ASSERT_NE(modes[i]->actionGroup(), nullptr);
         EXPECT_TRUE(modes[i]->actionGroup()->isExclusive());
+    }
+
+    // Every menu item can be chosen by its own letter within its menu.
+    std::vector<QList<QAction*>> menuItems = {window->menuBar()->actions()};
+    for (const QMenu* menu : window->menuBar()->findChildren<QMenu*>()) menuItems.push_back(menu->actions());
+    for (const QList<QAction*>& items : menuItems) {
+        QSet<QChar> letters;
+        for (const QAction* a : items) {
+            if (a->isSeparator()) continue;
+            const QKeySequence mnemonic = QKeySequence::mnemonic(a->text());
+            EXPECT_FALSE(mnemonic.isEmpty()) << a->text().toStdString();
+            if (mnemonic.isEmpty()) continue;
+            const QChar letter = a->text()[a->text().indexOf(QLatin1Char('&')) + 1].toUpper();
+            EXPECT_FALSE(letters.contains(letter)) << a->text().toStdString();
+            letters.insert(letter);
+        }
     }
 
     auto* tabs = child<QTabWidget>("settingsPages");
@@ -622,7 +684,7 @@ TEST_F(UiTest, WindowFrameIconAndScrolling) {
     auto* area = child<QScrollArea>("clientScroll");
     EXPECT_EQ(window->centralWidget(), area);
     EXPECT_EQ(area->frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(area->viewport()->size(), QSize(700, 430));
+    EXPECT_EQ(area->viewport()->size().boundedTo(QSize(700, 430)), QSize(700, 430)) << area->viewport()->width() << "x" << area->viewport()->height();
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
 
@@ -668,6 +730,25 @@ TEST(WindowPlacement, DesignedPlaceWhereItFitsElseJustInsideTheAvailableArea) {
     for (const auto& c : cases) {
         EXPECT_EQ(ui::PlaceInside(c.designed, c.available), c.placed) << c.available;
     }
+}
+
+// At any scale, the size asked for survives the trip to screen pixels and a
+// window manager's 2x2 resize steps with the whole layout still showing, and
+// costs at most a few pixels. At 1.65 the layout's own 700 came back as 699.
+TEST(WindowSize, ShowsTheWholeLayoutAtEveryScale) {
+    const QSize content(700, 451);
+    for (const qreal scale : {1.0, 1.25, 1.5, 1.65, 1.7, 1.75, 1.8, 1.85, 1.9, 2.0, 2.5, 3.0}) {
+        SCOPED_TRACE(scale);
+        const QSize size = ui::SizeShowingAll(content, scale, 2);
+        for (const auto& [asked, needed] : {std::pair{size.width(), content.width()}, std::pair{size.height(), content.height()}}) {
+            const int screenPixels = qRound(asked * scale);
+            for (const int takenAway : {0, 1}) {
+                EXPECT_GE(static_cast<int>((screenPixels - takenAway) / scale), needed) << asked;
+            }
+            EXPECT_LE(asked - needed, 3);
+        }
+    }
+    EXPECT_GT(ui::SizeShowingAll(content, 1.65, 2).width(), 700);
 }
 
 TEST_F(UiTest, AboutWindowMatchesItsTable) {
@@ -771,7 +852,11 @@ TEST_F(UiTest, EveryCaptionShowsWholeAndOverlapsNothing) {
         QList<QWidget*> controls;
         for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (!w->isWindow() && !w->objectName().isEmpty()) controls << w;
-        const QRect inside = qobject_cast<QGroupBox*>(parent) ? parent->contentsRect() : parent->rect();
+        // Inside a panel's bevel the text keeps clear of it.
+        const auto* panel = qobject_cast<QFrame*>(parent);
+        const QRect inside = qobject_cast<QGroupBox*>(parent) ? parent->contentsRect()
+                             : panel && panel->frameShape() != QFrame::NoFrame ? panel->contentsRect().adjusted(2, 0, -2, 0)
+                                                                               : parent->rect();
         for (QWidget* w : controls) {
             SCOPED_TRACE(w->objectName().toStdString());
             const QRect r = w->geometry();
