@@ -72,7 +72,8 @@ MainWindow::MainWindow(const QString& preferencesFile, const QString& preference
     platform::Dispatch([this] { readPreferences(); });
 }
 
-MainWindow::~MainWindow() = default;
+// The base class's destructor moves the focus, after the form is gone.
+MainWindow::~MainWindow() { disconnect(focusWatch_); }
 
 AboutWindow& MainWindow::aboutWindow() {
     if (!aboutWindow_) aboutWindow_ = std::make_unique<AboutWindow>(this);
@@ -215,7 +216,7 @@ void MainWindow::wireEvents() {
     commitOnEnterOrExit(ui_->maxSpeedEdit, &MainWindow::leaveMaxSpeed);
     onClick(ui_->maxSpeedApplyButton, [this] { clickMaxSpeedApply(); });
     // The error box taking the focus for a while is not moving on.
-    connect(qApp, &QApplication::focusChanged, this, [this](const QWidget* old, const QWidget* now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](const QWidget* old, const QWidget* now) {
         if (old == ui_->maxSpeedApplyButton && now && now->window() == this) maxSpeedRejectedOnButton_ = false;
     });
     commitOnEnterOrExit(ui_->updatePeriodEdit, &MainWindow::commitUpdatePeriod);

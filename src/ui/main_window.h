@@ -165,6 +165,8 @@ private:
     launch::DosEnvironment dosEnvironment_;
     std::optional<launch::StartMode> startModeForNow_;
     bool maxSpeedRejectedOnButton_ = false;
+    // Watches the application's focus; ends before the form does.
+    QMetaObject::Connection focusWatch_;
     QString preferencesFile_;
     QString preferencesSource_;
     // The controls as main_window.ui lays them out; only ui/ reaches them by member.
