@@ -6,6 +6,7 @@
 // Label "openmsx": `ctest -L openmsx` runs these alone, `ctest -LE openmsx` skips them.
 #include "launch/openmsx_command.h"
 #include "launch/run.h"
+#include "support/scoped_env.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 
@@ -28,32 +29,13 @@ namespace {
 using launch::MsxVersion;
 using testing_support::FileBytes;
 using testing_support::AskTheUser;
+using testing_support::ScopedEnv;
 using testing_support::Services;
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
 // How long one run may take before its openMSX is stopped and the test fails.
 constexpr int kRunTimeLimitMs = 30000;
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : name_(name), saved_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        if (had_) {
-            qputenv(name_, saved_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    QByteArray saved_;
-    bool had_;
-};
 
 class OpenMsxRun : public testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "launch/run_plan.h"
 #include "platform/bytes.h"
 #include "platform/text_encoding.h"
+#include "support/scoped_env.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
@@ -33,19 +34,6 @@ using testing_support::Services;
 using testing_support::WriteFileBytes;
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QString& value) : name_(name), saved_(qgetenv(name)) {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedEnvironment() { qputenv(name_, saved_); }
-
-private:
-    const char* name_;
-    QByteArray saved_;
-};
 
 class RunPreview : public ::testing::Test {
 protected:
@@ -119,7 +107,7 @@ TEST_F(RunPreview, ADirectRunStartsAndWritesWhatTheViewShowed) {
 }
 
 TEST_F(RunPreview, ARunThroughDosBoxStartsAndWritesWhatTheViewShowed) {
-    const ScopedEnvironment runtime("XDG_RUNTIME_DIR", path("runtime"));
+    const testing_support::ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(path("runtime")));
     ASSERT_TRUE(QDir(dir.path()).mkpath(Q("runtime")));
     WriteFileBytes(path("bin/dosbox"), "#!/bin/sh\n");
     QFile(path("bin/dosbox")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
