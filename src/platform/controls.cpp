@@ -254,6 +254,21 @@ void ComboBox::setNoItemText(const QString& text) {
     if (currentIndex() == -1) setEditText(text);
 }
 
+bool ComboBox::event(QEvent* event) {
+    if (event->type() == QEvent::Show) labelForScreenReaders();
+    return QComboBox::event(event);
+}
+
+// A screen reader on Linux hears a combo box by its current text and learns
+// what it is for from a label naming it as its buddy; a hidden one carries
+// the accessible name, so that two boxes showing the same text differ.
+void ComboBox::labelForScreenReaders() {
+    if (screenReaderLabel_ || accessibleName().isEmpty() || !parentWidget()) return;
+    screenReaderLabel_ = new QLabel(accessibleName(), parentWidget());
+    screenReaderLabel_->setBuddy(this);
+    screenReaderLabel_->hide();
+}
+
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -107,8 +107,14 @@ public:
     const QString& noItemText() const { return noItemText_; }
     void setNoItemText(const QString& text);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    void labelForScreenReaders();
+
     QString noItemText_;
+    QLabel* screenReaderLabel_ = nullptr;
 };
 
 // Free text whose lines are separated by CR LF, as the option file expects.

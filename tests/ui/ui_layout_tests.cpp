@@ -447,8 +447,13 @@ TEST_F(UiTest, EveryControlHasItsOwnAccessibleName) {
         if (!control || w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
         ASSERT_NE(accessible, nullptr) << w->objectName().toStdString();
-        // Qt on Linux names a combo box by its text and its label by a relation; the name set is what others read.
-        const QString name = qobject_cast<QComboBox*>(w) ? w->accessibleName() : accessible->text(QAccessible::Name);
+        // Qt on Linux names a combo box by its current text; a screen reader tells it apart by its
+        // label, the first relation (a group's title comes after).
+        QString name = accessible->text(QAccessible::Name);
+        if (qobject_cast<QComboBox*>(w)) {
+            const auto labels = accessible->relations(QAccessible::Label);
+            name = labels.isEmpty() ? name : labels.first().first->text(QAccessible::Name);
+        }
         EXPECT_FALSE(name.isEmpty()) << w->objectName().toStdString();
         EXPECT_FALSE(owners.contains(name)) << name.toStdString() << ": " << w->objectName().toStdString() << " and "
                                             << owners.value(name).toStdString();
