@@ -1,6 +1,7 @@
 #include "ui/text_fit.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -79,6 +80,25 @@ void FitCaption(QWidget* w) {
     w->setGeometry(r);
 }
 
+class FitOnFirstShow : public QObject {
+public:
+    explicit FitOnFirstShow(QWidget* root) : QObject(root), root_(root) { root->installEventFilter(this); }
+
+protected:
+    // Show comes before the first paint, so the captions are never seen unfitted.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == root_ && event->type() == QEvent::Show) {
+            root_->removeEventFilter(this);
+            FitCaptions(root_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* root_;
+};
+
 }  // namespace
 
 void FitCaptions(QWidget* root) {
@@ -87,5 +107,7 @@ void FitCaptions(QWidget* root) {
         if (IsCaption(w) && w->parentWidget()) FitCaption(w);
     }
 }
+
+void FitCaptionsWhenShown(QWidget* root) { new FitOnFirstShow(root); }
 
 }  // namespace ui

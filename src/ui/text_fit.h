@@ -14,4 +14,8 @@ namespace ui {
 // Tops and heights stay as designed, and a layout that fits stays as it is.
 void FitCaptions(QWidget* root);
 
+// The same, once `root` is first shown: measuring text costs more at start
+// than making the controls does, and a page not yet shown needs none of it.
+void FitCaptionsWhenShown(QWidget* root);
+
 }  // namespace ui
