@@ -50,7 +50,9 @@ MainWindow::MainWindow(const QString& preferencesFile, const QString& preference
     setWindowIcon(QIcon(QStringLiteral(":/pelarune.xpm")));
     applyFonts();
     // Every caption of the window is on a page.
-    for (int page = 0; page < ui_->settingsPages->count(); ++page) ui::FitCaptionsWhenShown(ui_->settingsPages->widget(page));
+    for (int page = 0; page < ui_->settingsPages->count(); ++page) {
+        ui::FitCaptionsWhenShown(ui_->settingsPages->widget(page));
+    }
     // No mapper type is chosen at start; the fields show their caption.
     ui_->mapper1Combo->selectItem(-1);
     ui_->mapper2Combo->selectItem(-1);
