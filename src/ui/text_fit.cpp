@@ -31,8 +31,14 @@ bool IsCaption(const QWidget* w) {
 
 int NeededWidth(const QWidget* w) { return w->sizeHint().width(); }
 
+// A widget hidden on purpose (a label only a screen reader uses) has no
+// place in the layout.
+bool InLayout(const QWidget* w) { return !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)); }
+
 QList<QWidget*> ChildWidgets(const QWidget* parent) {
-    return parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QList<QWidget*> children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    children.removeIf([](const QWidget* w) { return !InLayout(w); });
+    return children;
 }
 
 // The rightmost column `w` may reach: its parent's content edge, or `gap`
@@ -104,7 +110,7 @@ private:
 void FitCaptions(QWidget* root) {
     for (QGroupBox* group : root->findChildren<QGroupBox*>()) FitGroup(group);
     for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (IsCaption(w) && w->parentWidget()) FitCaption(w);
+        if (IsCaption(w) && w->parentWidget() && InLayout(w)) FitCaption(w);
     }
 }
 
