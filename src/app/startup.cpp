@@ -74,7 +74,7 @@ int RunSettingsFile(const QString& settingsFile, platform::Services& services,
     launch::DosEnvironment dos = prefs::ReadDosEnvironment(preferencesSource);
     if (startMode) dos.startMode = *startMode;
     // The window's words for this speak of saving; here the user asked to run.
-    if (strings.emulatorPath.empty() && dos.startMode != launch::StartMode::OpenMsx) {
+    if (launch::MissingEmulator(strings.emulatorPath, dos)) {
         platform::BeepMessage(services, nullptr, QString::fromUtf8(kNoEmulatorToRun));
         return kExitStartFailed;
     }

@@ -411,12 +411,16 @@ std::string GeneratedDosBoxConfig(const LaunchSettings& settings) {
            DosBoxSoundConfig(settings);
 }
 
+bool MissingEmulator(const std::string& emulatorPath, const DosEnvironment& dos) {
+    return emulatorPath.empty() && dos.startMode != StartMode::OpenMsx;
+}
+
 namespace {
 
 std::optional<RunPlan> PlanOrRefusal(const std::string& emulatorPath, const LaunchSettings& settings,
                                      const DosEnvironment& dos, const RunHost& host, QString* refusal) {
     if (dos.startMode == StartMode::OpenMsx) return OpenMsxPlan(emulatorPath, settings, dos, refusal);
-    if (emulatorPath.empty()) {
+    if (MissingEmulator(emulatorPath, dos)) {
         *refusal = Utf8(kNoEmulatorMessage);
         if (!FindOpenMsx(dos).isEmpty()) *refusal += Utf8(kOpenMsxOffered);
         return std::nullopt;

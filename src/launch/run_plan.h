@@ -97,6 +97,10 @@ struct RunPlan {
     QStringList unusable;    // media and sound the machine cannot use, left out
 };
 
+// True when a plan is refused for want of the emulator's location: every
+// start mode but openMSX needs it.
+bool MissingEmulator(const std::string& emulatorPath, const DosEnvironment& dos);
+
 // The plan for running the emulator at `emulatorPath` with the settings (in
 // openMSX: the settings alone, relative media names taken from the emulator's
 // folder when one is set), or the refusal. Writes nothing and starts nothing.

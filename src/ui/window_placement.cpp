@@ -14,10 +14,6 @@ namespace {
 // bar and borders.
 constexpr QMargins kFrameAllowance(4, 30, 4, 4);
 
-}  // namespace
-
-namespace {
-
 int LengthShowingAll(int content, qreal scale, int increment) {
     for (int length = content;; ++length) {
         const int screenPixels = qRound(length * scale) - (increment - 1);
