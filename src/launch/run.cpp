@@ -1,13 +1,21 @@
 #include "launch/run.h"
 
 #include "launch/staging.h"
+#include "platform/bytes.h"
+#include "platform/file_entries.h"
 #include "platform/file_io.h"
 #include "platform/programs.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace launch {
@@ -19,6 +27,13 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 // How long openMSX's check of the command line may take; it takes well under
 // a second.
 constexpr int kOpenMsxCheckMs = 15000;
+// How long a Run through DOSBox waits for another Run's look at the images in
+// use; the look and the record take milliseconds.
+constexpr int kMediaLockWaitMs = 10000;
+const char kMediaLockName[] = "media.lock";
+// What openMSX's check reads in place of the user's settings when there are
+// none: openMSX refuses a file without its document type.
+const char kEmptyOpenMsxSettings[] = "<!DOCTYPE settings SYSTEM 'settings.dtd'>\n<settings/>\n";
 
 const char kCannotStart[] = "%1 を起動できませんでした。\n%2";
 const char kEmulatorGone[] = "ファイルが見つかりません。設定メニューの「fMSX-DOSの位置を設定」で選び直してください。";
@@ -81,16 +96,50 @@ platform::Status MakeStagingFolder(const RunPlan& plan) {
     return {};
 }
 
+// openMSX's data folder for the user, as openMSX finds it: OPENMSX_USER_DATA,
+// else "share" in OPENMSX_HOME, else in ~/.openMSX.
+QString OpenMsxUserDataFolder() {
+    if (qEnvironmentVariableIsSet("OPENMSX_USER_DATA")) return qEnvironmentVariable("OPENMSX_USER_DATA");
+    const QString home = qEnvironmentVariableIsSet("OPENMSX_HOME") ? qEnvironmentVariable("OPENMSX_HOME")
+                                                                   : QDir::homePath() + QStringLiteral("/.openMSX");
+    return home + QStringLiteral("/share");
+}
+
+// openMSX saves its settings when it ends, -testconfig too, over the user's
+// hand-written settings.xml, and keeps its machines' memory in its own
+// folder. The check gets a folder of its own: a copy of the user's settings
+// (or empty ones) for it to load and save, and its own home for the rest,
+// while machines, ROMs and extensions are still found in the user's data
+// folder. False when the folder cannot be made ready.
+bool PrepareOpenMsxCheck(const QTemporaryDir& folder, QProcess& check, QString* settingsFile) {
+    if (!folder.isValid()) return false;
+    const QString userData = OpenMsxUserDataFolder();
+    const platform::Result<std::string> users = platform::ReadFile(userData + QStringLiteral("/settings.xml"));
+    *settingsFile = folder.filePath(QStringLiteral("settings.xml"));
+    const std::string settings = users ? *users : std::string(kEmptyOpenMsxSettings);
+    if (!platform::WriteFile(*settingsFile, settings, platform::WriteMode::InPlace)) return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OPENMSX_HOME"), folder.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("OPENMSX_USER_DATA"), userData);
+    check.setProcessEnvironment(environment);
+    return true;
+}
+
 // openMSX ends at once with "Fatal error: ..." on anything its machine cannot
 // take (a missing system ROM, file or slot, an unknown machine or ROM type),
 // and a detached start would hide that: it first checks the same command line
 // with -testconfig, which builds the machine and its media and ends. Empty
 // when it passed, or when the check could not be run at all (the start then
-// reports that).
+// reports that); a check that would write into the user's openMSX folder is
+// not run.
 QString OpenMsxConfigProblem(const RunPlan& plan) {
+    const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/pelarune-openmsx-check-XXXXXX"));
     QProcess check;
+    QString settingsFile;
+    if (!PrepareOpenMsxCheck(folder, check, &settingsFile)) return {};
     check.setProgram(plan.program);
-    check.setArguments(QStringList(QStringLiteral("-testconfig")) + plan.arguments);
+    check.setArguments(QStringList{QStringLiteral("-setting"), settingsFile, QStringLiteral("-testconfig")} +
+                       plan.arguments);
     check.setWorkingDirectory(plan.workingDirectory);
     check.setStandardInputFile(QProcess::nullDevice());
     check.start();
@@ -109,39 +158,63 @@ QString OpenMsxConfigProblem(const RunPlan& plan) {
     return Utf8(kOpenMsxRefused).arg(fatal.join(QLatin1Char('\n')));
 }
 
-// The images this run may write that a still running DOSBox of an earlier run
-// has open.
+// True when both names reach one file, by its device and inode: through
+// links, hard links and bind mounts alike.
+bool SameFile(const QString& one, const QString& other) {
+    std::error_code error;
+    const bool same = std::filesystem::equivalent(platform::ToBytes(one), platform::ToBytes(other), error);
+    return same && !error;
+}
+
+// The images this run may write that a DOSBox of an earlier run has, as
+// recorded, while it runs or is being started.
 QStringList MediaShared(const RunPlan& plan, const QString& stagingRoot) {
-    QStringList inUse;
-    for (const QString& file : MediaOfRunningDosBoxes(stagingRoot)) inUse << QFileInfo(file).canonicalFilePath();
+    const QStringList inUse = MediaOfRunningDosBoxes(stagingRoot);
     QStringList shared;
     for (const QString& file : plan.writtenMedia) {
-        const QString canonical = QFileInfo(file).canonicalFilePath();
-        if (!canonical.isEmpty() && inUse.contains(canonical) && !shared.contains(file)) shared << file;
+        const bool held = std::any_of(inUse.begin(), inUse.end(), [&](const QString& used) { return SameFile(file, used); });
+        if (held && !shared.contains(file)) shared << file;
     }
     return shared;
 }
 
-}  // namespace
+// Makes the run's staging folder; on a failure whatever it made goes again.
+platform::Status StageRun(const RunPlan& plan) {
+    // An earlier run's folder of the same name is never touched, since
+    // making the folder fails then.
+    const bool madeHere = !QFileInfo::exists(plan.stagingFolder);
+    const platform::Status made = MakeStagingFolder(plan);
+    // What stays goes with a later sweep (staging.h).
+    if (!made && madeHere) static_cast<void>(ClearStagingFolder(plan.stagingFolder));
+    return made;
+}
 
-RunOutcome ExecuteRunPlan(const RunPlan& plan, platform::Services& services) {
+// The images in use, looked at; through DOSBox the run's own folder with its
+// record of media is made in the same step, under a lock in the staging
+// root, so that of two Runs at once the later one sees the earlier. The
+// other routes record nothing and need no lock. A lock not had in time
+// leaves the look as it would be without one.
+platform::Result<QStringList> LookAndRecordMedia(const RunPlan& plan, const QString& stagingRoot) {
+    if (plan.route != RunPlan::Route::DosBox) return MediaShared(plan, stagingRoot);
+    if (platform::Status root = PrepareStagingRoot(stagingRoot); !root) return root.failure();
+    QLockFile lock(stagingRoot + QLatin1Char('/') + QLatin1String(kMediaLockName));
+    static_cast<void>(lock.tryLock(kMediaLockWaitMs));
+    QStringList shared = MediaShared(plan, stagingRoot);
+    if (platform::Status staged = StageRun(plan); !staged) return staged.failure();
+    return shared;
+}
+
+// Carries out a plan whose staging folder (through DOSBox) is made.
+RunOutcome StartStaged(const RunPlan& plan, platform::Services& services) {
     const bool dosbox = plan.route == RunPlan::Route::DosBox;
     const bool openmsx = plan.route == RunPlan::Route::OpenMsx;
     RunOutcome outcome;
-    // Whatever this run made goes again when it fails; an earlier run's folder
-    // of the same name is never touched, since making the folder fails then.
-    bool madeStaging = false;
     const auto fail = [&](platform::Failure failure) {
         // What stays goes with a later sweep (staging.h).
-        if (madeStaging) static_cast<void>(ClearStagingFolder(plan.stagingFolder));
+        if (dosbox) static_cast<void>(ClearStagingFolder(plan.stagingFolder));
         outcome.status = std::move(failure);
         return outcome;
     };
-
-    if (dosbox) {
-        madeStaging = !QFileInfo::exists(plan.stagingFolder);
-        if (const platform::Status made = MakeStagingFolder(plan); !made) return fail(made.failure());
-    }
 
     if (openmsx) {
         if (const QString problem = OpenMsxConfigProblem(plan); !problem.isEmpty()) return fail({problem, {}});
@@ -149,7 +222,10 @@ RunOutcome ExecuteRunPlan(const RunPlan& plan, platform::Services& services) {
         // Replaced whole: a failed write leaves the previous file as it was.
         const platform::Status written =
             platform::WriteFile(plan.responseFile, plan.responseBytes, platform::WriteMode::Replace);
-        if (!written) return fail(written.failure());
+        // DOSBox's emulator reads the run's own copy on D:; the file beside
+        // the emulator is for the user, and the preview says when it cannot
+        // be written.
+        if (!written && !dosbox) return fail(written.failure());
         outcome.responseWritten = true;
     }
 
@@ -172,6 +248,15 @@ RunOutcome ExecuteRunPlan(const RunPlan& plan, platform::Services& services) {
     return outcome;
 }
 
+}  // namespace
+
+RunOutcome ExecuteRunPlan(const RunPlan& plan, platform::Services& services) {
+    if (plan.route == RunPlan::Route::DosBox) {
+        if (const platform::Status staged = StageRun(plan); !staged) return {false, staged.failure(), {}};
+    }
+    return StartStaged(plan, services);
+}
+
 RunOutcome Run(const std::string& emulatorPath, const LaunchSettings& settings, const DosEnvironment& dos,
                platform::Services& services, const ConfirmRun& confirm) {
     const RunHost host = CurrentRunHost();
@@ -180,11 +265,14 @@ RunOutcome Run(const std::string& emulatorPath, const LaunchSettings& settings, 
     RemoveUnusedStagingFolders(host.stagingRoot);
     const platform::Result<RunPlan> plan = MakeRunPlan(emulatorPath, settings, dos, host);
     if (!plan) return {false, plan.failure(), {}};
+    const platform::Result<QStringList> shared = LookAndRecordMedia(*plan, host.stagingRoot);
+    if (!shared) return {false, shared.failure(), {}};
     // Two emulators writing one image would corrupt it: the user decides.
-    if (const QStringList shared = MediaShared(*plan, host.stagingRoot); !shared.isEmpty()) {
-        if (!confirm(Utf8(kMediaInUse).arg(shared.join(QLatin1Char('\n'))))) return RunOutcome{.responseWritten = false, .status = {}, .notice = {}, .declined = true};
+    if (!shared->isEmpty() && !confirm(Utf8(kMediaInUse).arg(shared->join(QLatin1Char('\n'))))) {
+        if (plan->route == RunPlan::Route::DosBox) static_cast<void>(ClearStagingFolder(plan->stagingFolder));
+        return RunOutcome{.responseWritten = false, .status = {}, .notice = {}, .declined = true};
     }
-    return ExecuteRunPlan(*plan, services);
+    return StartStaged(*plan, services);
 }
 
 }  // namespace launch

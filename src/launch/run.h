@@ -33,8 +33,10 @@ using ConfirmRun = std::function<bool(const QString& question)>;
 // folders of earlier runs whose DOSBox has ended (staging.h), so that the
 // files their emulator made stand beside their media. A refusal or failure
 // starts nothing. `services` only make the folder current and start programs.
-// Before it writes anything, a run that would share a disk or tape image with
-// a DOSBox of ours that still runs asks `confirm` first.
+// A run that would share a disk or tape image (the same file by any name)
+// with a DOSBox of ours that runs or is being started asks `confirm` before
+// it writes anything but its own staging folder, which goes again when the
+// user says no.
 RunOutcome Run(const std::string& emulatorPath, const LaunchSettings& settings, const DosEnvironment& dos,
                platform::Services& services, const ConfirmRun& confirm);
 

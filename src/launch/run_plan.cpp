@@ -170,6 +170,16 @@ QStringList WrittenMedia(const LaunchSettings& settings, const QString& base) {
     return files;
 }
 
+// Why the response file could not be written, as far as a look tells;
+// empty when it can be.
+QString ResponseFileProblem(const QString& file) {
+    const QFileInfo info(file);
+    if (info.exists() && !info.isFile()) return QStringLiteral("その名前でファイルでないものがあります");
+    if (!QFileInfo(info.path()).isWritable()) return QStringLiteral("フォルダに書き込めません");
+    if (info.exists() && !info.isWritable()) return QStringLiteral("ファイルに書き込めません");
+    return {};
+}
+
 std::optional<RunPlan> DirectPlan(const std::string& emulatorPath, const LaunchSettings& settings,
                                   QString* refusal) {
     // The argument names the response file relative to the emulator's folder.
@@ -260,6 +270,7 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchS
     // Pelarune.tmp while this DOSBox may still be starting.
     plan.responseCopy = mediaFolder + QLatin1Char('/') + QLatin1String(kResponseCopyName);
     plan.responseFile = emulatorFolder + QLatin1Char('/') + QLatin1String(kResponseFileName);
+    plan.responseFileProblem = ResponseFileProblem(plan.responseFile);
     if (!RenderResponseFile(dosSettings, plan, refusal)) return std::nullopt;
 
     plan.program = dosbox;
@@ -380,7 +391,9 @@ QString DescribeRunPlan(const RunPlan& plan, platform::CodePage codePage) {
         text += DriveDListing(plan) + QLatin1Char('\n');
         if (!plan.notEmulated.isEmpty()) text += Listing(kNotEmulatedHeading, plan.notEmulated) + QLatin1Char('\n');
     }
-    text += QStringLiteral("応答ファイル:\n%1\n\n").arg(plan.responseFile);
+    text += QStringLiteral("応答ファイル:\n%1\n").arg(plan.responseFile);
+    if (!plan.responseFileProblem.isEmpty()) text += Utf8(kResponseFileNotUpdated).arg(plan.responseFileProblem) + QLatin1Char('\n');
+    text += QLatin1Char('\n');
     QString response = platform::Decode(plan.responseBytes, codePage);
     response.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text + QString::fromUtf8(kResponseTextHeading) + QLatin1Char('\n') + response;

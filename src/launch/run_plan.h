@@ -91,6 +91,7 @@ struct RunPlan {
     QString mediaRecordFile;            // which medium each D: name stands for
     std::string mediaRecordBytes;
     QStringList notEmulated;            // settings DOSBox cannot emulate (the run still starts)
+    QString responseFileProblem;        // why responseFile cannot be updated (the run goes on with its copy); empty: it can
 
     // In openMSX only, which takes no response file.
     QStringList notApplied;  // settings openMSX has no counterpart for
@@ -118,6 +119,9 @@ inline constexpr char kNotAppliedHeading[] = "openMSXに対応するものがな
 inline constexpr char kUnusableHeading[] = "このマシンでは使えないため渡さないもの:";
 inline constexpr char kDriveDHeading[] = "ドライブD:の名前と、それが指すファイル:";
 inline constexpr char kNotEmulatedHeading[] = "DOSBoxでは再現できないもの:";
+inline constexpr char kResponseFileNotUpdated[] =
+    "この Pelarune.tmp は更新できません（%1）。DOSBoxの中のエミュレータは、この実行のための写し D:\\PELARUNE.TMP "
+    "を読むので、実行には差し支えありません。";
 
 // What a Run through openMSX tells once openMSX has started, when the
 // machine cannot use some of the media or sound.

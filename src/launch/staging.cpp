@@ -188,6 +188,8 @@ platform::Status PrepareStagingRoot(const QString& root) {
         case platform::EntryKind::Missing:
             made = platform::MakeParentFolders(root);
             if (made) made = platform::MakePrivateFolder(root);
+            // Another Run at the same moment made it first.
+            if (!made && platform::KindOfEntry(root) == platform::EntryKind::Folder) return PrepareStagingRoot(root);
             break;
         case platform::EntryKind::Link:
             return platform::Failure{Utf8(kRootIsLink).arg(root), {}};
@@ -232,7 +234,10 @@ bool StagingFoldersInUse(const QString& root) {
 QStringList MediaOfRunningDosBoxes(const QString& root) {
     QStringList media;
     for (const QString& folder : RunFolders(root)) {
-        const qint64 pid = RecordedOwner(folder);
+        // Until its DOSBox is recorded, a run's media are in use while the
+        // program that named the folder ("<process id>-...") sets it up.
+        qint64 pid = RecordedOwner(folder);
+        if (pid <= 0) pid = QFileInfo(folder).fileName().section(QLatin1Char('-'), 0, 0).toLongLong();
         if (pid <= 0 || !platform::ProcessIsRunning(pid)) continue;
         for (const StagedMedium& medium : ReadMediaRecord(folder)) media << medium.file;
     }

@@ -53,7 +53,8 @@ platform::Status RecordStagingOwner(const QString& folder, qint64 pid);
 // True while the recorded DOSBox of a run folder under `root` still runs.
 [[nodiscard]] bool StagingFoldersInUse(const QString& root = StagingRoot());
 
-// The media of the runs under `root` whose DOSBox still runs, as recorded.
+// The media of the runs under `root` whose DOSBox still runs, or is being
+// started by a program that still runs, as recorded.
 QStringList MediaOfRunningDosBoxes(const QString& root = StagingRoot());
 
 // Clears each run folder under `root` that no running process uses; does

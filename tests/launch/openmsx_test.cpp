@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -135,6 +137,55 @@ TEST_F(OpenMsxRun, WhatTheMachineCannotUseIsLeftOutAndSaid) {
     ASSERT_TRUE(run(s));
     EXPECT_EQ(probeResult(), "version=1 idbyte=0x00 machine=C-BIOS_MSX2_JP\n");
     EXPECT_TRUE(outcome.notice.contains(Q("ディスクドライブA: ") + cartridge)) << outcome.notice.toStdString();
+}
+
+// openMSX saves its settings when it ends, and its check of the command line
+// (-testconfig) too: the check gets a copy, and the user's openMSX folder
+// stays as it was, while the machines in it are still found.
+TEST_F(OpenMsxRun, TheCheckWritesNothingIntoTheUsersOpenMsxFolder) {
+    Services().realStarts = false;  // the check alone runs
+    const std::string handWritten =
+        "<!DOCTYPE settings SYSTEM 'settings.dtd'>\n"
+        "<!-- my own settings, written by hand -->\n"
+        "<settings>\n"
+        "  <settings>\n"
+        "    <setting id=\"mute\">true</setting>\n"
+        "  </settings>\n"
+        "  <bindings>\n"
+        "    <bind key=\"keyb F11\">toggle mute</bind>\n"
+        "  </bindings>\n"
+        "</settings>\n";
+    const QString systemMachine =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("openmsx/machines/C-BIOS_MSX2_JP.xml"));
+    ASSERT_FALSE(systemMachine.isEmpty()) << "C-BIOS's machines come with openMSX";
+
+    // The user's folder named by OPENMSX_HOME, with settings and a machine of
+    // the user's own.
+    const QString userData = temp.path() + "/openmsx-home/share";
+    ASSERT_TRUE(QDir().mkpath(userData + "/machines"));
+    ASSERT_TRUE(QFile::copy(systemMachine, userData + "/machines/Mine.xml"));
+    testing_support::WriteFileBytes(userData + "/settings.xml", handWritten);
+    dos.openmsxMachine = QStringLiteral("Mine");
+    ASSERT_TRUE(run(settingsFor(MsxVersion::Msx2, 60))) << said().toStdString();
+    EXPECT_EQ(Services().starts.size(), 1u);
+    EXPECT_EQ(FileBytes(userData + "/settings.xml"), handWritten);
+    EXPECT_FALSE(QFileInfo::exists(temp.path() + "/openmsx-home/persistent"));
+
+    // A fresh home (~/.openMSX, no OPENMSX_HOME) gets nothing at all.
+    home.reset();
+    const bool outerHome = qEnvironmentVariableIsSet("OPENMSX_HOME");
+    const QByteArray outerHomeValue = qgetenv("OPENMSX_HOME");
+    qunsetenv("OPENMSX_HOME");
+    {
+        const ScopedEnv freshHome("HOME", QFile::encodeName(temp.path() + "/fresh home"));
+        ASSERT_TRUE(QDir().mkpath(temp.path() + "/fresh home"));
+        dos.openmsxMachine.clear();
+        ASSERT_TRUE(run(settingsFor(MsxVersion::Msx2, 60))) << said().toStdString();
+        EXPECT_EQ(Services().starts.size(), 2u);
+        EXPECT_EQ(QDir(temp.path() + "/fresh home").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList());
+    }
+    if (outerHome) qputenv("OPENMSX_HOME", outerHomeValue);
 }
 
 }  // namespace

@@ -16,12 +16,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -180,6 +183,35 @@ public:
         const qint64 pid = process.processId();
         process.waitForFinished();
         return pid;
+    }
+
+    // What the Run preview shows for the settings now.
+    QString preview() const {
+        const platform::Result<launch::RunPlan> plan =
+            launch::MakeRunPlan(platform::ToBytes(emulator), settings, dos, {false, stagingRoot(), "preview"});
+        return plan ? launch::DescribeRunPlan(*plan, platform::CodePage::Utf8) : plan.failure().message;
+    }
+    // Pelarune.tmp beside the emulator cannot be written: the preview says
+    // so, a Run through DOSBox goes on with its own copy on D:, a direct Run
+    // still fails.
+    void expectRunsWithoutPelaruneTmpBesideTheEmulator() {
+        const QString said = QString::fromUtf8(launch::kResponseFileNotUpdated).section(QLatin1Char('%'), 0, 0);
+        EXPECT_TRUE(preview().contains(QString::fromUtf8("応答ファイル:\n") + emulatorFolder + "/Pelarune.tmp\n" + said))
+            << preview().toStdString();
+        Services() = testing_support::ScriptedServices();
+        Services().startedPid = EndedPid();  // its disk is free for the direct Run below
+        ASSERT_TRUE(run()) << Said(outcome).toStdString();
+        EXPECT_EQ(Services().starts.size(), 1u);
+        EXPECT_TRUE(outcome.responseWritten) << "the emulator got the settings";
+        ASSERT_EQ(runFolders().size(), 1);
+        const std::string copy = FileBytes(stagingRoot() + "/" + runFolders()[0] + "/D/PELARUNE.TMP").value_or("");
+        EXPECT_NE(copy.find("-diska \"D:\\DISKA.DSK\""), std::string::npos) << copy;
+
+        const launch::RunOutcome direct = launch::Run(platform::ToBytes(emulator), settings, kDirect, Services(), AskTheUser);
+        EXPECT_FALSE(direct.started());
+        EXPECT_TRUE(Said(direct).contains(QString::fromUtf8("Pelarune.tmp に書き込めませんでした")))
+            << Said(direct).toStdString();
+        EXPECT_EQ(Services().starts.size(), 1u);
     }
 
     std::optional<QTemporaryDir> temp;  // made anew by each SetUp
@@ -462,9 +494,6 @@ TEST_F(RunThroughDosBox, EachFailureSaysWhyLeavesNothingAndStartsNothing) {
              QFile::link(t.top + "/nowhere", t.top + "/dangling");
          },
          QString::fromUtf8("/dangling は、ないものを指すリンクです。"), false},
-        {"the response file cannot be written",
-         [](RunThroughDosBox& t) { QDir().mkpath(t.emulatorFolder + "/Pelarune.tmp"); },
-         QString::fromUtf8("Pelarune.tmp に書き込めませんでした。"), false},
         {"DOSBox cannot be started", [](RunThroughDosBox&) { Services().failStart = true; },
          QString::fromUtf8("DOSBoxを起動できませんでした。\n"), true},
     };
@@ -485,6 +514,38 @@ TEST_F(RunThroughDosBox, EachFailureSaysWhyLeavesNothingAndStartsNothing) {
         EXPECT_EQ(QFileInfo(emulatorFolder + "/Pelarune.tmp").isFile(), c.responseWritten);
         EXPECT_EQ(outcome.responseWritten, c.responseWritten);
     }
+}
+
+TEST_F(RunThroughDosBox, APelaruneTmpThatIsAFolderIsSaidInThePreviewAndTheRunGoesOn) {
+    const QString note = QString::fromUtf8("この Pelarune.tmp は更新できません");
+    EXPECT_FALSE(preview().contains(note)) << "a file that can be written is no matter";
+    ASSERT_TRUE(QDir().mkpath(emulatorFolder + "/Pelarune.tmp"));
+    EXPECT_TRUE(preview().contains(note + QString::fromUtf8("（その名前でファイルでないものがあります）")));
+    expectRunsWithoutPelaruneTmpBesideTheEmulator();
+}
+
+// Root writes into any folder but not onto a read-only mount.
+TEST_F(RunThroughDosBox, AReadOnlyEmulatorFolderIsSaidInThePreviewAndTheRunGoesOn) {
+    const auto allWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    std::function<void()> undo;
+    if (::geteuid() == 0) {
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), emulatorFolder, emulatorFolder}) != 0) {
+            GTEST_SKIP() << "mount --bind is not allowed here";
+        }
+        undo = [this] { QProcess::execute(QStringLiteral("umount"), {emulatorFolder}); };
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"),
+                                                         emulatorFolder}) != 0) {
+            undo();
+            GTEST_SKIP() << "a bind mount cannot be made read-only here";
+        }
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(emulatorFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        undo = [this, allWrite] { QFile::setPermissions(emulatorFolder, allWrite); };
+    }
+    const std::unique_ptr<std::function<void()>, void (*)(std::function<void()>*)> restore(
+        &undo, [](std::function<void()>* action) { (*action)(); });
+    EXPECT_TRUE(preview().contains(QString::fromUtf8("この Pelarune.tmp は更新できません（フォルダに書き込めません）")));
+    expectRunsWithoutPelaruneTmpBesideTheEmulator();
 }
 
 // Each DOSBox started for real, recording what it was given: the user's
@@ -532,6 +593,7 @@ TEST_F(RunThroughDosBox, ASecondRunWithAnImageARunningDosBoxHasOpenAsksFirst) {
         {"the same disk, the user goes on", "ディスク 1.dsk", true},
         {"the same disk, the user stops", "ディスク 1.dsk", false},
         {"the same disk through a link", "disk link.dsk", false},
+        {"the same disk by a hard link", "hard link.dsk", true},
         {"another disk", "other.dsk", std::nullopt},
         {"no disk", nullptr, std::nullopt},
     };
@@ -542,12 +604,14 @@ TEST_F(RunThroughDosBox, ASecondRunWithAnImageARunningDosBoxHasOpenAsksFirst) {
         SetUp();
         WriteFileBytes(top + "/other.dsk", "other disk");
         QFile::link(disk, top + "/disk link.dsk");
+        std::filesystem::create_hard_link(platform::ToBytes(disk), platform::ToBytes(top + "/hard link.dsk"));
         Services().startedPid = QCoreApplication::applicationPid();  // the first DOSBox runs on
         ASSERT_TRUE(run());
         settings.driveA = c.driveA ? top + "/" + QString::fromUtf8(c.driveA) : QString();
         if (c.answer) Services().questionAnswers.push_back(*c.answer);
         EXPECT_EQ(run(), c.answer.value_or(true));
         EXPECT_EQ(Services().starts.size(), c.answer.value_or(true) ? 2u : 1u);
+        EXPECT_EQ(runFolders().size(), c.answer.value_or(true) ? 2 : 1) << "a run the user stopped leaves no folder";
         EXPECT_EQ(Services().beeps, 0);
         ASSERT_EQ(Services().questions.size(), c.answer ? 1u : 0u);
         if (c.answer) {
@@ -555,6 +619,105 @@ TEST_F(RunThroughDosBox, ASecondRunWithAnImageARunningDosBoxHasOpenAsksFirst) {
                 << Services().questions[0].toStdString();
             EXPECT_TRUE(Services().questions[0].endsWith(QString::fromUtf8("それでも実行しますか？")));
         }
+    }
+}
+
+// A bind mount shows the same files under another path; only root may make one.
+TEST_F(RunThroughDosBox, TheSameDiskThroughABindMountAsksFirst) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can bind-mount a folder";
+    const QString view = top + "/view";
+    ASSERT_TRUE(QDir().mkdir(view));
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), top, view}) != 0) {
+        GTEST_SKIP() << "mount --bind is not allowed here";
+    }
+    const std::unique_ptr<const QString, void (*)(const QString*)> unmount(
+        &view, [](const QString* folder) { QProcess::execute(QStringLiteral("umount"), {*folder}); });
+    Services().startedPid = QCoreApplication::applicationPid();
+    ASSERT_TRUE(run());
+    settings.driveA = view + "/" + QFileInfo(disk).fileName();
+    ASSERT_TRUE(QFileInfo(settings.driveA).isFile());
+    EXPECT_FALSE(run()) << "not answered: No";
+    ASSERT_EQ(Services().questions.size(), 1u);
+    EXPECT_TRUE(Services().questions[0].contains(settings.driveA)) << Services().questions[0].toStdString();
+    EXPECT_EQ(Services().starts.size(), 1u);
+}
+
+// Services for Runs on several threads at once: each DOSBox runs as long as
+// the test, and nothing is shown.
+class ConcurrentServices : public platform::Services {
+public:
+    std::atomic<int> starts{0};
+
+    bool execute(platform::FileDialog&, QWidget*) override { return false; }
+    QString browseForFolder(QWidget*, const QString&) override { return {}; }
+    void message(QWidget*, const QString&) override {}
+    bool ask(QWidget*, const QString&) override { return false; }
+    void errorBox(const QString&) override {}
+    void beep() override {}
+    platform::Status setCurrentDirectory(const QString&) override { return {}; }
+    platform::Result<qint64> startDetached(const QString&, const QStringList&, const QString&) override {
+        ++starts;
+        return QCoreApplication::applicationPid();
+    }
+    platform::Status openHelp(const QString&) override { return {}; }
+};
+
+// Two Runs started at the same moment with one disk: the later one sees the
+// earlier, whose DOSBox is not even started yet, and asks.
+TEST_F(RunThroughDosBox, OfTwoRunsAtOnceWithOneDiskExactlyOneAsks) {
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        TearDown();
+        SetUp();
+        // Each with an emulator of its own: only the disk is shared.
+        const QString otherEmulator = top + "/other/fmsx-dos.exe";
+        ASSERT_TRUE(QDir().mkpath(top + "/other"));
+        WriteFileBytes(otherEmulator, "MZ an MS-DOS program");
+        ConcurrentServices services;
+        std::atomic<int> questions{0};
+        const auto confirm = [&](const QString&) {
+            ++questions;
+            return true;
+        };
+        std::latch ready(2);
+        std::vector<launch::RunOutcome> outcomes(2);
+        const auto runWith = [&](const QString& program, launch::RunOutcome& result) {
+            ready.arrive_and_wait();
+            result = launch::Run(platform::ToBytes(program), settings, dos, services, confirm);
+        };
+        std::thread first(runWith, emulator, std::ref(outcomes[0]));
+        std::thread second(runWith, otherEmulator, std::ref(outcomes[1]));
+        first.join();
+        second.join();
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(services.starts, 2);
+        for (const launch::RunOutcome& result : outcomes) EXPECT_TRUE(result.started()) << Said(result).toStdString();
+    }
+}
+
+// A folder not yet recorded holds its media while the program that makes it
+// runs, not after that program has gone.
+TEST_F(RunThroughDosBox, AnUnrecordedFolderHoldsItsImagesOnlyWhileItsMakerRuns) {
+    const struct {
+        const char* what;
+        qint64 maker;
+        bool asked;
+    } cases[] = {
+        {"being set up by a program that runs", QCoreApplication::applicationPid(), true},
+        {"left by a program that has ended", EndedPid(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Services() = testing_support::ScriptedServices();
+        TearDown();
+        SetUp();
+        const QString folder = stagingRoot() + QStringLiteral("/%1-1-abc").arg(c.maker);
+        ASSERT_TRUE(QDir().mkpath(folder + "/D"));
+        WriteFileBytes(folder + "/media.txt", launch::MediaRecordBytes({{"DISKA", disk}}));
+        Services().questionAnswers.push_back(true);
+        EXPECT_TRUE(run());
+        EXPECT_EQ(Services().questions.size(), c.asked ? 1u : 0u);
     }
 }
 
