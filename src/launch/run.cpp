@@ -2,7 +2,6 @@
 
 #include "launch/staging.h"
 #include "platform/bytes.h"
-#include "platform/file_entries.h"
 #include "platform/file_io.h"
 #include "platform/programs.h"
 
@@ -172,7 +171,8 @@ QStringList MediaShared(const RunPlan& plan, const QString& stagingRoot) {
     const QStringList inUse = MediaOfRunningDosBoxes(stagingRoot);
     QStringList shared;
     for (const QString& file : plan.writtenMedia) {
-        const bool held = std::any_of(inUse.begin(), inUse.end(), [&](const QString& used) { return SameFile(file, used); });
+        const bool held =
+            std::any_of(inUse.begin(), inUse.end(), [&](const QString& used) { return SameFile(file, used); });
         if (held && !shared.contains(file)) shared << file;
     }
     return shared;

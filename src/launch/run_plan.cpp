@@ -392,7 +392,9 @@ QString DescribeRunPlan(const RunPlan& plan, platform::CodePage codePage) {
         if (!plan.notEmulated.isEmpty()) text += Listing(kNotEmulatedHeading, plan.notEmulated) + QLatin1Char('\n');
     }
     text += QStringLiteral("応答ファイル:\n%1\n").arg(plan.responseFile);
-    if (!plan.responseFileProblem.isEmpty()) text += Utf8(kResponseFileNotUpdated).arg(plan.responseFileProblem) + QLatin1Char('\n');
+    if (!plan.responseFileProblem.isEmpty()) {
+        text += Utf8(kResponseFileNotUpdated).arg(plan.responseFileProblem) + QLatin1Char('\n');
+    }
     text += QLatin1Char('\n');
     QString response = platform::Decode(plan.responseBytes, codePage);
     response.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
