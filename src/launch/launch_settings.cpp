@@ -2,6 +2,7 @@
 
 #include "launch/option_keywords.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace launch {
@@ -11,6 +12,26 @@ LaunchSettings WithVersionDefaults(LaunchSettings settings) {
     settings.ram = msx1 ? 4 : 8;
     settings.vram = msx1 ? 2 : 8;
     return settings;
+}
+
+const std::string* KeptCp932Bytes(const LaunchSettings& settings, QString LaunchSettings::*field) {
+    for (const LaunchSettings::Cp932Bytes& kept : settings.cp932Bytes) {
+        if (kept.field != field) continue;
+        return platform::Decode(kept.bytes, platform::CodePage::Cp932) == settings.*field ? &kept.bytes : nullptr;
+    }
+    return nullptr;
+}
+
+void KeepCp932Bytes(LaunchSettings& settings, QString LaunchSettings::*field, std::string_view bytes) {
+    auto& kept = settings.cp932Bytes;
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.field == field; });
+    if (platform::EncodesBack(bytes, platform::CodePage::Cp932)) {
+        if (found != kept.end()) kept.erase(found);
+    } else if (found != kept.end()) {
+        found->bytes = bytes;  // in place, so that reading the same file twice gives equal values
+    } else {
+        kept.push_back({field, std::string(bytes)});
+    }
 }
 
 bool VramAllowed(MsxVersion version, int vram) { return (vram == 2) == (version == MsxVersion::Msx1); }
@@ -26,7 +47,12 @@ void PrintTo(const LaunchSettings& s, std::ostream* os) {
         if (row.flag) *os << ' ' << name << '=' << s.*row.flag;
         if (row.text) *os << ' ' << name << '=' << text(s.*row.text);
     }
-    *os << " otherOptions=" << text(s.otherOptions) << '}';
+    *os << " otherOptions=" << text(s.otherOptions) << " cp932Bytes=";
+    for (const LaunchSettings::Cp932Bytes& kept : s.cp932Bytes) {
+        for (const unsigned char b : kept.bytes) *os << "0123456789ABCDEF"[b >> 4] << "0123456789ABCDEF"[b & 15];
+        *os << ';';
+    }
+    *os << '}';
 }
 
 }  // namespace launch

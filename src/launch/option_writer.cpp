@@ -18,6 +18,22 @@ void AppendNumber(int value, std::string& line) {
     line.append(digits, result.ptr);
 }
 
+// A text field between ASCII head and tail: in CP932 as the bytes it was
+// read from while it still reads as them, so that a code with a twin stays
+// the code the file had.
+void WriteText(std::string_view head, const LaunchSettings& s, QString LaunchSettings::*field, std::string_view tail,
+               platform::TextWriter& out) {
+    const std::string* kept =
+        out.codePage() == platform::CodePage::Cp932 ? KeptCp932Bytes(s, field) : nullptr;
+    if (!kept) {
+        out.writeLine(head, s.*field, tail);
+        return;
+    }
+    std::string line(head);
+    line.append(*kept).append(tail);
+    out.write(line);
+}
+
 // One line of the file; a line whose setting is empty, or that belongs to
 // another sound source, is left out.
 void WriteLine(const OptionKeyword& row, const LaunchSettings& s, platform::TextWriter& out) {
@@ -45,13 +61,13 @@ void WriteLine(const OptionKeyword& row, const LaunchSettings& s, platform::Text
             if ((s.*row.text).isEmpty()) return;
             [[fallthrough]];
         case OptionKind::Text:
-            out.writeLine(line, s.*row.text, "\n");
+            WriteText(line, s, row.text, "\n", out);
             return;
         case OptionKind::Path:
         case OptionKind::Cartridge:
             if ((s.*row.text).isEmpty()) return;
             line += '"';
-            out.writeLine(line, s.*row.text, "\"\n");
+            WriteText(line, s, row.text, "\"\n", out);
             return;
     }
     line += '\n';
@@ -69,7 +85,7 @@ void WriteOptions(const LaunchSettings& settings, platform::TextWriter& out) {
     for (const OptionKeyword& row : kOptionKeywords) WriteLine(row, settings, out);
     // The other options follow an empty line, the only one in the file; the
     // memo's own CR LF line breaks reach the disk as CR CR LF.
-    if (!settings.otherOptions.isEmpty()) out.writeLine("\n", settings.otherOptions, "\n");
+    if (!settings.otherOptions.isEmpty()) WriteText("\n", settings, &LaunchSettings::otherOptions, "\n", out);
 }
 
 platform::Result<std::string> OptionFileBytes(const LaunchSettings& settings, const QString& head,
