@@ -22,9 +22,11 @@ void ReadText(const platform::TextReader& in, std::string_view value, bool quote
     QString text = in.decode(value);
     if (quoted) text.remove(QLatin1Char('"'));
     s.*field = text;
-    if (in.codePage() != platform::CodePage::Cp932) return;
-    std::string bytes(value);
-    if (quoted) std::erase(bytes, '"');
+    std::string bytes;  // none kept from other code pages
+    if (in.codePage() == platform::CodePage::Cp932) {
+        bytes = value;
+        if (quoted) std::erase(bytes, '"');
+    }
     KeepCp932Bytes(s, field, bytes);
 }
 

@@ -189,7 +189,10 @@ TEST(OptionWriter, ACp932CodeWithATwinReadsPlainAndIsWrittenBackAsItWas) {
     const std::string utf8 = written(platform::CodePage::Utf8);
     EXPECT_NE(utf8.find("\"A:\\纊.dsk\""), std::string::npos) << utf8;
     EXPECT_EQ(utf8.find("\xEF\xB8"), std::string::npos) << "a variation selector";
-    EXPECT_EQ(launch::ReadOptions(utf8, LaunchSettings()).cartridge1, read.cartridge1);
+    // The same text read from a UTF-8 file over it keeps no CP932 bytes.
+    const LaunchSettings fromUtf8 = launch::ReadOptions(utf8, read);
+    for (const auto& f : fields) EXPECT_EQ(fromUtf8.*f.field, f.text);
+    EXPECT_TRUE(fromUtf8.cp932Bytes.empty());
 
     // A field changed and changed back keeps its bytes; one changed is
     // written as the codes Windows writes for it; the others keep theirs.
