@@ -3,6 +3,7 @@
 #include "launch/option_keywords.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 
 namespace launch {
@@ -22,15 +23,31 @@ const std::string* KeptCp932Bytes(const LaunchSettings& settings, QString Launch
     return nullptr;
 }
 
+namespace {
+
+using S = LaunchSettings;
+
+// The text fields in one order: the kept bytes follow it, so that settings
+// with the same bytes for the same fields are equal however they were read.
+constexpr QString S::*kTextFields[] = {&S::cartridge1,      &S::cartridge2,   &S::driveA,       &S::driveB, &S::tape,
+                                       &S::speakerChannels, &S::updatePeriod, &S::maxSpeedText, &S::otherOptions};
+
+std::ptrdiff_t Rank(QString S::*field) {
+    return std::find(std::begin(kTextFields), std::end(kTextFields), field) - std::begin(kTextFields);
+}
+
+}  // namespace
+
 void KeepCp932Bytes(LaunchSettings& settings, QString LaunchSettings::*field, std::string_view bytes) {
     auto& kept = settings.cp932Bytes;
-    const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.field == field; });
+    const auto at = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return Rank(k.field) >= Rank(field); });
+    const bool found = at != kept.end() && at->field == field;
     if (platform::EncodesBack(bytes, platform::CodePage::Cp932)) {
-        if (found != kept.end()) kept.erase(found);
-    } else if (found != kept.end()) {
-        found->bytes = bytes;  // in place, so that reading the same file twice gives equal values
+        if (found) kept.erase(at);
+    } else if (found) {
+        at->bytes = bytes;
     } else {
-        kept.push_back({field, std::string(bytes)});
+        kept.insert(at, {field, std::string(bytes)});
     }
 }
 
