@@ -15,12 +15,11 @@ LaunchSettings WithVersionDefaults(LaunchSettings settings) {
     return settings;
 }
 
-const std::string* KeptCp932Bytes(const LaunchSettings& settings, QString LaunchSettings::*field) {
+std::string_view KeptCp932Bytes(const LaunchSettings& settings, QString LaunchSettings::*field) {
     for (const LaunchSettings::Cp932Bytes& kept : settings.cp932Bytes) {
-        if (kept.field != field) continue;
-        return platform::Decode(kept.bytes, platform::CodePage::Cp932) == settings.*field ? &kept.bytes : nullptr;
+        if (kept.field == field) return kept.bytes;
     }
-    return nullptr;
+    return {};
 }
 
 namespace {

@@ -93,9 +93,9 @@ struct LaunchSettings {
     bool operator==(const LaunchSettings&) const = default;
 };
 
-// The CP932 bytes kept for a text field, while they still read as its text;
-// null otherwise.
-const std::string* KeptCp932Bytes(const LaunchSettings& settings, QString LaunchSettings::*field);
+// The CP932 bytes kept for a text field; empty when there are none. They
+// serve only while they still read as its text (TextWriter::writeLine).
+std::string_view KeptCp932Bytes(const LaunchSettings& settings, QString LaunchSettings::*field);
 
 // Keeps the CP932 bytes a text field was read from, when its text alone
 // would be written otherwise; forgets the field's kept bytes when not.

@@ -18,20 +18,10 @@ void AppendNumber(int value, std::string& line) {
     line.append(digits, result.ptr);
 }
 
-// A text field between ASCII head and tail: in CP932 as the bytes it was
-// read from while it still reads as them, so that a code with a twin stays
-// the code the file had.
+// A text field between ASCII head and tail, with the CP932 bytes it was read from.
 void WriteText(std::string_view head, const LaunchSettings& s, QString LaunchSettings::*field, std::string_view tail,
                platform::TextWriter& out) {
-    const std::string* kept =
-        out.codePage() == platform::CodePage::Cp932 ? KeptCp932Bytes(s, field) : nullptr;
-    if (!kept) {
-        out.writeLine(head, s.*field, tail);
-        return;
-    }
-    std::string line(head);
-    line.append(*kept).append(tail);
-    out.write(line);
+    out.writeLine(head, s.*field, tail, KeptCp932Bytes(s, field));
 }
 
 // One line of the file; a line whose setting is empty, or that belongs to
@@ -88,17 +78,17 @@ void WriteOptions(const LaunchSettings& settings, platform::TextWriter& out) {
     if (!settings.otherOptions.isEmpty()) WriteText("\n", settings, &LaunchSettings::otherOptions, "\n", out);
 }
 
-platform::Result<std::string> OptionFileBytes(const LaunchSettings& settings, const QString& head,
+platform::Result<std::string> OptionFileBytes(const LaunchSettings& settings, std::span<const HeadLine> head,
                                               platform::CodePage codePage) {
     platform::TextWriter out(codePage);
-    out.writeText(head);
+    for (const HeadLine& line : head) out.writeLine({}, line.text, "\n", line.cp932Bytes);
     WriteOptions(settings, out);
     if (out.unencodable().isEmpty()) return out.bytes();
     const QString reason = platform::NoFormReason(out.unencodable(), codePage);
     return platform::Failure{reason, reason};
 }
 
-platform::Status WriteOptionsFile(const LaunchSettings& settings, const QString& path, const QString& head,
+platform::Status WriteOptionsFile(const LaunchSettings& settings, const QString& path, std::span<const HeadLine> head,
                                   platform::CodePage codePage, platform::WriteMode mode) {
     const platform::Result<std::string> bytes = OptionFileBytes(settings, head, codePage);
     if (!bytes) return platform::Failure{platform::CannotWriteMessage(path, bytes.failure().reason), bytes.failure().reason};

@@ -334,13 +334,18 @@ TEST_P(PreferencesCodePages, MakeDefaultWritesBackTheFileAsItWasRead) {
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_EQ(Services().messages[0], Q("設定しました。"));
     EXPECT_EQ(FileBytes(path("Pelarune.dat")), file);
+    // The paths themselves hold the plain characters.
+    EXPECT_EQ(form->preferenceStrings().emulatorPath.find("\xEF\xB8"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PreferencesCodePages,
     testing::Values(Preferences{"Cp932", "C:\\\x83\x5C\x83\x74\x83\x67\\fmsx-dos.exe\r\nC:\\\x83\x51\x81\x5B\x83\x80\\\r\n"
                                          "C:\\D\\\r\nC:\\C\\\r\nC:\\S\\\r\n300\r\n"},
-                    Preferences{"InvalidBytes", "/emu\xFF/fmsx-dos.exe\r\n/roms\x83\r\n/d\r\n/c\r\n/s\r\n300\r\n"}),
+                    Preferences{"InvalidBytes", "/emu\xFF/fmsx-dos.exe\r\n/roms\x83\r\n/d\r\n/c\r\n/s\r\n300\r\n"},
+                    // Codes with a twin (纊, Ⅰ).
+                    Preferences{"Cp932Twins", "C:\\\xED\x40\\fmsx-dos.exe\r\nC:\\\xFA\x4A\\\r\n"
+                                              "C:\\\xED\x40\\\r\nC:\\C\\\r\nC:\\S\\\r\n300\r\n"}),
     [](const testing::TestParamInfo<Preferences>& p) { return std::string(p.param.name); });
 
 TEST_F(FileSafety, APathTheSystemCannotNameIsReportedNotReplaced) {
