@@ -1,7 +1,10 @@
 // Arbitrary bytes decoded in each code page and encoded again must come back
-// identical: the conversion between files and widgets loses no byte, whatever
-// a file holds. Decoded text must also be well formed (no lone surrogate),
-// since it goes into widgets.
+// identical, unless they hold a CP932 code with a twin: then the written
+// bytes are Windows' own codes for the same text, which come back as
+// themselves. The conversion between files and widgets loses no byte and
+// adds nothing to the text, whatever a file holds (a file keeps the bytes
+// of a twin beside its text). Decoded text must also be well formed (no
+// lone surrogate), since it goes into widgets.
 #include "platform/bytes.h"
 #include "platform/text_encoding.h"
 
@@ -32,7 +35,18 @@ void CheckRoundTrip(std::string_view bytes, platform::CodePage codePage) {
     std::string back;
     QString unencodable;
     if (!platform::Encode(text, codePage, &back, &unencodable)) Fail("decoded text does not encode", bytes);
-    if (back != bytes) Fail("bytes changed on the way back", bytes);
+    if (platform::EncodesBack(bytes, codePage)) {
+        if (back != bytes) Fail("bytes changed on the way back", bytes);
+        return;
+    }
+    if (codePage != platform::CodePage::Cp932) Fail("a code page without twins wrote other bytes", bytes);
+    if (back == bytes) Fail("bytes said to change came back", bytes);
+    if (back.size() != bytes.size()) Fail("a twin was written as a code of another length", bytes);
+    // A stand-in is written as its byte, which can join a neighbour's new code
+    // into another character; a file holding one is never read as CP932.
+    if (platform::HoldsRawBytes(text)) return;
+    if (platform::Decode(back, codePage) != text) Fail("the written twin reads as other text", bytes);
+    if (!platform::EncodesBack(back, codePage)) Fail("the written twin is no code Windows writes", bytes);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <QString>
 #include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace launch {
 
@@ -76,8 +79,27 @@ struct LaunchSettings {
     // bytes. Settings never read from a file take the system's.
     platform::CodePage codePage = platform::SystemCodePage();
 
+    // Beside a text read from a CP932 file, the bytes it was read from when
+    // the text alone would be written as other bytes (a code with a twin,
+    // platform::EncodesBack): the text holds the plain character, and the
+    // text is written in CP932 as those bytes while it still reads as them.
+    struct Cp932Bytes {
+        QString LaunchSettings::*field = nullptr;
+        std::string bytes;
+        bool operator==(const Cp932Bytes&) const = default;
+    };
+    std::vector<Cp932Bytes> cp932Bytes;
+
     bool operator==(const LaunchSettings&) const = default;
 };
+
+// The CP932 bytes kept for a text field; empty when there are none. They
+// serve only while they still read as its text (TextWriter::writeLine).
+std::string_view KeptCp932Bytes(const LaunchSettings& settings, QString LaunchSettings::*field);
+
+// Keeps the CP932 bytes a text field was read from, when its text alone
+// would be written otherwise; forgets the field's kept bytes when not.
+void KeepCp932Bytes(LaunchSettings& settings, QString LaunchSettings::*field, std::string_view bytes);
 
 // Choosing a version presets the memory sizes: only MSX1 takes 32KB VRAM.
 LaunchSettings WithVersionDefaults(LaunchSettings settings);

@@ -3,7 +3,6 @@
 #include "launch/option_keywords.h"
 #include "platform/convert.h"
 
-#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <string>
@@ -13,12 +12,22 @@ namespace launch {
 
 namespace {
 
+// A text field read from `value`. In a CP932 file the bytes are kept beside
+// the text when it alone would be written otherwise (a code with a twin).
 // Quotes are removed from the text, not from the bytes, so a stray byte
-// before a quote cannot join it into another character.
-QString WithoutQuotes(const platform::TextReader& in, std::string_view value) {
+// before a quote cannot join it into another character; in a CP932 file no
+// quote is part of a character, so its bytes lose them alike.
+void ReadText(const platform::TextReader& in, std::string_view value, bool quoted, LaunchSettings& s,
+              QString LaunchSettings::*field) {
     QString text = in.decode(value);
-    text.remove(QLatin1Char('"'));
-    return text;
+    if (quoted) text.remove(QLatin1Char('"'));
+    s.*field = text;
+    std::string bytes;  // none kept from other code pages
+    if (in.codePage() == platform::CodePage::Cp932) {
+        bytes = value;
+        if (quoted) std::erase(bytes, '"');
+    }
+    KeepCp932Bytes(s, field, bytes);
 }
 
 // "2+" before "2"; anything else after "-msx" is no version line.
@@ -66,11 +75,11 @@ void Apply(const OptionKeyword& row, std::string_view value, const platform::Tex
             break;
         case OptionKind::Text:
         case OptionKind::OptionalText:
-            s.*row.text = in.decode(value);
+            ReadText(in, value, false, s, row.text);
             break;
         case OptionKind::Path:
         case OptionKind::Cartridge:
-            s.*row.text = WithoutQuotes(in, value);
+            ReadText(in, value, true, s, row.text);
             break;
         case OptionKind::Mappers:
             s.mapper1 = MapperDigit(value, 0);
@@ -112,11 +121,16 @@ const OptionKeyword* FindKeyword(std::string_view line, std::string_view* value)
     return nullptr;
 }
 
-QString ReadOtherOptions(platform::TextReader& in) {
-    QStringList lines;
+// The memo's lines joined by CR LF, as the memo holds them.
+void ReadOtherOptions(platform::TextReader& in, LaunchSettings& s) {
+    std::string bytes;
     std::string line;
-    while (in.readLine(line)) lines << in.decode(line);
-    return lines.join(QStringLiteral("\r\n"));
+    for (bool first = true; in.readLine(line); first = false) {
+        if (!first) bytes += "\r\n";
+        bytes += line;
+    }
+    // CR and LF are no part of a character in either code page.
+    ReadText(in, bytes, false, s, &LaunchSettings::otherOptions);
 }
 
 }  // namespace
@@ -124,14 +138,18 @@ QString ReadOtherOptions(platform::TextReader& in) {
 LaunchSettings ReadOptions(platform::TextReader& in, const LaunchSettings& before) {
     LaunchSettings s = before;
     s.codePage = in.codePage();
-    s.otherOptions.clear();
-    for (QString* field : {&s.cartridge1, &s.cartridge2, &s.driveA, &s.driveB, &s.tape}) field->clear();
+    for (QString LaunchSettings::*field : {&LaunchSettings::otherOptions, &LaunchSettings::cartridge1,
+                                           &LaunchSettings::cartridge2, &LaunchSettings::driveA,
+                                           &LaunchSettings::driveB, &LaunchSettings::tape}) {
+        (s.*field).clear();
+        KeepCp932Bytes(s, field, {});
+    }
     bool cartridgeTaken = false;
 
     std::string line;
     while (in.readLine(line)) {
         if (line.empty()) {
-            s.otherOptions = ReadOtherOptions(in);
+            ReadOtherOptions(in, s);
             break;
         }
         std::string_view value;
@@ -139,7 +157,7 @@ LaunchSettings ReadOptions(platform::TextReader& in, const LaunchSettings& befor
             Apply(*row, value, in, s);
         } else {
             // Anything else is a cartridge: the first fills slot 1, later ones slot 2.
-            (cartridgeTaken ? s.cartridge2 : s.cartridge1) = WithoutQuotes(in, line);
+            ReadText(in, line, true, s, cartridgeTaken ? &LaunchSettings::cartridge2 : &LaunchSettings::cartridge1);
             cartridgeTaken = true;
         }
     }

@@ -18,6 +18,12 @@ void AppendNumber(int value, std::string& line) {
     line.append(digits, result.ptr);
 }
 
+// A text field between ASCII head and tail, with the CP932 bytes it was read from.
+void WriteText(std::string_view head, const LaunchSettings& s, QString LaunchSettings::*field, std::string_view tail,
+               platform::TextWriter& out) {
+    out.writeLine(head, s.*field, tail, KeptCp932Bytes(s, field));
+}
+
 // One line of the file; a line whose setting is empty, or that belongs to
 // another sound source, is left out.
 void WriteLine(const OptionKeyword& row, const LaunchSettings& s, platform::TextWriter& out) {
@@ -45,13 +51,13 @@ void WriteLine(const OptionKeyword& row, const LaunchSettings& s, platform::Text
             if ((s.*row.text).isEmpty()) return;
             [[fallthrough]];
         case OptionKind::Text:
-            out.writeLine(line, s.*row.text, "\n");
+            WriteText(line, s, row.text, "\n", out);
             return;
         case OptionKind::Path:
         case OptionKind::Cartridge:
             if ((s.*row.text).isEmpty()) return;
             line += '"';
-            out.writeLine(line, s.*row.text, "\"\n");
+            WriteText(line, s, row.text, "\"\n", out);
             return;
     }
     line += '\n';
@@ -69,20 +75,20 @@ void WriteOptions(const LaunchSettings& settings, platform::TextWriter& out) {
     for (const OptionKeyword& row : kOptionKeywords) WriteLine(row, settings, out);
     // The other options follow an empty line, the only one in the file; the
     // memo's own CR LF line breaks reach the disk as CR CR LF.
-    if (!settings.otherOptions.isEmpty()) out.writeLine("\n", settings.otherOptions, "\n");
+    if (!settings.otherOptions.isEmpty()) WriteText("\n", settings, &LaunchSettings::otherOptions, "\n", out);
 }
 
-platform::Result<std::string> OptionFileBytes(const LaunchSettings& settings, const QString& head,
+platform::Result<std::string> OptionFileBytes(const LaunchSettings& settings, std::span<const HeadLine> head,
                                               platform::CodePage codePage) {
     platform::TextWriter out(codePage);
-    out.writeText(head);
+    for (const HeadLine& line : head) out.writeLine({}, line.text, "\n", line.cp932Bytes);
     WriteOptions(settings, out);
     if (out.unencodable().isEmpty()) return out.bytes();
     const QString reason = platform::NoFormReason(out.unencodable(), codePage);
     return platform::Failure{reason, reason};
 }
 
-platform::Status WriteOptionsFile(const LaunchSettings& settings, const QString& path, const QString& head,
+platform::Status WriteOptionsFile(const LaunchSettings& settings, const QString& path, std::span<const HeadLine> head,
                                   platform::CodePage codePage, platform::WriteMode mode) {
     const platform::Result<std::string> bytes = OptionFileBytes(settings, head, codePage);
     if (!bytes) return platform::Failure{platform::CannotWriteMessage(path, bytes.failure().reason), bytes.failure().reason};

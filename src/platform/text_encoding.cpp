@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -98,43 +97,25 @@ void AppendUtf8(char32_t c, std::string* out) {
 bool IsCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool IsCp932Trail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
-// A CP932 code that Windows reads as the same character as another code
-// (NEC's and IBM's copies of the same kanji and symbols) decodes to that
-// character followed by one of these invisible selectors, which the encoder
-// turns back into that very code. The code Windows writes for the character
-// needs none.
-constexpr char16_t kFirstVariant = 0xFE00;
-constexpr int kVariantSelectors = 16;
-
-bool IsVariantSelector(char16_t c) { return c >= kFirstVariant && c < kFirstVariant + kVariantSelectors; }
-
 // Both directions of CP932 as Windows reads it, taken once from the
 // system's converter (ICU) plus the single bytes Windows alone maps.
-// ASCII is ASCII, as on Windows.
+// ASCII is ASCII, as on Windows. Some characters have two or three codes
+// (NEC's and IBM's copies of the same kanji and symbols): each of those codes
+// reads as the character, which is written as the one code Windows writes
+// for it, the converter's choice.
 struct Cp932Tables {
-    std::array<char16_t, 0x10000> toUnicode;     // by byte, or lead << 8 | trail
-    std::array<std::uint8_t, 0x10000> variant;   // 0: Windows' own code for it, n: selector n - 1 follows
-    std::array<std::uint16_t, 0x10000> toCode;   // Windows' own code; kNone: no form
-    std::unordered_map<std::uint32_t, std::uint16_t> variantCode;  // character << 8 | n
+    std::array<char16_t, 0x10000> toUnicode;   // by byte, or lead << 8 | trail
+    std::array<std::uint16_t, 0x10000> toCode;  // Windows' own code; kNone: no form
 };
 
 const Cp932Tables& Cp932() {
     static const std::unique_ptr<Cp932Tables> tables = [] {
         auto t = std::make_unique<Cp932Tables>();
         t->toUnicode.fill(kNone);
-        t->variant.fill(0);
         t->toCode.fill(kNone);
-        std::array<std::uint8_t, 0x10000> variants{};  // per character, so far
         const auto add = [&](std::uint16_t code, char16_t c, bool own) {
             t->toUnicode[code] = c;
-            if (own) {
-                t->toCode[c] = code;
-            } else if (variants[c] < kVariantSelectors) {
-                t->variant[code] = ++variants[c];
-                t->variantCode[static_cast<std::uint32_t>(c) << 8 | variants[c]] = code;
-            } else {
-                t->toUnicode[code] = kNone;  // no selector left: kept as its bytes
-            }
+            if (own) t->toCode[c] = code;
         };
         for (std::uint16_t b = 0; b < 0x80; ++b) add(b, b, true);
         // Windows maps these bytes, which the standard table leaves out.
@@ -148,7 +129,7 @@ const Cp932Tables& Cp932() {
             const QString c = decoder.decode(bytes);
             // The converter marks what it cannot take with U+001A or U+FFFD.
             if (c.size() != 1 || c[0] == QChar(0x1A) || c[0] == QChar(0xFFFD) || c[0].isSurrogate()) return;
-            if (IsRawByte(c[0].unicode()) || IsVariantSelector(c[0].unicode())) return;
+            if (IsRawByte(c[0].unicode())) return;
             add(code, c[0].unicode(), QByteArray(encoder.encode(c)) == bytes);
         };
         for (int b = 0xA1; b <= 0xDF; ++b) {
@@ -169,19 +150,17 @@ const Cp932Tables& Cp932() {
 }
 
 // The CP932 character at the start of `s`: its length (0: none), value and
-// variant (0: none).
-int Cp932Sequence(std::string_view s, char16_t* c, int* variant) {
+// code.
+int Cp932Sequence(std::string_view s, char16_t* c, std::uint16_t* code) {
     const auto b0 = static_cast<unsigned char>(s[0]);
-    const Cp932Tables& t = Cp932();
-    std::size_t code = b0;
+    *code = b0;
     int length = 1;
     if (IsCp932Lead(b0)) {
         if (s.size() < 2) return 0;
-        code = static_cast<std::size_t>(b0 << 8 | static_cast<unsigned char>(s[1]));
+        *code = static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>(s[1]));
         length = 2;
     }
-    *c = t.toUnicode[code];
-    *variant = t.variant[code];
+    *c = Cp932().toUnicode[*code];
     return *c == kNone ? 0 : length;
 }
 
@@ -189,11 +168,11 @@ int Cp932Sequence(std::string_view s, char16_t* c, int* variant) {
 
 // The length of the character at the start of `s` and its code point; 0
 // when the bytes there are no character of the code page.
-int Sequence(std::string_view s, CodePage codePage, char32_t* code, int* variant) {
-    *variant = 0;
+int Sequence(std::string_view s, CodePage codePage, char32_t* code) {
     if (codePage != CodePage::Cp932) return Utf8Sequence(s, code);
     char16_t c = 0;
-    const int length = Cp932Sequence(s, &c, variant);
+    std::uint16_t cp932Code = 0;
+    const int length = Cp932Sequence(s, &c, &cp932Code);
     *code = c;
     return length;
 }
@@ -202,11 +181,10 @@ bool IsAscii(std::string_view bytes) { return AsciiRun(bytes) == bytes.size(); }
 
 bool IsValid(std::string_view bytes, CodePage codePage) {
     char32_t code = 0;
-    int variant = 0;
     while (!bytes.empty()) {
         bytes.remove_prefix(AsciiRun(bytes));
         if (bytes.empty()) break;
-        const int length = Sequence(bytes, codePage, &code, &variant);
+        const int length = Sequence(bytes, codePage, &code);
         if (length == 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(length));
     }
@@ -216,15 +194,6 @@ bool IsValid(std::string_view bytes, CodePage codePage) {
 void AppendCp932(std::uint16_t code, std::string* out) {
     if (code > 0xFF) *out += static_cast<char>(code >> 8);
     *out += static_cast<char>(code & 0xFF);
-}
-
-// The CP932 code of a character with the variant selector after it; kNone
-// when that pair is no code.
-std::uint16_t Cp932VariantCode(char32_t c, char16_t selector) {
-    if (!IsVariantSelector(selector) || c > 0xFFFF) return kNone;
-    const auto& codes = Cp932().variantCode;
-    const auto found = codes.find(static_cast<std::uint32_t>(c) << 8 | (selector - kFirstVariant + 1));
-    return found == codes.end() ? kNone : found->second;
 }
 
 bool EncodeCharacter(char32_t c, CodePage codePage, std::string* out) {
@@ -260,7 +229,6 @@ QString Decode(std::string_view bytes, CodePage codePage) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     char32_t code = 0;
-    int variant = 0;
     while (!bytes.empty()) {
         // ASCII is itself in both code pages; Qt widens a run at once.
         if (const std::size_t run = AsciiRun(bytes); run > 0) {
@@ -268,7 +236,7 @@ QString Decode(std::string_view bytes, CodePage codePage) {
             bytes.remove_prefix(run);
             continue;
         }
-        int length = Sequence(bytes, codePage, &code, &variant);
+        int length = Sequence(bytes, codePage, &code);
         // A character that looks like a stand-in is kept as its bytes too, so
         // that it cannot turn into one byte on the way back.
         if (length == 0 || (code <= 0xFFFF && IsRawByte(static_cast<char16_t>(code)))) {
@@ -279,11 +247,29 @@ QString Decode(std::string_view bytes, CodePage codePage) {
             text += QChar(QChar::lowSurrogate(code));
         } else {
             text += QChar(static_cast<char16_t>(code));
-            if (variant > 0) text += QChar(static_cast<char16_t>(kFirstVariant + variant - 1));
         }
         bytes.remove_prefix(static_cast<std::size_t>(length));
     }
     return text;
+}
+
+bool EncodesBack(std::string_view bytes, CodePage codePage) {
+    if (codePage != CodePage::Cp932) return true;  // one form for each character
+    const Cp932Tables& t = Cp932();
+    char16_t c = 0;
+    std::uint16_t code = 0;
+    while (!bytes.empty()) {
+        bytes.remove_prefix(AsciiRun(bytes));
+        if (bytes.empty()) break;
+        int length = Cp932Sequence(bytes, &c, &code);
+        if (length == 0) {
+            length = 1;  // no character: a stand-in, written back as its byte
+        } else if (t.toCode[c] != code) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(length));
+    }
+    return true;
 }
 
 bool Encode(QStringView text, CodePage codePage, std::string* bytes, QString* unencodable) {
@@ -301,14 +287,8 @@ bool Encode(QStringView text, CodePage codePage, std::string* bytes, QString* un
             c = QChar::surrogateToUcs4(unit, text[i + 1].unicode());
             units = 2;
         }
-        const std::uint16_t variantCode =
-            codePage == CodePage::Cp932 && i + units < text.size() ? Cp932VariantCode(c, text[i + units].unicode())
-                                                                  : kNone;
         if (IsRawByte(unit)) {
             *bytes += static_cast<char>(unit - kRawByteBase);
-        } else if (variantCode != kNone) {
-            AppendCp932(variantCode, bytes);
-            ++units;
         } else if (!EncodeCharacter(c, codePage, bytes)) {
             bytes->resize(before);
             *unencodable = text.mid(i, units).toString();

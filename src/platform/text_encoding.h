@@ -32,11 +32,16 @@ CodePage SystemCodePage();
 // other bytes kept as they are. Plain ASCII is the system's.
 CodePage DetectCodePage(std::string_view bytes);
 
-// Never fails: Encode(Decode(b)) == b for any bytes b. A CP932 code that
-// Windows reads as the same character as another code comes with an
-// invisible variant selector (U+FE00 on) after it, so that it is written
-// back as that code.
+// Never fails, and adds nothing the bytes do not say: Encode(Decode(b)) == b
+// whenever EncodesBack(b).
 QString Decode(std::string_view bytes, CodePage codePage);
+
+// Whether Encode writes the text Decode reads from `bytes` as these very
+// bytes. Not so for a CP932 code that has a twin (NEC's and IBM's copies of
+// the same kanji or symbol, such as ED 40 and FA 5C for 纊): both read as the
+// plain character, which is written as the code Windows writes for it. A
+// file keeps such bytes beside its text to write them back.
+bool EncodesBack(std::string_view bytes, CodePage codePage);
 
 // Appends the text's bytes. False when a character has no form in the code
 // page; *unencodable then holds the first such character and nothing is

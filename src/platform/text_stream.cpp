@@ -16,14 +16,16 @@ void TextWriter::write(std::string_view text) {
 
 void TextWriter::writeText(QStringView text) { writeLine({}, text, {}); }
 
-void TextWriter::writeLine(std::string_view head, QStringView text, std::string_view tail) {
+void TextWriter::writeLine(std::string_view head, QStringView text, std::string_view tail, std::string_view cp932Bytes) {
     if (text.contains(QChar(0x1A))) {
         if (unencodable_.isEmpty()) unencodable_ = QString(QChar(0x1A));
         return;
     }
     line_.assign(head);
     QString unencodable;
-    if (!Encode(text, codePage_, &line_, &unencodable)) {
+    if (codePage_ == CodePage::Cp932 && !cp932Bytes.empty() && Decode(cp932Bytes, CodePage::Cp932) == text) {
+        line_.append(cp932Bytes);
+    } else if (!Encode(text, codePage_, &line_, &unencodable)) {
         if (unencodable_.isEmpty()) unencodable_ = unencodable;
         return;
     }

@@ -23,8 +23,11 @@ public:
     // Ctrl-Z, is remembered (the first one) and its text is left out.
     void writeText(QStringView text);
     // ASCII head, text, ASCII tail, as one: all of it, or (when the text
-    // cannot be written) none of it.
-    void writeLine(std::string_view head, QStringView text, std::string_view tail);
+    // cannot be written) none of it. `cp932Bytes`, the bytes the text was
+    // read from in a CP932 file, are written in CP932 in its place while they
+    // still read as the text, so that a code with a twin stays the code it
+    // was (EncodesBack).
+    void writeLine(std::string_view head, QStringView text, std::string_view tail, std::string_view cp932Bytes = {});
 
     const std::string& bytes() const { return bytes_; }
     CodePage codePage() const { return codePage_; }

@@ -4,6 +4,7 @@
 // nothing has been chosen.
 #include "platform/text_encoding.h"
 
+#include <array>
 #include <string>
 
 namespace prefs {
@@ -16,6 +17,10 @@ struct PreferenceStrings {
     std::string settingsFolder;
     // The code page the preferences file was read in; it is written back in it.
     platform::CodePage codePage = platform::SystemCodePage();
+    // The CP932 bytes each of the five paths above was read from, in that
+    // order, where its text alone would be written as other bytes (a code
+    // with a twin); written back while the path still reads as them.
+    std::array<std::string, 5> cp932Bytes;
 };
 
 }  // namespace prefs

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace prefs {
@@ -33,6 +34,8 @@ constexpr HeadString kHeadStrings[] = {
     {&PreferenceStrings::tapeFolder, "Casイメージのフォルダ"},
     {&PreferenceStrings::settingsFolder, "設定ファイルのフォルダ"},
 };
+
+static_assert(std::size(kHeadStrings) == std::tuple_size_v<decltype(PreferenceStrings::cp932Bytes)>);
 
 std::vector<std::string*> HeadStrings(PreferenceStrings& strings) {
     std::vector<std::string*> values;
@@ -110,9 +113,13 @@ platform::Result<bool> ReadPreferences(const QString& path, PreferenceStrings& s
     strings.codePage = in.codePage();
     // A file cut short leaves the missing strings empty. The strings hold the
     // system's bytes whatever the file's code page.
-    std::string line;
-    for (std::string* value : HeadStrings(strings)) {
-        *value = in.readLine(line) ? platform::ToBytes(in.decode(line)) : std::string();
+    const std::vector<std::string*> values = HeadStrings(strings);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::string line;
+        const bool read = in.readLine(line);
+        *values[i] = read ? platform::ToBytes(in.decode(line)) : std::string();
+        const bool twin = in.codePage() == platform::CodePage::Cp932 && !platform::EncodesBack(line, in.codePage());
+        strings.cp932Bytes[i] = twin ? line : std::string();
     }
     std::string maximum;
     if (in.readLine(maximum)) {
@@ -137,12 +144,13 @@ platform::Status WritePreferences(const QString& path, PreferenceStrings& string
     // that value only once the file is really written.
     PreferenceStrings filled = strings;
     const std::string emulatorFolder = platform::FolderPart(strings.emulatorPath);
-    QString head = platform::FromBytes(filled.emulatorPath) + QLatin1Char('\n');
-    for (std::string* folder : {&filled.romFolder, &filled.diskFolder, &filled.tapeFolder, &filled.settingsFolder}) {
-        if (folder->empty()) *folder = emulatorFolder;
-        head += platform::FromBytes(*folder) + QLatin1Char('\n');
+    std::vector<launch::HeadLine> head;
+    const std::vector<std::string*> values = HeadStrings(filled);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0 && values[i]->empty()) *values[i] = emulatorFolder;
+        head.push_back({platform::FromBytes(*values[i]), strings.cp932Bytes[i]});
     }
-    head += QString::number(maximum) + QLatin1Char('\n');
+    head.push_back({QString::number(maximum), {}});
 
     // The user's configuration folder does not exist before the first write.
     if (const platform::Status made = platform::MakeFolderPath(QFileInfo(path).absolutePath()); !made) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -161,6 +162,9 @@ private:
 
     // The code page the shown settings were read in (LaunchSettings::codePage).
     platform::CodePage codePage_ = platform::SystemCodePage();
+    // The CP932 bytes the shown texts were read from, where they differ from
+    // what the plain text would write (LaunchSettings::cp932Bytes).
+    std::vector<launch::LaunchSettings::Cp932Bytes> cp932Bytes_;
     prefs::PreferenceStrings prefs_;
     launch::DosEnvironment dosEnvironment_;
     std::optional<launch::StartMode> startModeForNow_;

@@ -111,6 +111,7 @@ LaunchSettings MainWindow::settings() const {
     for (const CheckBinding& b : kChecks) s.*b.ticked = (w.*b.box)->isChecked();
     s.otherOptions = ui_->otherOptionsMemo->text();
     s.codePage = codePage_;
+    s.cp932Bytes = cp932Bytes_;
     return s;
 }
 
@@ -133,6 +134,7 @@ void MainWindow::showSettings(const LaunchSettings& s) {
     for (const CheckBinding& b : kChecks) (w.*b.box)->setChecked(s.*b.ticked);
     if (ui_->otherOptionsMemo->text() != s.otherOptions) ui_->otherOptionsMemo->setText(s.otherOptions);
     codePage_ = s.codePage;
+    cp932Bytes_ = s.cp932Bytes;
     showVramChoices();
     updateSoundControls();
 }

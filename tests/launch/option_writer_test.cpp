@@ -152,6 +152,58 @@ TEST(OptionWriter, JapaneseTextIsWrittenAsTheCodePagesBytes) {
     EXPECT_NE(OptionBytes(settings).find(expected), std::string::npos);
 }
 
+// A CP932 code with a twin (NEC's and IBM's copies of 纊, Ⅰ, ￢) reads as the
+// plain character in every text field; the file is written back in CP932 with
+// the codes it had, and in UTF-8 as the plain characters.
+TEST(OptionWriter, ACp932CodeWithATwinReadsPlainAndIsWrittenBackAsItWas) {
+    using S = LaunchSettings;
+    const struct {
+        QString S::*field;
+        QString text;
+    } fields[] = {
+        {&S::cartridge1, QStringLiteral("C:\\纊\\Ⅰ.rom")},
+        {&S::cartridge2, QStringLiteral("纊2.rom")},
+        {&S::driveA, QStringLiteral("A:\\纊.dsk")},
+        {&S::driveB, QStringLiteral("Ⅰ.dsk")},
+        {&S::tape, QStringLiteral("￢.cas")},
+        {&S::speakerChannels, QStringLiteral("纊")},
+        {&S::updatePeriod, QStringLiteral("￢")},
+        {&S::otherOptions, QStringLiteral("-joy 纊\r\n￢")},
+    };
+    const std::string file =
+        "-msx2\r\n-ifreq 60\r\n-cpuspeed 100\r\n-diska \"A:\\\xED\x40.dsk\"\r\n-diskb \"\xFA\x4A.dsk\"\r\n"
+        "-rom 0,0\r\n\"C:\\\xED\x40\\\xFA\x4A.rom\"\r\n\"\xED\x40" "2.rom\"\r\n-tape \"\xEE\xF9.cas\"\r\n"
+        "-fmpac 0\r\n-scc 1\r\n-sound 1\r\n-speakerchannels \xED\x40\r\n-video 0\r\n-modeswitch 0\r\n"
+        "-sync 1\r\n-sprite 0\r\n-uperiod \xFA\x54\r\n-adjust 0\r\n-ram 8\r\n-vram 8\r\n-swapbuttons 0\r\n"
+        "\r\n-joy \xED\x40\r\r\n\xEE\xF9\r\n";
+    LaunchSettings read = launch::ReadOptions(file, LaunchSettings());
+    ASSERT_EQ(read.codePage, platform::CodePage::Cp932);
+    for (const auto& f : fields) EXPECT_EQ(read.*f.field, f.text);
+
+    const auto written = [&](platform::CodePage codePage) {
+        const platform::Result<std::string> bytes = launch::OptionFileBytes(read, {}, codePage);
+        EXPECT_TRUE(bytes.ok());
+        return bytes.ok() ? bytes.value() : std::string();
+    };
+    EXPECT_EQ(written(platform::CodePage::Cp932), file);
+    const std::string utf8 = written(platform::CodePage::Utf8);
+    EXPECT_NE(utf8.find("\"A:\\纊.dsk\""), std::string::npos) << utf8;
+    EXPECT_EQ(utf8.find("\xEF\xB8"), std::string::npos) << "a variation selector";
+    // The same text read from a UTF-8 file over it keeps no CP932 bytes.
+    const LaunchSettings fromUtf8 = launch::ReadOptions(utf8, read);
+    for (const auto& f : fields) EXPECT_EQ(fromUtf8.*f.field, f.text);
+    EXPECT_TRUE(fromUtf8.cp932Bytes.empty());
+
+    // A field changed and changed back keeps its bytes; one changed is
+    // written as the codes Windows writes for it; the others keep theirs.
+    read.cartridge1 = QStringLiteral("x");
+    read.cartridge1 = fields[0].text;
+    read.driveA = QStringLiteral("A:\\纊纊.dsk");
+    std::string expected = file;
+    expected.replace(expected.find("A:\\\xED\x40"), 5, "A:\\\xFA\x5C\xFA\x5C");
+    EXPECT_EQ(written(platform::CodePage::Cp932), expected);
+}
+
 TEST(OptionWriter, ACharacterTheCodePageLacksRefusesTheFile) {
     LaunchSettings settings;
     settings.tape = QStringLiteral("/テープ/€.cas");

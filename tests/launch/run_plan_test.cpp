@@ -2,6 +2,7 @@
 // route the DOS environment chooses, the DOSBox command line, the staging
 // folder's links and configuration, the response file's bytes, and each
 // refusal's message.
+#include "launch/option_reader.h"
 #include "launch/option_writer.h"
 #include "launch/run_plan.h"
 #include "platform/bytes.h"
@@ -327,6 +328,39 @@ TEST_F(RunPlanTest, DirectlyTheEmulatorGetsTheResponseFileInItsFolder) {
     EXPECT_EQ(p->responseBytes, SavedBytes(settings));
     EXPECT_TRUE(p->stagingFolder.isEmpty());
     EXPECT_TRUE(p->links.empty());
+}
+
+// A CP932 file names its media with a code that has a twin (NEC's or IBM's
+// copy of the character): Run looks for the plain name on disk, and a direct
+// start hands the emulator the file's own bytes.
+TEST_F(RunPlanTest, ACp932CodeWithATwinNamesThePlainFileOnDisk) {
+    const struct {
+        std::string code;
+        const char* plain;
+    } cases[] = {{"\xED\x40", "纊"}, {"\xEE\xEC", "黑"}, {"\xFA\x4A", "Ⅰ"}, {"\xEE\xF9", "￢"}, {"\x87\x90", "≒"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plain);
+        WriteFileBytes(emulatorFolder + "/" + Q(c.plain) + ".rom", "rom");
+        WriteFileBytes(emulatorFolder + "/d" + Q(c.plain) + ".dsk", "disk");
+        const std::string file = "\"" + c.code + ".rom\"\r\n-diska \"d" + c.code + ".dsk\"\r\n";
+        settings = launch::ReadOptions(file, launch::LaunchSettings());
+
+        dos.startMode = StartMode::DosBox;
+        QString refusal;
+        const std::optional<RunPlan> staged = plan(&refusal);
+        ASSERT_TRUE(staged.has_value()) << refusal.toStdString();
+        ASSERT_EQ(staged->links.size(), 3u);
+        EXPECT_EQ(staged->links[1].target, emulatorFolder + "/" + Q(c.plain) + ".rom");
+        EXPECT_EQ(staged->links[2].target, emulatorFolder + "/d" + Q(c.plain) + ".dsk");
+
+        dos.startMode = StartMode::Direct;
+        const std::optional<RunPlan> direct = plan();
+        ASSERT_TRUE(direct.has_value());
+        EXPECT_NE(direct->responseBytes.find("-diska \"d" + c.code + ".dsk\"\r\n-rom 0,0\r\n\"" + c.code + ".rom\"\r\n"),
+                  std::string::npos)
+            << direct->responseBytes;
+        EXPECT_EQ(direct->writtenMedia, QStringList{emulatorFolder + "/d" + Q(c.plain) + ".dsk"});
+    }
 }
 
 TEST_F(RunPlanTest, WithNoDosBoxChosenTheFirstOnPathIsUsed) {

@@ -3,14 +3,17 @@
 // were read in, byte for byte; one-line fields take a paste's first line.
 #include "platform/bytes.h"
 #include "platform/controls.h"
+#include "prefs/recent_images.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
+#include "ui/run_preview_window.h"
 #include "ui/window_parts.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -212,6 +215,77 @@ TEST_P(CodePages, LoadedAndSavedUnchangedKeepsEveryByte) {
 INSTANTIATE_TEST_SUITE_P(Files, CodePages, testing::ValuesIn(kKept),
                          [](const testing::TestParamInfo<Kept>& p) { return std::string(p.param.name); });
 
+// A CP932 code with a twin (NEC's or IBM's copy of the same character) in a
+// loaded file: the field shows and copies the plain character, Run finds the
+// file of that name, Pelarune.ini and Pelarune.dat hold the plain character,
+// and Save writes the file's own bytes back.
+struct Twin {
+    const char* name;
+    std::string code;  // in the loaded file
+    const char* plain;
+};
+
+void PrintTo(const Twin& t, std::ostream* os) { *os << t.name; }
+
+class Cp932Twins : public FileSafety, public testing::WithParamInterface<Twin> {};
+
+TEST_P(Cp932Twins, TheFieldRunAndPreferencesHoldThePlainCharacterAndSaveKeepsTheCode) {
+    const Twin& twin = GetParam();
+    open();
+    const QString plain = dir.path() + Q("/") + Q(twin.plain) + Q(".rom");
+    WriteFileBytes(plain, "rom");
+    const std::string file = OptionFile(platform::ToBytes(dir.path()) + "/" + twin.code + ".rom", "-joy " + twin.code);
+    load(file);
+
+    auto* field = Part<platform::Edit>(c(), "cartridge1Edit");
+    EXPECT_EQ(field->text(), plain);
+    EXPECT_EQ(Part<platform::Memo>(c(), "otherOptionsMemo")->text(), Q("-joy ") + Q(twin.plain));
+    field->selectAll();
+    field->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), plain);
+
+    // Through DOSBox the medium is looked up on disk before anything starts.
+    WriteFileBytes(path("emu/fmsx-dos.exe"), "MZ an MS-DOS program");
+    Part<QAction>(c(), "startThroughDosBoxAction")->trigger();
+    Part<QAction>(c(), "runPreviewAction")->trigger();
+    const QString preview = Part<QPlainTextEdit>(form->runPreviewWindow(), "planView")->toPlainText();
+    EXPECT_FALSE(preview.contains(Q("見つかりません"))) << preview.toStdString();
+    EXPECT_TRUE(preview.contains(plain)) << preview.toStdString();
+    form->runPreviewWindow().close();
+
+    // A direct start: the emulator reads the file's own bytes.
+    Part<QAction>(c(), "startDirectAction")->trigger();
+    Part<platform::Button>(c(), "runButton")->click();
+    EXPECT_EQ(Services().starts.size(), 1u);
+    EXPECT_EQ(FileBytes(path("emu/Pelarune.tmp")), file);
+    EXPECT_EQ(prefs::RecentImages(path("Pelarune.dat"), prefs::ImageKind::Cartridge), QStringList{plain});
+    Part<QAction>(c(), "makeDefaultAction")->trigger();
+    for (const char* name : {"Pelarune.ini", "Pelarune.dat"}) {
+        const std::string bytes = FileBytes(path(name)).value_or("");
+        EXPECT_NE(bytes.find(platform::ToBytes(plain)), std::string::npos) << name << ": " << bytes;
+        EXPECT_EQ(bytes.find("\xEF\xB8"), std::string::npos) << name << " holds a variation selector";
+    }
+
+    Services().fileAnswers.push_back(path("out.plr"));
+    Part<platform::Button>(c(), "saveButton")->click();
+    EXPECT_EQ(FileBytes(path("out.plr")), file);
+    EXPECT_EQ(Services().messages, std::vector<QString>{Q("設定しました。")});
+
+    // The next start reads the plain character from Pelarune.dat, in UTF-8.
+    form = std::make_unique<MainWindow>(path("Pelarune.dat"));
+    Part<platform::Button>(c(), "runButton")->click();
+    const std::string response = FileBytes(path("emu/Pelarune.tmp")).value_or("");
+    EXPECT_NE(response.find("\"" + platform::ToBytes(plain) + "\""), std::string::npos) << response;
+    EXPECT_EQ(response.find("\xEF\xB8"), std::string::npos) << "a variation selector";
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, Cp932Twins,
+                         testing::Values(Twin{"NecSelectedIbmKanji", "\xED\x40", "纊"},
+                                         Twin{"NecSelectedIbmSymbol", "\xEE\xF9", "￢"},
+                                         Twin{"IbmRomanNumeral", "\xFA\x4A", "Ⅰ"},
+                                         Twin{"NecRow13Symbol", "\x87\x90", "≒"}),
+                         [](const testing::TestParamInfo<Twin>& p) { return std::string(p.param.name); });
+
 TEST_F(FileSafety, TextAddedToShiftJisSettingsIsWrittenInShiftJis) {
     open();
     load(OptionFile("C:\\\x83\x51\x81\x5B\x83\x80.rom"));
@@ -260,13 +334,18 @@ TEST_P(PreferencesCodePages, MakeDefaultWritesBackTheFileAsItWasRead) {
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_EQ(Services().messages[0], Q("設定しました。"));
     EXPECT_EQ(FileBytes(path("Pelarune.dat")), file);
+    // The paths themselves hold the plain characters.
+    EXPECT_EQ(form->preferenceStrings().emulatorPath.find("\xEF\xB8"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PreferencesCodePages,
     testing::Values(Preferences{"Cp932", "C:\\\x83\x5C\x83\x74\x83\x67\\fmsx-dos.exe\r\nC:\\\x83\x51\x81\x5B\x83\x80\\\r\n"
                                          "C:\\D\\\r\nC:\\C\\\r\nC:\\S\\\r\n300\r\n"},
-                    Preferences{"InvalidBytes", "/emu\xFF/fmsx-dos.exe\r\n/roms\x83\r\n/d\r\n/c\r\n/s\r\n300\r\n"}),
+                    Preferences{"InvalidBytes", "/emu\xFF/fmsx-dos.exe\r\n/roms\x83\r\n/d\r\n/c\r\n/s\r\n300\r\n"},
+                    // Codes with a twin (纊, Ⅰ).
+                    Preferences{"Cp932Twins", "C:\\\xED\x40\\fmsx-dos.exe\r\nC:\\\xFA\x4A\\\r\n"
+                                              "C:\\\xED\x40\\\r\nC:\\C\\\r\nC:\\S\\\r\n300\r\n"}),
     [](const testing::TestParamInfo<Preferences>& p) { return std::string(p.param.name); });
 
 TEST_F(FileSafety, APathTheSystemCannotNameIsReportedNotReplaced) {
