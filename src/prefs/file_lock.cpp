@@ -23,10 +23,6 @@ QString ResolvedFile(const QString& file) {
     return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
 }
 
-platform::Failure LockFailure(const QString& file, const QString& reason) {
-    return {platform::CannotWriteMessage(file, reason), reason};
-}
-
 }  // namespace
 
 QString FileLockPath(const QString& file) { return ResolvedFile(file) + QStringLiteral(".lock"); }
@@ -42,16 +38,17 @@ platform::Status UnderFileLock(const QString& file, const std::function<platform
         QThread::msleep(kRetryPause);
     }
     if (lock.isLocked()) return edit();
-    switch (lock.error()) {
-    case QLockFile::PermissionError:
+    if (lock.error() != QLockFile::LockFailedError) {
+        // No lock file can be made here (a read-only folder, a full disk): the
+        // write itself then fails with the system's own reason, or goes ahead
+        // where only the file can be written.
         return edit();
-    case QLockFile::LockFailedError:
-        return LockFailure(file, QStringLiteral("ほかのPelaruneがこのファイルを書き換えている最中で、%1秒待っても終わりませんでした。"
-                                                "ほかのPelaruneを終了してから、もう一度やり直してください。")
-                                     .arg(std::chrono::duration_cast<std::chrono::seconds>(wait).count()));
-    default:
-        return LockFailure(file, QStringLiteral("ロックファイル %1 を作れませんでした。").arg(lock.fileName()));
     }
+    const QString reason =
+        QStringLiteral("ほかのPelaruneがこのファイルを書き換えている最中で、%1秒待っても終わりませんでした。"
+                       "ほかのPelaruneを終了してから、もう一度やり直してください。")
+            .arg(std::chrono::duration_cast<std::chrono::seconds>(wait).count());
+    return platform::Failure{platform::CannotWriteMessage(file, reason), reason};
 }
 
 }  // namespace prefs

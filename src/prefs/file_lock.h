@@ -22,8 +22,9 @@ QString FileLockPath(const QString& file);
 
 // Runs `edit` while holding the lock for `file` (whose folder must exist).
 // Waits at most `wait` for another copy to finish; then nothing runs and the
-// failure says why. A folder where no lock file can be made (read-only) runs
-// `edit` without one: nothing can be replaced there anyway.
+// failure says why. Where no lock file can be made (a read-only folder, a
+// full disk) `edit` runs without one: its write then fails with the system's
+// own reason, or goes ahead where only the file itself can be written.
 platform::Status UnderFileLock(const QString& file, const std::function<platform::Status()>& edit,
                                std::chrono::milliseconds wait = kFileLockWait);
 
