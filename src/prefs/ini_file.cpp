@@ -1,11 +1,19 @@
 #include "prefs/ini_file.h"
 
+#include <QStringDecoder>
+
 namespace prefs {
 
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Where the lines start: after a byte-order mark.
+std::size_t TextStart(std::string_view text) {
+    return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+}
+
 
 // What QSettings skips before a line.
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -18,6 +26,7 @@ struct IniLine {
     std::size_t begin;   // its first character, blanks skipped
     std::size_t end;     // after its last character
     std::size_t equals;  // the first '=' outside quotes, or kNone
+    bool open;           // a quote still open at the end of the text
 };
 
 // The line from *pos on, moving *pos past it; nullopt at the end.
@@ -58,7 +67,7 @@ std::optional<IniLine> NextLine(std::string_view text, std::size_t* pos) {
     }
     *pos = i;
     if (i == begin) return std::nullopt;
-    return IniLine{begin, i, equals};
+    return IniLine{begin, i, equals, quoted};
 }
 
 std::string_view Trimmed(std::string_view s) {
@@ -104,19 +113,23 @@ QString UnescapedKey(std::string_view raw) {
 // One line of the text, understood.
 struct Entry {
     IniLine line;
-    QString section;   // empty for keys of no group ([General] and before any section)
+    QString section;   // what the keys under it start with: "Section/", or empty for [General]
     bool header;       // a "[Section]" line; else a "key=value" line
     QString key;       // "Section/key" of a key line
 };
 
-QString SectionName(std::string_view line) {
+// What the keys of a group start with.
+QString KeyPrefix(const QString& group) { return group.isEmpty() ? QString() : group + QLatin1Char('/'); }
+
+QString SectionPrefix(std::string_view line) {
     const std::size_t close = line.find(']');
     const std::string_view name = Trimmed(line.substr(1, close == kNone ? kNone : close - 1));
     const QString latin = QString::fromLatin1(name);
     if (latin.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0) return {};
     // How QSettings writes a group of its own called General.
-    if (latin.compare(QLatin1String("%general"), Qt::CaseInsensitive) == 0) return latin.mid(1);
-    return UnescapedKey(name);
+    if (latin.compare(QLatin1String("%general"), Qt::CaseInsensitive) == 0) return latin.mid(1) + QLatin1Char('/');
+    // "[]" too is a group, of keys that start with a slash.
+    return UnescapedKey(name) + QLatin1Char('/');
 }
 
 // The header and key lines, in order; comments and lines without '=' are
@@ -124,17 +137,17 @@ QString SectionName(std::string_view line) {
 std::vector<Entry> Entries(std::string_view text) {
     std::vector<Entry> entries;
     QString section;
-    std::size_t pos = text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    std::size_t pos = TextStart(text);
     while (const std::optional<IniLine> line = NextLine(text, &pos)) {
         const std::string_view content = text.substr(line->begin, line->end - line->begin);
         if (content.front() == '[') {
-            section = SectionName(content);
+            section = SectionPrefix(content);
             entries.push_back({*line, section, true, {}});
             continue;
         }
         if (line->equals == kNone) continue;
         const QString name = UnescapedKey(Trimmed(text.substr(line->begin, line->equals - line->begin)));
-        entries.push_back({*line, section, false, section.isEmpty() ? name : section + QLatin1Char('/') + name});
+        entries.push_back({*line, section, false, section + name});
     }
     return entries;
 }
@@ -147,7 +160,7 @@ QString GroupOf(const QString& key) {
 }
 
 bool Holds(const Entry& entry, const QString& key) {
-    return !entry.header && entry.section == GroupOf(key) && entry.key == key;
+    return !entry.header && entry.section == KeyPrefix(GroupOf(key)) && entry.key == key;
 }
 
 // 0 to 15 for a hex digit, else -1.
@@ -191,6 +204,8 @@ RawValue UnescapedValue(std::string_view raw) {
         }
         current += QChar(code);
     };
+    // One decoder for the whole value: only a byte-order mark at its very start is dropped.
+    QStringDecoder fromUtf8(QStringDecoder::Utf8);
     bool chop = true;  // a backslash that ends the value keeps the blanks before it
     std::size_t i = skipBlanks(0);
     while (i < raw.size()) {
@@ -231,7 +246,7 @@ RawValue UnescapedValue(std::string_view raw) {
         } else {
             std::size_t j = i + 1;
             while (j < raw.size() && raw[j] != '\\' && raw[j] != '"' && raw[j] != ',') ++j;
-            current += QString::fromUtf8(raw.substr(i, j - i));
+            current += fromUtf8(QByteArrayView(raw.data() + i, static_cast<qsizetype>(j - i)));
             i = j;
         }
     }
@@ -332,31 +347,59 @@ std::string Replaced(std::string text, const Entry& entry, const QStringList& va
     return text.replace(begin, end - begin, FormatValue(value));
 }
 
-std::string ApplyChange(std::string text, const IniChange& change) {
-    const std::vector<Entry> entries = Entries(text);
-    const std::size_t textStart = text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
-    if (!change.value) {
-        // Every line of the key: QSettings would take an earlier one in its place.
-        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-            if (!Holds(*entry, change.key)) continue;
-            const std::size_t begin = LineStart(text, entry->line.begin, textStart);
-            text.erase(begin, NextLineStart(text, entry->line.end) - begin);
-        }
-        return text;
-    }
-    // The last line of the key is the one QSettings reads.
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-        if (Holds(*entry, change.key)) return Replaced(std::move(text), *entry, *change.value);
-    }
+// The last line, if there is one.
+std::optional<IniLine> LastLine(std::string_view text, std::size_t textStart) {
+    std::size_t pos = textStart;
+    std::optional<IniLine> last;
+    while (const std::optional<IniLine> line = NextLine(text, &pos)) last = line;
+    return last;
+}
 
-    const QString group = GroupOf(change.key);
+// Whether a line added at the end would be read as part of the last line: a
+// quote left open, or a backslash before the end, carries that line on.
+bool LastLineRunsOn(std::string_view text, std::size_t textStart) {
+    std::string probe(text);
+    if (!probe.empty() && !IsLineBreak(probe.back())) probe += '\n';
+    const std::optional<IniLine> last = LastLine(probe + 'x', textStart);
+    return last && last->begin < text.size();
+}
+
+// The last line ended in a way QSettings reads the same: a quote closed
+// where the text ends, an empty line after a continued one.
+std::string WithLastLineEnded(std::string text, std::size_t textStart) {
     const std::string lineEnd = LineEndOf(text);
-    const std::string keyLine = change.key.mid(group.isEmpty() ? 0 : group.size() + 1).toStdString() + '=' +
-                                FormatValue(*change.value);
-    // A new key goes after the last line of its group.
+    for (int step = 0; step < 3 && LastLineRunsOn(text, textStart); ++step) {
+        if (LastLine(text, textStart)->open && text.back() != '\\') {
+            text += '"';
+        }
+        text += lineEnd;
+    }
+    return text;
+}
+
+// Every line of the key: QSettings would take an earlier one in its place.
+std::string WithoutKey(std::string text, const QString& key) {
+    const std::vector<Entry> entries = Entries(text);
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        if (!Holds(*entry, key)) continue;
+        const std::size_t begin = LineStart(text, entry->line.begin, TextStart(text));
+        text.erase(begin, NextLineStart(text, entry->line.end) - begin);
+    }
+    return text;
+}
+
+// A key not there yet, after the last line of its group, or in a new
+// section at the end.
+std::string WithNewKey(std::string text, const QString& key, const QStringList& value) {
+    const std::size_t textStart = TextStart(text);
+    if (LastLineRunsOn(text, textStart)) text = WithLastLineEnded(std::move(text), textStart);
+    const std::vector<Entry> entries = Entries(text);
+    const QString group = GroupOf(key);
+    const std::string lineEnd = LineEndOf(text);
+    const std::string keyLine = key.mid(group.isEmpty() ? 0 : group.size() + 1).toStdString() + '=' + FormatValue(value);
     std::optional<std::size_t> groupEnd;
     for (const Entry& entry : entries) {
-        if (entry.section == group) groupEnd = NextLineStart(text, entry.line.end);
+        if (entry.section == KeyPrefix(group)) groupEnd = NextLineStart(text, entry.line.end);
     }
     if (!groupEnd && group.isEmpty() && entries.empty()) groupEnd = text.size();
     if (groupEnd) {
@@ -370,6 +413,16 @@ std::string ApplyChange(std::string text, const IniChange& change) {
     if (text.size() > textStart) text += lineEnd;
     const QString header = group.isEmpty() ? QStringLiteral("General") : group;
     return text + '[' + header.toStdString() + ']' + lineEnd + keyLine + lineEnd;
+}
+
+std::string ApplyChange(std::string text, const IniChange& change) {
+    if (!change.value) return WithoutKey(std::move(text), change.key);
+    // The last line of the key is the one QSettings reads.
+    const std::vector<Entry> entries = Entries(text);
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        if (Holds(*entry, change.key)) return Replaced(std::move(text), *entry, *change.value);
+    }
+    return WithNewKey(std::move(text), change.key, *change.value);
 }
 
 }  // namespace

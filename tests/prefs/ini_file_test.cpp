@@ -92,6 +92,9 @@ TEST(IniFile, HandEditedLinesKeepTheirForm) {
          "\xEF\xBB\xBF; c\n\n[A]\nx=1\n"},
         {"CR line ends", "[A]\rx=1\r", {Q("A/y"), QStringList{Q("2")}}, "[A]\rx=1\ry=2\r"},
         {"a value over two lines", "[A]\nx=a\\\nb\n[B]\n", {Q("A/y"), QStringList{Q("2")}}, "[A]\nx=a\\\nb\ny=2\n[B]\n"},
+        // Neither may take in the line added after it.
+        {"a backslash at the very end", "[A]\nx=a\\", {Q("A/y"), QStringList{Q("2")}}, "[A]\nx=a\\\n\ny=2\n"},
+        {"a quote open at the end", "[A]\nx=\"a", {Q("A/y"), QStringList{Q("2")}}, "[A]\nx=\"a\"\ny=2\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +142,11 @@ const HandEdited kHandEdited[] = {
     {"unclosed section header", "[DosEnvironment\nStartMode=direct\n[RecentImages]x\nTapes=/t.cas\n"},
     {"UTF-8", "[RecentImages]\nCartridges=/ゲーム/a.rom, /ユーザー/b.rom\n"},
     {"empty values", "[RecentImages]\nCartridges=\nDisks=, /a.dsk,\nTapes=\"\"\n"},
+    {"a quote left open at the end", "[RecentImages]\nDisks=\"/open\n[DosEnvironment]\nStartMode=direct"},
+    {"a backslash at the very end", "[RecentImages]\nDisks=/a\\"},
+    {"a line continued at the end", "[RecentImages]\r\nDisks=/a\\\r\n"},
+    {"a section without a name", "[]\nStartMode=direct\n[DosEnvironment]\n", {"StartMode", "/StartMode"}},
+    {"a byte-order mark inside a value", "[DosEnvironment]\nOpenMsxMachine=a, \xEF\xBB\xBF b\n"},
 };
 
 const char* const kProgramKeys[] = {
