@@ -78,8 +78,9 @@ platform::Status WriteDosEnvironment(const QString& preferencesFile, const DosEn
 
 platform::Status WriteDosEnvironmentChange(const QString& preferencesFile, const DosEnvironment& before,
                                            const DosEnvironment& after) {
-    return InUsersWords(kDosEnvironmentNotSaved, preferencesFile,
-                        ChangeProgramSettings(preferencesFile, Changes(&before, after)));
+    const std::vector<IniChange> changes = Changes(&before, after);
+    if (changes.empty()) return {};
+    return InUsersWords(kDosEnvironmentNotSaved, preferencesFile, ChangeProgramSettings(preferencesFile, changes));
 }
 
 }  // namespace prefs

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/program_files.h"
 #include "platform/text_stream.h"
+#include "prefs/file_lock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -156,8 +157,11 @@ platform::Status WritePreferences(const QString& path, PreferenceStrings& string
     if (const platform::Status made = platform::MakeFolderPath(QFileInfo(path).absolutePath()); !made) {
         return platform::Failure{platform::CannotWriteMessage(path, made.failure().reason), made.failure().reason};
     }
-    const platform::Status written =
-        launch::WriteOptionsFile(settings, path, head, strings.codePage, platform::WriteMode::Replace);
+    // Another copy making its settings the default at the same moment writes
+    // before or after this one, never into it.
+    const platform::Status written = UnderFileLock(path, [&] {
+        return launch::WriteOptionsFile(settings, path, head, strings.codePage, platform::WriteMode::Replace);
+    });
     if (written) strings = filled;
     return written;
 }

@@ -1,6 +1,7 @@
 #include "prefs/program_settings.h"
 
 #include "platform/file_io.h"
+#include "prefs/file_lock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,14 +25,18 @@ platform::Status ChangeProgramSettings(const QString& preferencesFile, const std
 
 platform::Status ChangeProgramSettings(const QString& preferencesFile,
                                        const std::function<std::vector<IniChange>(std::string_view text)>& changes) {
-    const platform::Result<std::string> text = ReadProgramSettings(preferencesFile);
-    if (!text) return text.status();
-    const std::string changed = WithIniChanges(*text, changes(*text));
-    if (changed == *text) return {};
     const QString path = ProgramSettingsPath(preferencesFile);
-    // The user's configuration folder does not exist before the first write.
+    // The user's configuration folder does not exist before the first write;
+    // the lock file goes into it.
     if (platform::Status made = platform::MakeFolderPath(QFileInfo(path).absolutePath()); !made) return made;
-    return platform::WriteFile(path, changed, platform::WriteMode::Replace);
+    // Read, edited and written as one step: a copy that wrote meanwhile keeps its change.
+    return UnderFileLock(path, [&]() -> platform::Status {
+        const platform::Result<std::string> text = ReadProgramSettings(preferencesFile);
+        if (!text) return text.status();
+        const std::string changed = WithIniChanges(*text, changes(*text));
+        if (changed == *text) return {};
+        return platform::WriteFile(path, changed, platform::WriteMode::Replace);
+    });
 }
 
 platform::Status InUsersWords(const char* format, const QString& preferencesFile, const platform::Status& changed) {

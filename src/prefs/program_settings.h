@@ -24,9 +24,10 @@ QString ProgramSettingsPath(const QString& preferencesFile);
 // there is none. A failure when something there cannot be read.
 platform::Result<std::string> ReadProgramSettings(const QString& preferencesFile);
 
-// Reads the file again just before writing and changes only the given keys,
-// so a change made meanwhile by another copy of the program stays. The file
-// is replaced whole or not at all; its folder is made when missing.
+// Reads the file, changes only the given keys and writes it back, all under
+// the file's lock (file_lock.h), so a change another copy of the program
+// makes at the same time stays. The file is replaced whole or not at all;
+// its folder is made when missing.
 platform::Status ChangeProgramSettings(const QString& preferencesFile, const std::vector<IniChange>& changes);
 // The same with the changes made from the file's text as it is read then.
 platform::Status ChangeProgramSettings(const QString& preferencesFile,

@@ -44,6 +44,8 @@ QStringList RecentImages(const QString& preferencesFile, ImageKind kind) {
 }
 
 platform::Status RememberRecentImages(const QString& preferencesFile, const std::vector<UsedImage>& used) {
+    // A Run without media leaves the file, and its folder, alone.
+    if (std::all_of(used.begin(), used.end(), [](const UsedImage& image) { return image.path.isEmpty(); })) return {};
     const auto changes = [&](std::string_view text) {
         // Each kind once, with all its images in, so a Run writes its lists in one go.
         std::vector<IniChange> lists;
