@@ -177,14 +177,23 @@ RunOutcome Run(const std::string& emulatorPath, const LaunchSettings& settings, 
     const RunHost host = CurrentRunHost();
     // Earlier runs whose DOSBox has ended go first: the files their emulator
     // made then stand beside their media, where this run's plan finds them.
-    RemoveUnusedStagingFolders(host.stagingRoot);
+    const QStringList stranded = RemoveUnusedStagingFolders(host.stagingRoot);
     const platform::Result<RunPlan> plan = MakeRunPlan(emulatorPath, settings, dos, host);
     if (!plan) return {false, plan.failure(), {}};
     // Two emulators writing one image would corrupt it: the user decides.
     if (const QStringList shared = MediaShared(*plan, host.stagingRoot); !shared.isEmpty()) {
         if (!confirm(Utf8(kMediaInUse).arg(shared.join(QLatin1Char('\n'))))) return RunOutcome{.responseWritten = false, .status = {}, .notice = {}, .declined = true};
     }
-    return ExecuteRunPlan(*plan, services);
+    RunOutcome outcome = ExecuteRunPlan(*plan, services);
+    // Where the emulator's files went is told along with a run that starts;
+    // a run that fails leaves it for the next.
+    if (outcome.started()) {
+        const QString emulatorFiles = TakeEmulatorFilesNotice(stranded);
+        if (!emulatorFiles.isEmpty()) {
+            outcome.notice += (outcome.notice.isEmpty() ? QString() : QStringLiteral("\n\n")) + emulatorFiles;
+        }
+    }
+    return outcome;
 }
 
 }  // namespace launch

@@ -65,9 +65,9 @@ bool WriteAllBytes(int fd, const char* data, ssize_t size) {
     return true;
 }
 
-// The copy goes to a new name only (O_EXCL); a copy cut short is removed
-// again, and the original stays.
-Move CopyThenRemove(const QByteArray& from, const QByteArray& to, QString* reason) {
+// The copy goes to a new name only (O_EXCL) and is synced; a copy cut short
+// is removed again.
+Move CopyToNewName(const QByteArray& from, const QByteArray& to, QString* reason) {
     const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) {
         *reason = ErrnoText(errno);
@@ -107,9 +107,33 @@ Move CopyThenRemove(const QByteArray& from, const QByteArray& to, QString* reaso
         *reason = ErrnoText(error);
         return Move::Failed;
     }
-    // The copy is whole; a failure to remove the original leaves two, loses none.
-    ::unlink(from.constData());
     return Move::Moved;
+}
+#endif
+
+#ifndef _WIN32
+// `to` becomes a second name of `from` (a hard link) or, where that cannot
+// be, a whole copy of it; never in place of anything there.
+Move AddNameOrCopy(const QString& from, const QString& to, QString* reason) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (KindOfEntry(from) != EntryKind::File) {
+        *reason = ErrnoText(EINVAL);
+        return Move::Failed;
+    }
+    // A hard link is made only where the name is free: no window in which
+    // another file of that name could be replaced.
+    if (::link(source.constData(), target.constData()) == 0) return Move::Moved;
+    const int error = errno;
+    if (error == EEXIST) {
+        *reason = ErrnoText(error);
+        return Move::TargetTaken;
+    }
+    if (error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == ENOSYS) {
+        return CopyToNewName(source, target, reason);
+    }
+    *reason = ErrnoText(error);
+    return Move::Failed;
 }
 #endif
 
@@ -125,28 +149,11 @@ Move MoveWithoutReplacing(const QString& from, const QString& to, QString* reaso
     *reason = ErrorText(std::error_code(static_cast<int>(error), std::system_category()));
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Move::TargetTaken : Move::Failed;
 #else
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (KindOfEntry(from) != EntryKind::File) {
-        *reason = ErrnoText(EINVAL);
-        return Move::Failed;
-    }
-    // A hard link is made only where the name is free: no window in which
-    // another file of that name could be replaced.
-    if (::link(source.constData(), target.constData()) == 0) {
-        ::unlink(source.constData());
-        return Move::Moved;
-    }
-    const int error = errno;
-    if (error == EEXIST) {
-        *reason = ErrnoText(error);
-        return Move::TargetTaken;
-    }
-    if (error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == ENOSYS) {
-        return CopyThenRemove(source, target, reason);
-    }
-    *reason = ErrnoText(error);
-    return Move::Failed;
+    const Move added = AddNameOrCopy(from, to, reason);
+    // The new name holds it whole; a failure to remove the old one leaves
+    // two, loses none.
+    if (added == Move::Moved) ::unlink(QFile::encodeName(from).constData());
+    return added;
 #endif
 }
 
@@ -231,6 +238,36 @@ Result<MoveResult> MoveFileWithoutReplacing(const QString& from, const QString& 
     const Move move = MoveWithoutReplacing(from, to, &reason);
     if (move != Move::Failed) return move == Move::Moved ? MoveResult::Moved : MoveResult::TargetTaken;
     return Failure{QStringLiteral("%1 を %2 に移せませんでした。\n%3").arg(from, to, reason), reason};
+}
+
+Result<MoveResult> CopyFileWithoutReplacing(const QString& from, const QString& to) {
+    QString reason;
+#ifdef _WIN32
+    Move move = Move::Moved;
+    // bFailIfExists: an existing name is a failure.
+    if (!CopyFileW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()), TRUE)) {
+        const DWORD error = GetLastError();
+        reason = ErrorText(std::error_code(static_cast<int>(error), std::system_category()));
+        move = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Move::TargetTaken : Move::Failed;
+    }
+#else
+    const Move move = AddNameOrCopy(from, to, &reason);
+#endif
+    if (move != Move::Failed) return move == Move::Moved ? MoveResult::Moved : MoveResult::TargetTaken;
+    return Failure{QStringLiteral("%1 を %2 に写せませんでした。\n%3").arg(from, to, reason), reason};
+}
+
+Status RenameOver(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(FsPath(from), FsPath(to), error);
+    if (!error) return {};
+    const QString reason = ErrorText(error);
+    return Failure{QStringLiteral("%1 を %2 に置き換えられませんでした。\n%3").arg(to, from, reason), reason};
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(FsPath(a), FsPath(b), error) && !error;
 }
 
 }  // namespace platform
