@@ -32,7 +32,8 @@ inline constexpr char kResponseCopyName[] = "PELARUNE.TMP";
 // emptied at logout) when there is one, else in the user's cache folder.
 QString StagingRoot();
 
-// Where files the emulator made that cannot go beside their medium are kept:
+// Where what the emulator made that cannot go beside a medium is kept (files
+// of no medium, its folders, a companion's version replaced by a newer one):
 // "pelarune/kept" in the user's data folder (~/.local/share), one folder a run.
 QString KeptFilesFolder();
 
