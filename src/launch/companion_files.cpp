@@ -61,6 +61,16 @@ bool MoveIntoKeptFolder(const QString& file, const QString& keptFolder, QString*
            MoveToFreeName(file, keptFolder, info.completeBaseName(), info.suffix(), placedAt);
 }
 
+bool SameBytes(const QString& file, const QString& companion) {
+    if (platform::KindOfEntry(companion) != platform::EntryKind::File ||
+        QFileInfo(file).size() != QFileInfo(companion).size()) {
+        return false;
+    }
+    const platform::Result<std::string> made = platform::ReadFile(file);
+    const platform::Result<std::string> beside = platform::ReadFile(companion);
+    return made && beside && *made == *beside;
+}
+
 const Companion* CompanionNamed(const MediaRecord& record, const QString& dosName) {
     for (const Companion& companion : record.companions) {
         if (companion.dosName.compare(dosName, Qt::CaseInsensitive) == 0) return &companion;
@@ -94,7 +104,7 @@ bool ReplaceCompanion(const QString& file, const QString& companion, const QStri
         static_cast<void>(platform::RemoveEntry(incoming));
         return false;
     }
-    // In place; a D: name that cannot go is a second name of it (see WrittenInPlace).
+    // In place; a D: name that cannot go holds its bytes (see AlreadyInPlace).
     static_cast<void>(platform::RemoveEntry(file));
     return true;
 }
@@ -164,10 +174,12 @@ Placement PlaceEmulatorFile(const QString& file, const MediaRecord& record, cons
                             QString* placedAt) {
     const QFileInfo made(file);
     if (const Companion* companion = CompanionNamed(record, made.fileName())) {
-        // Still a name of the companion: it was written in place.
-        if (platform::SameFile(file, companion->file)) {
+        // Still a name of the companion (written in place), or the bytes it
+        // holds (written back unchanged, or put in place by a sweep that was
+        // stopped before it could remove this): nothing to keep twice.
+        if (platform::SameFile(file, companion->file) || SameBytes(file, companion->file)) {
             *placedAt = companion->file;
-            return platform::RemoveEntry(file).ok() ? Placement::WrittenInPlace : Placement::Left;
+            return platform::RemoveEntry(file).ok() ? Placement::AlreadyInPlace : Placement::Left;
         }
         if (ReplaceCompanion(file, companion->file, keptFolder)) {
             *placedAt = companion->file;

@@ -41,7 +41,7 @@ MediaRecord ParseMediaRecord(const std::string& bytes);
 
 // Where a file the emulator made on D: was put.
 enum class Placement {
-    WrittenInPlace,     // the companion itself (a second name of it): nothing to move
+    AlreadyInPlace,     // the companion itself (a second name of it) or its very bytes: gone from D:
     ReplacedCompanion,  // its new version, now in the companion's place; the old one kept
     BesideMedium,       // beside the medium whose D: base name it carries
     Kept,               // in the kept folder: no medium to go with, or no room beside it

@@ -65,6 +65,44 @@ bool WriteAllBytes(int fd, const char* data, ssize_t size) {
     return true;
 }
 
+// Copies the rest of `in` into `out` and syncs it: 0, or the errno.
+int CopyBytes(int in, int out) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) break;
+        if (!WriteAllBytes(out, buffer, got)) return errno;
+    }
+    return ::fsync(out) != 0 ? errno : 0;
+}
+
+// The copy is written as an unnamed file and named `to` only once whole and
+// synced, so a copy cut short (even by a kill) leaves nothing. 0, or the
+// errno; ENOTSUP when the system has no unnamed files there.
+int CopyUnnamedThenName(int in, const QByteArray& to, mode_t mode) {
+#ifdef O_TMPFILE
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(to)).path());
+    const int out = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (out < 0) return errno == EISDIR || errno == EINVAL || errno == EOPNOTSUPP ? ENOTSUP : errno;
+    int error = CopyBytes(in, out);
+    if (error == 0) {
+        const QByteArray handle = "/proc/self/fd/" + QByteArray::number(out);
+        if (::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            error = errno == ENOENT ? ENOTSUP : errno;  // no /proc: named the other way
+        }
+    }
+    ::close(out);
+    return error;
+#else
+    Q_UNUSED(in);
+    Q_UNUSED(to);
+    Q_UNUSED(mode);
+    return ENOTSUP;
+#endif
+}
+
 // The copy goes to a new name only (O_EXCL) and is synced; a copy cut short
 // is removed again.
 Move CopyToNewName(const QByteArray& from, const QByteArray& to, QString* reason) {
@@ -74,40 +112,19 @@ Move CopyToNewName(const QByteArray& from, const QByteArray& to, QString* reason
         return Move::Failed;
     }
     struct stat info {};
-    const int statError = ::fstat(in, &info) != 0 ? errno : !S_ISREG(info.st_mode) ? EINVAL : 0;
-    if (statError != 0) {
-        *reason = ErrnoText(statError);
-        ::close(in);
-        return Move::Failed;
+    int error = ::fstat(in, &info) != 0 ? errno : !S_ISREG(info.st_mode) ? EINVAL : 0;
+    if (error == 0 && KindOfEntry(QFile::decodeName(to)) != EntryKind::Missing) error = EEXIST;
+    if (error == 0) error = CopyUnnamedThenName(in, to, info.st_mode & 0777);
+    if (error == ENOTSUP && ::lseek(in, 0, SEEK_SET) == 0) {
+        const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0777);
+        error = out < 0 ? errno : CopyBytes(in, out);
+        if (out >= 0 && ::close(out) != 0 && error == 0) error = errno;
+        if (out >= 0 && error != 0) ::unlink(to.constData());
     }
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0777);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        *reason = ErrnoText(error);
-        return error == EEXIST ? Move::TargetTaken : Move::Failed;
-    }
-    char buffer[65536];
-    int error = 0;
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) error = errno;
-        if (got <= 0) break;
-        if (!WriteAllBytes(out, buffer, got)) {
-            error = errno;
-            break;
-        }
-    }
-    if (error == 0 && ::fsync(out) != 0) error = errno;
-    if (::close(out) != 0 && error == 0) error = errno;
     ::close(in);
-    if (error != 0) {
-        ::unlink(to.constData());
-        *reason = ErrnoText(error);
-        return Move::Failed;
-    }
-    return Move::Moved;
+    if (error == 0) return Move::Moved;
+    *reason = ErrnoText(error);
+    return error == EEXIST ? Move::TargetTaken : Move::Failed;
 }
 #endif
 

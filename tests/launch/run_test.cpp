@@ -495,6 +495,14 @@ TEST_F(RunThroughDosBox, EachWayTheEmulatorWritesOnDEndsWithEveryFileSomewhereLa
          },
          {{u("カートリッジ.sav"), "new RAM"}, {u("kept/カートリッジ.sav"), "old RAM"}},
          {u("カートリッジ (2).sav")}},
+        {"a companion written anew with the bytes it had",
+         [](RunThroughDosBox& t) { WriteFileBytes(t.top + u("/カートリッジ.sav"), "RAM"); },
+         [](RunThroughDosBox&, const QString& d) {
+             ASSERT_TRUE(QFile::remove(d + "/CART1.SAV"));
+             WriteFileBytes(d + "/CART1.SAV", "RAM");
+         },
+         {{u("カートリッジ.sav"), "RAM"}},
+         {"kept"}},
         {"a temporary file renamed over a companion",
          [](RunThroughDosBox& t) { WriteFileBytes(t.top + u("/カートリッジ.sav"), "old RAM"); },
          [](RunThroughDosBox&, const QString& d) {
@@ -595,7 +603,10 @@ TEST_F(RunThroughDosBox, EachWayTheEmulatorWritesOnDEndsWithEveryFileSomewhereLa
         };
         for (const auto& [path, bytes] : c.after) EXPECT_EQ(FileBytes(where(path)), bytes) << path.toStdString();
         for (const QString& path : c.gone) EXPECT_FALSE(QFileInfo::exists(where(path))) << path.toStdString();
-        EXPECT_EQ(contents(), before) << "no file lost, none doubled";
+        const std::multiset<std::string> now = contents();
+        EXPECT_EQ(std::set<std::string>(now.begin(), now.end()), std::set<std::string>(before.begin(), before.end()))
+            << "no file's bytes lost";
+        EXPECT_LE(now.size(), before.size()) << "none doubled";
         const bool anyStranded = std::any_of(c.after.begin(), c.after.end(), [](const auto& file) {
             return file.first.startsWith("D/");
         });
