@@ -26,6 +26,8 @@ namespace launch {
 namespace {
 
 constexpr qint64 kUnrecordedFolderLifeSeconds = 24 * 60 * 60;
+// The record of kept folders is locked only for a read and a small write.
+constexpr int kRecordLockWaitMs = 5000;
 
 const char kCannotMakeRoot[] = "DOSBoxに渡す作業用のフォルダを作れませんでした。\n%1\n%2";
 const char kRootIsLink[] =
@@ -136,7 +138,8 @@ QStringList UntoldLines(const QString& record) {
 void RecordUntold(const QString& keptFolder, const QString& keptRunFolder) {
     const QString record = UntoldRecord(keptFolder);
     QLockFile lock(record + QStringLiteral(".lock"));
-    if (!lock.lock()) return;
+    // Not for ever: the files are in place either way, only the telling waits.
+    if (!lock.tryLock(kRecordLockWaitMs)) return;
     QStringList lines = UntoldLines(record);
     if (lines.contains(keptRunFolder)) return;
     lines << keptRunFolder;
@@ -304,9 +307,13 @@ QString TakeEmulatorFilesNotice(const QStringList& stranded, const QString& kept
     const QString record = UntoldRecord(keptFolder);
     if (platform::KindOfEntry(record) == platform::EntryKind::File) {
         QLockFile lock(record + QStringLiteral(".lock"));
-        if (lock.lock()) {
-            const QStringList kept = UntoldLines(record);
-            if (!kept.isEmpty() && platform::RemoveEntry(record).ok()) {
+        if (lock.tryLock(kRecordLockWaitMs)) {
+            QStringList kept;
+            // One the user has already found and removed needs no word.
+            for (const QString& folder : UntoldLines(record)) {
+                if (platform::KindOfEntry(folder) == platform::EntryKind::Folder) kept << folder;
+            }
+            if (platform::RemoveEntry(record).ok() && !kept.isEmpty()) {
                 notices << Utf8(kKeptNotice).arg(kept.join(QLatin1Char('\n')));
             }
         }
