@@ -37,12 +37,15 @@ const char kRootNotOurs[] =
     "DOSBoxに渡す作業用のフォルダ %1 はほかのユーザーのものなので、使いません。\n"
     "環境変数 XDG_RUNTIME_DIR（なければ XDG_CACHE_HOME）で別の場所を指定してください。";
 
+// Lines broken by hand, short enough that the message box breaks none.
 const char kKeptNotice[] =
-    "DOSBoxの中のエミュレータがD:に作ったもののうち、イメージの隣に置けなかったファイルやフォルダと、"
+    "DOSBoxの中のエミュレータがD:に作ったもののうち、\n"
+    "イメージの隣に置けなかったファイルやフォルダと、\n"
     "新しい版に置き換えられた前の版を、次のフォルダに移しました。\n%1";
 const char kStrandedNotice[] =
-    "DOSBoxの中のエミュレータがD:に作ったファイルを、保管用のフォルダに移せませんでした。\n"
-    "次のフォルダに残っていますが、ログアウトすると消えることがあるので、ほかの場所へ移してください。\n%1";
+    "DOSBoxの中のエミュレータがD:に作ったファイルを、\n"
+    "保管用のフォルダに移せませんでした。次のフォルダに残っていますが、\n"
+    "ログアウトすると消えることがあるので、ほかの場所へ移してください。\n%1";
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 QString In(const QString& folder, const char* name) { return folder + QLatin1Char('/') + QLatin1String(name); }
