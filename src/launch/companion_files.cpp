@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
 #include <map>
 
 namespace launch {
@@ -28,18 +29,19 @@ bool IsDosExtension(const QString& extension) {
     return true;
 }
 
-// "name.ext", then "name (2).ext", "name (3).ext" ... until one is free.
-bool MoveToFreeName(const QString& file, const QString& folder, const QString& baseName, const QString& extension,
-                    QString* placedAt) {
+// "name.ext", then "name (2).ext", "name (3).ext" ... until `take` finds one
+// free. `take` moves (or copies) the file to the name it is given.
+bool TakeFreeName(const QString& folder, const QString& baseName, const QString& extension, QString* placedAt,
+                  const std::function<platform::Result<platform::MoveResult>(const QString&)>& take) {
     const QString dotExtension = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
     for (int number = 1; number <= kMaxNumberedName; ++number) {
         const QString name = number == 1 ? baseName + dotExtension
                                          : QStringLiteral("%1 (%2)%3").arg(baseName).arg(number).arg(dotExtension);
         const QString target = QDir(folder).filePath(name);
-        const platform::Result<platform::MoveResult> moved = platform::MoveFileWithoutReplacing(file, target);
+        const platform::Result<platform::MoveResult> taken = take(target);
         // A file that cannot move stays where it is; the sweep leaves its folder.
-        if (!moved) return false;
-        if (*moved == platform::MoveResult::Moved) {
+        if (!taken) return false;
+        if (*taken == platform::MoveResult::Moved) {
             *placedAt = target;
             return true;
         }
@@ -47,17 +49,83 @@ bool MoveToFreeName(const QString& file, const QString& folder, const QString& b
     return false;
 }
 
+bool MoveToFreeName(const QString& file, const QString& folder, const QString& baseName, const QString& extension,
+                    QString* placedAt) {
+    return TakeFreeName(folder, baseName, extension, placedAt,
+                        [&](const QString& target) { return platform::MoveFileWithoutReplacing(file, target); });
+}
+
+bool MoveIntoKeptFolder(const QString& file, const QString& keptFolder, QString* placedAt) {
+    const QFileInfo info(file);
+    return platform::MakeFolderPath(keptFolder).ok() &&
+           MoveToFreeName(file, keptFolder, info.completeBaseName(), info.suffix(), placedAt);
+}
+
+bool SameBytes(const QString& file, const QString& companion) {
+    if (platform::KindOfEntry(companion) != platform::EntryKind::File ||
+        QFileInfo(file).size() != QFileInfo(companion).size()) {
+        return false;
+    }
+    const platform::Result<std::string> made = platform::ReadFile(file);
+    const platform::Result<std::string> beside = platform::ReadFile(companion);
+    return made && beside && *made == *beside;
+}
+
+const Companion* CompanionNamed(const MediaRecord& record, const QString& dosName) {
+    for (const Companion& companion : record.companions) {
+        if (companion.dosName.compare(dosName, Qt::CaseInsensitive) == 0) return &companion;
+    }
+    return nullptr;
+}
+
+// The new version takes the companion's place: first copied whole beside
+// it, then the old version kept, then renamed over it in one step, and only
+// then gone from D:. A stop at any point leaves the companion whole (old or
+// new), and the new version on D: for the next sweep until it is in place.
+bool ReplaceCompanion(const QString& file, const QString& companion, const QString& keptFolder) {
+    const platform::EntryKind kind = platform::KindOfEntry(companion);
+    // Anything but the file linked in (or none) is the user's: not replaced.
+    if (kind != platform::EntryKind::File && kind != platform::EntryKind::Missing) return false;
+    const QFileInfo companionInfo(companion);
+    // A fixed name: what a stopped sweep left there is taken away again.
+    const QString incoming = companionInfo.dir().filePath(QLatin1Char('.') + companionInfo.fileName() +
+                                                          QStringLiteral(".pelarune-new"));
+    if (platform::KindOfEntry(incoming) == platform::EntryKind::File) static_cast<void>(platform::RemoveEntry(incoming));
+    const platform::Result<platform::MoveResult> copied = platform::CopyFileWithoutReplacing(file, incoming);
+    if (!copied || *copied != platform::MoveResult::Moved) return false;
+    QString keptAt;
+    const bool oldKept = kind == platform::EntryKind::Missing ||
+                         (platform::MakeFolderPath(keptFolder).ok() &&
+                          TakeFreeName(keptFolder, companionInfo.completeBaseName(), companionInfo.suffix(), &keptAt,
+                                       [&](const QString& target) {
+                                           return platform::CopyFileWithoutReplacing(companion, target);
+                                       }));
+    if (!oldKept || !platform::RenameOver(incoming, companion)) {
+        static_cast<void>(platform::RemoveEntry(incoming));
+        return false;
+    }
+    // In place; a D: name that cannot go holds its bytes (see AlreadyInPlace).
+    static_cast<void>(platform::RemoveEntry(file));
+    return true;
+}
+
 }  // namespace
 
 std::vector<Companion> CompanionFiles(const QString& medium, const QString& dosBaseName) {
     const QFileInfo mediumInfo(medium);
     const QString baseName = mediumInfo.completeBaseName();
+    // ".rom" would take every dotfile beside it.
+    if (baseName.isEmpty()) return {};
     std::map<QString, QFileInfo> newest;  // by name on D:
     // No name filter: it would read "[" in a name as a wildcard.
     const QFileInfoList entries = mediumInfo.dir().entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo& entry : entries) {
-        // Only regular files (or links to one): DOSBox would hang on a pipe.
-        if (entry.completeBaseName() != baseName || !entry.isFile()) continue;
+        // Regular files only: DOSBox would hang on a pipe, and the emulator
+        // would write through a link into whatever it names.
+        if (entry.completeBaseName() != baseName ||
+            platform::KindOfEntry(entry.absoluteFilePath()) != platform::EntryKind::File) {
+            continue;
+        }
         const QString extension = entry.suffix();
         if (extension.compare(mediumInfo.suffix(), Qt::CaseInsensitive) == 0 || !IsDosExtension(extension)) continue;
         const QString dosName = dosBaseName + QLatin1Char('.') + extension.toUpper();
@@ -69,16 +137,20 @@ std::vector<Companion> CompanionFiles(const QString& medium, const QString& dosB
     return companions;
 }
 
-std::string MediaRecordBytes(const std::vector<StagedMedium>& media) {
+// One line each: the D: name, a tab, the file. A medium's D: name is a base
+// name ("CART1"), a companion's has its extension ("CART1.SAV").
+std::string MediaRecordBytes(const MediaRecord& record) {
     std::string bytes;
-    for (const StagedMedium& medium : media) {
-        bytes += platform::ToBytes(medium.dosBaseName) + '\t' + platform::ToBytes(medium.file) + '\n';
-    }
+    const auto line = [&](const QString& dosName, const QString& file) {
+        bytes += platform::ToBytes(dosName) + '\t' + platform::ToBytes(file) + '\n';
+    };
+    for (const StagedMedium& medium : record.media) line(medium.dosBaseName, medium.file);
+    for (const Companion& companion : record.companions) line(companion.dosName, companion.file);
     return bytes;
 }
 
-std::vector<StagedMedium> ParseMediaRecord(const std::string& bytes) {
-    std::vector<StagedMedium> media;
+MediaRecord ParseMediaRecord(const std::string& bytes) {
+    MediaRecord record;
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
@@ -87,17 +159,38 @@ std::vector<StagedMedium> ParseMediaRecord(const std::string& bytes) {
         start = end + 1;
         const std::size_t tab = line.find('\t');
         if (tab == std::string::npos || tab == 0 || tab + 1 == line.size()) continue;
-        media.push_back({platform::FromBytes(line.substr(0, tab)), platform::FromBytes(line.substr(tab + 1))});
+        const QString dosName = platform::FromBytes(line.substr(0, tab));
+        const QString file = platform::FromBytes(line.substr(tab + 1));
+        if (dosName.contains(QLatin1Char('.'))) {
+            record.companions.push_back({dosName, file});
+        } else {
+            record.media.push_back({dosName, file});
+        }
     }
-    return media;
+    return record;
 }
 
-Placement PlaceEmulatorFile(const QString& file, const std::vector<StagedMedium>& media, const QString& keptFolder,
+Placement PlaceEmulatorFile(const QString& file, const MediaRecord& record, const QString& keptFolder,
                             QString* placedAt) {
     const QFileInfo made(file);
-    for (const StagedMedium& medium : media) {
+    if (const Companion* companion = CompanionNamed(record, made.fileName())) {
+        // Still a name of the companion (written in place), or the bytes it
+        // holds (written back unchanged, or put in place by a sweep that was
+        // stopped before it could remove this): nothing to keep twice.
+        if (platform::SameFile(file, companion->file) || SameBytes(file, companion->file)) {
+            *placedAt = companion->file;
+            return platform::RemoveEntry(file).ok() ? Placement::AlreadyInPlace : Placement::Left;
+        }
+        if (ReplaceCompanion(file, companion->file, keptFolder)) {
+            *placedAt = companion->file;
+            return Placement::ReplacedCompanion;
+        }
+    }
+    for (const StagedMedium& medium : record.media) {
         if (made.completeBaseName().compare(medium.dosBaseName, Qt::CaseInsensitive) != 0) continue;
         const QFileInfo mediumInfo(medium.file);
+        // A medium with no base name has no companions: its files are kept.
+        if (mediumInfo.completeBaseName().isEmpty()) break;
         const QString mediumExtension = mediumInfo.suffix();
         const bool lowerCase = !mediumExtension.isEmpty() && mediumExtension == mediumExtension.toLower();
         const QString extension = lowerCase ? made.suffix().toLower() : made.suffix();
@@ -106,9 +199,47 @@ Placement PlaceEmulatorFile(const QString& file, const std::vector<StagedMedium>
         }
         break;
     }
+    return MoveIntoKeptFolder(file, keptFolder, placedAt) ? Placement::Kept : Placement::Left;
+}
+
+Placement PlaceEmulatorFolder(const QString& folder, const QString& keptFolder, QString* placedAt) {
     if (!platform::MakeFolderPath(keptFolder)) return Placement::Left;
-    if (MoveToFreeName(file, keptFolder, made.completeBaseName(), made.suffix(), placedAt)) return Placement::Kept;
-    return Placement::Left;
+    const QString name = QFileInfo(folder).fileName();
+    QString target;
+    for (int number = 1; number <= kMaxNumberedName && target.isEmpty(); ++number) {
+        const QString candidate =
+            QDir(keptFolder).filePath(number == 1 ? name : QStringLiteral("%1 (%2)").arg(name).arg(number));
+        if (platform::KindOfEntry(candidate) != platform::EntryKind::Missing) continue;
+        if (!platform::MakeFolder(candidate)) return Placement::Left;
+        target = candidate;
+    }
+    if (target.isEmpty()) return Placement::Left;
+    *placedAt = target;
+    bool moved = true;
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& entry : names) {
+        const QString path = QDir(folder).filePath(entry);
+        QString inner;
+        switch (platform::KindOfEntry(path)) {
+            case platform::EntryKind::File:
+                moved = MoveToFreeName(path, target, QFileInfo(entry).completeBaseName(), QFileInfo(entry).suffix(),
+                                       &inner) &&
+                        moved;
+                break;
+            case platform::EntryKind::Folder:
+                moved = PlaceEmulatorFolder(path, target, &inner) == Placement::Kept && moved;
+                break;
+            case platform::EntryKind::Link:
+                // DOS makes no links; one there holds nothing of the emulator's.
+                moved = platform::RemoveEntry(path).ok() && moved;
+                break;
+            default:
+                moved = false;
+                break;
+        }
+    }
+    return moved && platform::RemoveEntry(folder).ok() ? Placement::Kept : Placement::Left;
 }
 
 }  // namespace launch

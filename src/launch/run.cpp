@@ -262,7 +262,7 @@ RunOutcome Run(const std::string& emulatorPath, const LaunchSettings& settings, 
     const RunHost host = CurrentRunHost();
     // Earlier runs whose DOSBox has ended go first: the files their emulator
     // made then stand beside their media, where this run's plan finds them.
-    RemoveUnusedStagingFolders(host.stagingRoot);
+    const QStringList stranded = RemoveUnusedStagingFolders(host.stagingRoot);
     const platform::Result<RunPlan> plan = MakeRunPlan(emulatorPath, settings, dos, host);
     if (!plan) return {false, plan.failure(), {}};
     const platform::Result<QStringList> shared = LookAndRecordMedia(*plan, host.stagingRoot);
@@ -272,7 +272,16 @@ RunOutcome Run(const std::string& emulatorPath, const LaunchSettings& settings, 
         if (plan->route == RunPlan::Route::DosBox) static_cast<void>(ClearStagingFolder(plan->stagingFolder));
         return RunOutcome{.responseWritten = false, .status = {}, .notice = {}, .declined = true};
     }
-    return StartStaged(*plan, services);
+    RunOutcome outcome = StartStaged(*plan, services);
+    // Where the emulator's files went is told along with a run that starts;
+    // a run that fails leaves it for the next.
+    if (outcome.started()) {
+        const QString emulatorFiles = TakeEmulatorFilesNotice(stranded);
+        if (!emulatorFiles.isEmpty()) {
+            outcome.notice += (outcome.notice.isEmpty() ? QString() : QStringLiteral("\n\n")) + emulatorFiles;
+        }
+    }
+    return outcome;
 }
 
 }  // namespace launch

@@ -16,7 +16,8 @@ struct [[nodiscard]] RunOutcome {
     bool responseWritten = false;
     // A failure when nothing runs: why, refused or failed.
     platform::Status status;
-    // Once it runs, what was left out (not dropped in silence); else empty.
+    // Once it runs, what was left out (not dropped in silence), and where
+    // earlier runs' emulator files went that the user has not heard of; else empty.
     QString notice;
     // The user chose not to run after being asked: nothing to tell them.
     bool declined = false;
@@ -31,7 +32,8 @@ using ConfirmRun = std::function<bool(const QString& question)>;
 // with "@Pelarune.tmp" in its own folder, directly or inside DOSBox as the DOS
 // environment says, without waiting for it. First it clears the staging
 // folders of earlier runs whose DOSBox has ended (staging.h), so that the
-// files their emulator made stand beside their media. A refusal or failure
+// files their emulator made stand beside their media; a run that starts says
+// where those that could not went. A refusal or failure
 // starts nothing. `services` only make the folder current and start programs.
 // A run that would share a disk or tape image (the same file by any name)
 // with a DOSBox of ours that runs or is being started asks `confirm` before

@@ -232,7 +232,7 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchS
     // the DOS names of their links on drive D:. Relative names are relative
     // to the emulator's folder, as for a direct start.
     LaunchSettings dosSettings = settings;
-    std::vector<StagedMedium> staged;
+    MediaRecord staged;
     const QDir base(emulatorFolder);
     for (const MediaSlot& slot : kMediaSlots) {
         const QString name = settings.*slot.field;
@@ -246,8 +246,9 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchS
         const QString dosBaseName = QFileInfo(QLatin1String(slot.dosName)).completeBaseName();
         for (const Companion& companion : CompanionFiles(file, dosBaseName)) {
             plan.links.push_back({mediaFolder + QLatin1Char('/') + companion.dosName, companion.file});
+            staged.companions.push_back(companion);
         }
-        staged.push_back({dosBaseName, file});
+        staged.media.push_back({dosBaseName, file});
         dosSettings.*slot.field =
             QStringLiteral("%1:\\%2").arg(QString(QLatin1Char(kMediaDrive)), QLatin1String(slot.dosName));
     }

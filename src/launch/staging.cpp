@@ -3,6 +3,7 @@
 #include "launch/companion_files.h"
 #include "launch/run_plan.h"
 #include "platform/file_entries.h"
+#include "platform/bytes.h"
 #include "platform/file_io.h"
 #include "platform/programs.h"
 
@@ -25,6 +26,8 @@ namespace launch {
 namespace {
 
 constexpr qint64 kUnrecordedFolderLifeSeconds = 24 * 60 * 60;
+// The record of kept folders is locked only for a read and a small write.
+constexpr int kRecordLockWaitMs = 5000;
 
 const char kCannotMakeRoot[] = "DOSBoxに渡す作業用のフォルダを作れませんでした。\n%1\n%2";
 const char kRootIsLink[] =
@@ -33,6 +36,16 @@ const char kRootIsLink[] =
 const char kRootNotOurs[] =
     "DOSBoxに渡す作業用のフォルダ %1 はほかのユーザーのものなので、使いません。\n"
     "環境変数 XDG_RUNTIME_DIR（なければ XDG_CACHE_HOME）で別の場所を指定してください。";
+
+// Lines broken by hand, short enough that the message box breaks none.
+const char kKeptNotice[] =
+    "DOSBoxの中のエミュレータがD:に作ったもののうち、\n"
+    "イメージの隣に置けなかったファイルやフォルダと、\n"
+    "新しい版に置き換えられた前の版を、次のフォルダに移しました。\n%1";
+const char kStrandedNotice[] =
+    "DOSBoxの中のエミュレータがD:に作ったファイルを、\n"
+    "保管用のフォルダに移せませんでした。次のフォルダに残っていますが、\n"
+    "ログアウトすると消えることがあるので、ほかの場所へ移してください。\n%1";
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 QString In(const QString& folder, const char* name) { return folder + QLatin1Char('/') + QLatin1String(name); }
@@ -72,13 +85,13 @@ QStringList RunFolders(const QString& root) {
     return folders;
 }
 
-std::vector<StagedMedium> ReadMediaRecord(const QString& folder) {
+MediaRecord ReadMediaRecord(const QString& folder) {
     const QString record = In(folder, kMediaRecordFileName);
     if (platform::KindOfEntry(record) != platform::EntryKind::File) return {};
     // Without a readable record nothing is placed beside a medium; what the
     // emulator made goes to the kept folder.
     const platform::Result<std::string> bytes = platform::ReadFile(record);
-    return bytes ? ParseMediaRecord(*bytes) : std::vector<StagedMedium>();
+    return bytes ? ParseMediaRecord(*bytes) : MediaRecord();
 }
 
 // What a run makes in its folder, each of its kind.
@@ -113,9 +126,34 @@ bool RemoveIfMadeByRun(const QString& path, platform::EntryKind madeAs) {
     return kind == madeAs && platform::RemoveEntry(path).ok();
 }
 
+// The kept folders of runs that the user has not been told of yet, one a
+// line, in the kept folder itself.
+QString UntoldRecord(const QString& keptFolder) { return keptFolder + QStringLiteral("/.untold"); }
+
+QStringList UntoldLines(const QString& record) {
+    if (platform::KindOfEntry(record) != platform::EntryKind::File) return {};
+    const platform::Result<std::string> bytes = platform::ReadFile(record);
+    return bytes ? platform::FromBytes(*bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+}
+
+// Sweeps at start-up, at the end and by the helper tell no one: the next Run
+// that starts tells the user (TakeEmulatorFilesNotice).
+void RecordUntold(const QString& keptFolder, const QString& keptRunFolder) {
+    const QString record = UntoldRecord(keptFolder);
+    QLockFile lock(record + QStringLiteral(".lock"));
+    // Not for ever: the files are in place either way, only the telling waits.
+    if (!lock.tryLock(kRecordLockWaitMs)) return;
+    QStringList lines = UntoldLines(record);
+    if (lines.contains(keptRunFolder)) return;
+    lines << keptRunFolder;
+    static_cast<void>(platform::WriteFile(record, platform::ToBytes(lines.join(QLatin1Char('\n')) + QLatin1Char('\n')),
+                                          platform::WriteMode::Replace));
+}
+
 // D: holds the run's links, its copy of the response file and whatever the
 // emulator made; the latter go beside their media or into the kept folder.
-bool ClearMediaFolder(const QString& folder, const QString& keptFolder) {
+// *stranded: something of the emulator's could go nowhere and is still there.
+bool ClearMediaFolder(const QString& folder, const QString& keptFolder, bool* stranded) {
     const QString media = In(folder, kMediaFolderName);
     const platform::EntryKind kind = platform::KindOfEntry(media);
     if (kind == platform::EntryKind::Missing) return true;
@@ -123,32 +161,51 @@ bool ClearMediaFolder(const QString& folder, const QString& keptFolder) {
     // The folder is the run's own: it gets its write bit back, nothing in it
     // does. Without it the removals below fail, and say so.
     static_cast<void>(platform::MakeFolderPrivate(media));
-    const std::vector<StagedMedium> staged = ReadMediaRecord(folder);
+    const MediaRecord record = ReadMediaRecord(folder);
+    const QString kept = keptFolder + QLatin1Char('/') + QFileInfo(folder).fileName();
     bool cleared = true;
     const QStringList names =
         QDir(media).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QString path = media + QLatin1Char('/') + name;
+        QString placedAt;
+        Placement placed = Placement::Left;
         switch (platform::KindOfEntry(path)) {
             case platform::EntryKind::Link:
                 cleared = platform::RemoveEntry(path).ok() && cleared;
-                break;
-            case platform::EntryKind::File: {
+                continue;
+            case platform::EntryKind::File:
                 if (name == QLatin1String(kResponseCopyName)) {
                     cleared = platform::RemoveEntry(path).ok() && cleared;
-                    break;
+                    continue;
                 }
-                QString placedAt;
-                const QString kept = keptFolder + QLatin1Char('/') + QFileInfo(folder).fileName();
-                cleared = PlaceEmulatorFile(path, staged, kept, &placedAt) != Placement::Left && cleared;
+                placed = PlaceEmulatorFile(path, record, kept, &placedAt);
                 break;
-            }
+            case platform::EntryKind::Folder:
+                placed = PlaceEmulatorFolder(path, kept, &placedAt);
+                break;
             default:
                 cleared = false;  // not the emulator's kind of file: left as it is
-                break;
+                continue;
         }
+        if (placed == Placement::Left) *stranded = true;
+        cleared = placed != Placement::Left && cleared;
     }
+    // The user hears of what went to the kept folder, once.
+    if (platform::KindOfEntry(kept) == platform::EntryKind::Folder) RecordUntold(keptFolder, kept);
     return cleared && platform::RemoveEntry(media).ok();
+}
+
+bool ClearRunFolder(const QString& folder, const QString& keptFolder, bool* stranded) {
+    if (!IsUsersOwnFolder(folder) || !HoldsOnlyWhatARunMakes(folder) || !ClearMediaFolder(folder, keptFolder, stranded)) {
+        return false;
+    }
+    bool cleared = true;
+    for (const RunEntry& entry : kRunEntries) {
+        if (entry.kind == platform::EntryKind::Folder) continue;  // D, cleared above
+        cleared = RemoveIfMadeByRun(In(folder, entry.name), entry.kind) && cleared;
+    }
+    return cleared && platform::RemoveEntry(folder).ok();
 }
 
 }  // namespace
@@ -212,15 +269,8 @@ platform::Status RecordStagingOwner(const QString& folder, qint64 pid) {
 }
 
 bool ClearStagingFolder(const QString& folder, const QString& keptFolder) {
-    if (!IsUsersOwnFolder(folder) || !HoldsOnlyWhatARunMakes(folder) || !ClearMediaFolder(folder, keptFolder)) {
-        return false;
-    }
-    bool cleared = true;
-    for (const RunEntry& entry : kRunEntries) {
-        if (entry.kind == platform::EntryKind::Folder) continue;  // D, cleared above
-        cleared = RemoveIfMadeByRun(In(folder, entry.name), entry.kind) && cleared;
-    }
-    return cleared && platform::RemoveEntry(folder).ok();
+    bool stranded = false;
+    return ClearRunFolder(folder, keptFolder, &stranded);
 }
 
 bool StagingFoldersInUse(const QString& root) {
@@ -239,20 +289,45 @@ QStringList MediaOfRunningDosBoxes(const QString& root) {
         qint64 pid = RecordedOwner(folder);
         if (pid <= 0) pid = QFileInfo(folder).fileName().section(QLatin1Char('-'), 0, 0).toLongLong();
         if (pid <= 0 || !platform::ProcessIsRunning(pid)) continue;
-        for (const StagedMedium& medium : ReadMediaRecord(folder)) media << medium.file;
+        for (const StagedMedium& medium : ReadMediaRecord(folder).media) media << medium.file;
     }
     return media;
 }
 
-void RemoveUnusedStagingFolders(const QString& root, const QString& keptFolder) {
-    if (!IsUsersOwnFolder(root)) return;
+QStringList RemoveUnusedStagingFolders(const QString& root, const QString& keptFolder) {
+    QStringList stranded;
+    if (!IsUsersOwnFolder(root)) return stranded;
     // Two copies of the program sweeping at once would race for the same files.
     QLockFile lock(root + QStringLiteral("/sweep.lock"));
-    if (!lock.tryLock(0)) return;
+    if (!lock.tryLock(0)) return stranded;
     for (const QString& folder : RunFolders(root)) {
         // A folder that stays is tried again at the next sweep.
-        if (!InUse(folder)) static_cast<void>(ClearStagingFolder(folder, keptFolder));
+        bool left = false;
+        if (!InUse(folder) && !ClearRunFolder(folder, keptFolder, &left) && left) {
+            stranded << In(folder, kMediaFolderName);
+        }
     }
+    return stranded;
+}
+
+QString TakeEmulatorFilesNotice(const QStringList& stranded, const QString& keptFolder) {
+    QStringList notices;
+    const QString record = UntoldRecord(keptFolder);
+    if (platform::KindOfEntry(record) == platform::EntryKind::File) {
+        QLockFile lock(record + QStringLiteral(".lock"));
+        if (lock.tryLock(kRecordLockWaitMs)) {
+            QStringList kept;
+            // One the user has already found and removed needs no word.
+            for (const QString& folder : UntoldLines(record)) {
+                if (platform::KindOfEntry(folder) == platform::EntryKind::Folder) kept << folder;
+            }
+            if (platform::RemoveEntry(record).ok() && !kept.isEmpty()) {
+                notices << Utf8(kKeptNotice).arg(kept.join(QLatin1Char('\n')));
+            }
+        }
+    }
+    if (!stranded.isEmpty()) notices << Utf8(kStrandedNotice).arg(stranded.join(QLatin1Char('\n')));
+    return notices.join(QStringLiteral("\n\n"));
 }
 
 }  // namespace launch

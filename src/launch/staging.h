@@ -11,8 +11,10 @@
 // The sweep touches only what a run made: the root must be a real folder of
 // the user's own, only folders named like a run's count, and in them only the
 // entries a run makes are removed, none through a link. Files the emulator
-// made on D: are moved beside their medium (companion_files.h) or into the
-// kept folder; a folder holding anything else stays as it is.
+// made on D: are moved beside their medium or over the companion they are a
+// new version of (companion_files.h), or into the kept folder, as are the
+// folders it made; nothing of the emulator's is removed. A folder holding
+// anything else stays as it is.
 #include "platform/result.h"
 
 #include <QString>
@@ -30,7 +32,8 @@ inline constexpr char kResponseCopyName[] = "PELARUNE.TMP";
 // emptied at logout) when there is one, else in the user's cache folder.
 QString StagingRoot();
 
-// Where files the emulator made that cannot go beside their medium are kept:
+// Where what the emulator made that cannot go beside a medium is kept (files
+// of no medium, its folders, a companion's version replaced by a newer one):
 // "pelarune/kept" in the user's data folder (~/.local/share), one folder a run.
 QString KeptFilesFolder();
 
@@ -58,7 +61,15 @@ platform::Status RecordStagingOwner(const QString& folder, qint64 pid);
 QStringList MediaOfRunningDosBoxes(const QString& root = StagingRoot());
 
 // Clears each run folder under `root` that no running process uses; does
-// nothing under a root that is not a real folder of the user's own.
-void RemoveUnusedStagingFolders(const QString& root = StagingRoot(), const QString& keptFolder = KeptFilesFolder());
+// nothing under a root that is not a real folder of the user's own. What goes
+// to the kept folder is recorded there until the user is told of it.
+// Returns the D: folders that still hold files of the emulator's that could
+// go nowhere (a kept folder that takes nothing, say).
+QStringList RemoveUnusedStagingFolders(const QString& root = StagingRoot(), const QString& keptFolder = KeptFilesFolder());
+
+// What the user is to hear of the emulator's files: the kept folders that
+// sweeps have put files into since last told (taken from the record: each is
+// told once), and the `stranded` D: folders. Empty when there is nothing.
+QString TakeEmulatorFilesNotice(const QStringList& stranded, const QString& keptFolder = KeptFilesFolder());
 
 }  // namespace launch

@@ -65,51 +65,92 @@ bool WriteAllBytes(int fd, const char* data, ssize_t size) {
     return true;
 }
 
-// The copy goes to a new name only (O_EXCL); a copy cut short is removed
-// again, and the original stays.
-Move CopyThenRemove(const QByteArray& from, const QByteArray& to, QString* reason) {
+// Copies the rest of `in` into `out` and syncs it: 0, or the errno.
+int CopyBytes(int in, int out) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) break;
+        if (!WriteAllBytes(out, buffer, got)) return errno;
+    }
+    return ::fsync(out) != 0 ? errno : 0;
+}
+
+// The copy is written as an unnamed file and named `to` only once whole and
+// synced, so a copy cut short (even by a kill) leaves nothing. 0, or the
+// errno; ENOTSUP when the system has no unnamed files there.
+int CopyUnnamedThenName(int in, const QByteArray& to, mode_t mode) {
+#ifdef O_TMPFILE
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(to)).path());
+    const int out = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (out < 0) return errno == EISDIR || errno == EINVAL || errno == EOPNOTSUPP ? ENOTSUP : errno;
+    int error = CopyBytes(in, out);
+    if (error == 0) {
+        const QByteArray handle = "/proc/self/fd/" + QByteArray::number(out);
+        if (::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            error = errno == ENOENT ? ENOTSUP : errno;  // no /proc: named the other way
+        }
+    }
+    ::close(out);
+    return error;
+#else
+    Q_UNUSED(in);
+    Q_UNUSED(to);
+    Q_UNUSED(mode);
+    return ENOTSUP;
+#endif
+}
+
+// The copy goes to a new name only (O_EXCL) and is synced; a copy cut short
+// is removed again.
+Move CopyToNewName(const QByteArray& from, const QByteArray& to, QString* reason) {
     const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) {
         *reason = ErrnoText(errno);
         return Move::Failed;
     }
     struct stat info {};
-    const int statError = ::fstat(in, &info) != 0 ? errno : !S_ISREG(info.st_mode) ? EINVAL : 0;
-    if (statError != 0) {
-        *reason = ErrnoText(statError);
-        ::close(in);
-        return Move::Failed;
+    int error = ::fstat(in, &info) != 0 ? errno : !S_ISREG(info.st_mode) ? EINVAL : 0;
+    if (error == 0 && KindOfEntry(QFile::decodeName(to)) != EntryKind::Missing) error = EEXIST;
+    if (error == 0) error = CopyUnnamedThenName(in, to, info.st_mode & 0777);
+    if (error == ENOTSUP && ::lseek(in, 0, SEEK_SET) == 0) {
+        const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0777);
+        error = out < 0 ? errno : CopyBytes(in, out);
+        if (out >= 0 && ::close(out) != 0 && error == 0) error = errno;
+        if (out >= 0 && error != 0) ::unlink(to.constData());
     }
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0777);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        *reason = ErrnoText(error);
-        return error == EEXIST ? Move::TargetTaken : Move::Failed;
-    }
-    char buffer[65536];
-    int error = 0;
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) error = errno;
-        if (got <= 0) break;
-        if (!WriteAllBytes(out, buffer, got)) {
-            error = errno;
-            break;
-        }
-    }
-    if (error == 0 && ::fsync(out) != 0) error = errno;
-    if (::close(out) != 0 && error == 0) error = errno;
     ::close(in);
-    if (error != 0) {
-        ::unlink(to.constData());
-        *reason = ErrnoText(error);
+    if (error == 0) return Move::Moved;
+    *reason = ErrnoText(error);
+    return error == EEXIST ? Move::TargetTaken : Move::Failed;
+}
+#endif
+
+#ifndef _WIN32
+// `to` becomes a second name of `from` (a hard link) or, where that cannot
+// be, a whole copy of it; never in place of anything there.
+Move AddNameOrCopy(const QString& from, const QString& to, QString* reason) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (KindOfEntry(from) != EntryKind::File) {
+        *reason = ErrnoText(EINVAL);
         return Move::Failed;
     }
-    // The copy is whole; a failure to remove the original leaves two, loses none.
-    ::unlink(from.constData());
-    return Move::Moved;
+    // A hard link is made only where the name is free: no window in which
+    // another file of that name could be replaced.
+    if (::link(source.constData(), target.constData()) == 0) return Move::Moved;
+    const int error = errno;
+    if (error == EEXIST) {
+        *reason = ErrnoText(error);
+        return Move::TargetTaken;
+    }
+    if (error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == ENOSYS) {
+        return CopyToNewName(source, target, reason);
+    }
+    *reason = ErrnoText(error);
+    return Move::Failed;
 }
 #endif
 
@@ -125,28 +166,11 @@ Move MoveWithoutReplacing(const QString& from, const QString& to, QString* reaso
     *reason = ErrorText(std::error_code(static_cast<int>(error), std::system_category()));
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Move::TargetTaken : Move::Failed;
 #else
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (KindOfEntry(from) != EntryKind::File) {
-        *reason = ErrnoText(EINVAL);
-        return Move::Failed;
-    }
-    // A hard link is made only where the name is free: no window in which
-    // another file of that name could be replaced.
-    if (::link(source.constData(), target.constData()) == 0) {
-        ::unlink(source.constData());
-        return Move::Moved;
-    }
-    const int error = errno;
-    if (error == EEXIST) {
-        *reason = ErrnoText(error);
-        return Move::TargetTaken;
-    }
-    if (error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP || error == ENOSYS) {
-        return CopyThenRemove(source, target, reason);
-    }
-    *reason = ErrnoText(error);
-    return Move::Failed;
+    const Move added = AddNameOrCopy(from, to, reason);
+    // The new name holds it whole; a failure to remove the old one leaves
+    // two, loses none.
+    if (added == Move::Moved) ::unlink(QFile::encodeName(from).constData());
+    return added;
 #endif
 }
 
@@ -231,6 +255,36 @@ Result<MoveResult> MoveFileWithoutReplacing(const QString& from, const QString& 
     const Move move = MoveWithoutReplacing(from, to, &reason);
     if (move != Move::Failed) return move == Move::Moved ? MoveResult::Moved : MoveResult::TargetTaken;
     return Failure{QStringLiteral("%1 を %2 に移せませんでした。\n%3").arg(from, to, reason), reason};
+}
+
+Result<MoveResult> CopyFileWithoutReplacing(const QString& from, const QString& to) {
+    QString reason;
+#ifdef _WIN32
+    Move move = Move::Moved;
+    // bFailIfExists: an existing name is a failure.
+    if (!CopyFileW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()), TRUE)) {
+        const DWORD error = GetLastError();
+        reason = ErrorText(std::error_code(static_cast<int>(error), std::system_category()));
+        move = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Move::TargetTaken : Move::Failed;
+    }
+#else
+    const Move move = AddNameOrCopy(from, to, &reason);
+#endif
+    if (move != Move::Failed) return move == Move::Moved ? MoveResult::Moved : MoveResult::TargetTaken;
+    return Failure{QStringLiteral("%1 を %2 に写せませんでした。\n%3").arg(from, to, reason), reason};
+}
+
+Status RenameOver(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(FsPath(from), FsPath(to), error);
+    if (!error) return {};
+    const QString reason = ErrorText(error);
+    return Failure{QStringLiteral("%1 を %2 に置き換えられませんでした。\n%3").arg(to, from, reason), reason};
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(FsPath(a), FsPath(b), error) && !error;
 }
 
 }  // namespace platform

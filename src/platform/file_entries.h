@@ -1,7 +1,7 @@
 #pragma once
 // Single entries of the file system, seen and changed without following a
-// symbolic link: what an entry is, who owns it, removing it, and moving a
-// file to a name that is not taken.
+// symbolic link: what an entry is, who owns it, removing it, and moving or
+// copying a file to a name that is not taken.
 #include "platform/result.h"
 
 #include <QString>
@@ -33,5 +33,17 @@ enum class MoveResult { Moved, TargetTaken };
 // replaces anything. Across file systems the bytes are copied and the
 // original removed only once the copy is whole.
 Result<MoveResult> MoveFileWithoutReplacing(const QString& from, const QString& to);
+
+// Gives the regular file `from` the new name `to` as well, when nothing has
+// that name: a hard link where the system allows one, else a whole copy.
+// Either way `from` stays as it is.
+Result<MoveResult> CopyFileWithoutReplacing(const QString& from, const QString& to);
+
+// Renames `from` to `to` in one step, in place of whatever `to` names
+// (a link itself, never its target). Both in one file system.
+Status RenameOver(const QString& from, const QString& to);
+
+// Whether both names lead (through links) to one and the same file.
+bool SameFile(const QString& a, const QString& b);
 
 }  // namespace platform

@@ -9,6 +9,9 @@
 ;   SAVE D:\CART1.SAV <first 16 bytes> when that file is there, else
 ;   MADE D:\CART1.SAV once it made it (as an emulator saves a cartridge's RAM)
 ;   END
+; Built with -DSAVE_ANEW it saves as some emulators do: it deletes
+; D:\CART1.SAV first and writes it anew, and it keeps a file in a folder of
+; its own, D:\SAVES\SLOT1.DAT ("MADE D:\SAVES\SLOT1.DAT").
         org 0x100
         cpu 8086
 
@@ -121,6 +124,32 @@ no_response:
         call log_str
         call log_crlf
 done:
+%ifdef SAVE_ANEW
+        mov ah, 0x41
+        mov dx, save_name
+        int 0x21
+        mov ah, 0x39
+        mov dx, folder_name
+        int 0x21
+        mov ah, 0x3c
+        xor cx, cx
+        mov dx, slot_name
+        int 0x21
+        jc .no_slot
+        mov bx, ax
+        mov ah, 0x40
+        mov cx, slot_text_end - slot_text
+        mov dx, slot_text
+        int 0x21
+        mov ah, 0x3e
+        int 0x21
+        mov dx, tag_made
+        call log_str
+        mov dx, slot_name
+        call log_str
+        call log_crlf
+.no_slot:
+%endif
         ; the emulator's own file beside the cartridge: read back when an
         ; earlier run made it, else made now
         mov ax, 0x3d00
@@ -290,6 +319,10 @@ tag_made    db 'MADE ', 0
 save_name   db 'D:\CART1.SAV', 0
 save_text   db 'BATTERY-RAM-0001-rest'
 save_text_end:
+folder_name db 'D:\SAVES', 0
+slot_name   db 'D:\SAVES\SLOT1.DAT', 0
+slot_text   db 'SLOT-ONE'
+slot_text_end:
 tag_blank   db ' ', 0
 crlf        db 13, 10, 0
 stamp       db 'DOSWROTE'

@@ -2,10 +2,12 @@
 // configuration of their own in their home folder. Small DOS programs built
 // by nasm stand in for fmsx-dos.exe (a .COM runs whatever its name):
 // dos_standin.asm reads its response file and records what it saw in
-// SEEN.TXT, exit_level.asm ends at once with an error level, env_dump.asm
+// SEEN.TXT (built with SAVE_ANEW, it also writes its save anew and a file in
+// a folder of its own on D:), exit_level.asm ends at once with an error level, env_dump.asm
 // writes its DOS environment into ENV.TXT.
 // Label "dosbox": `ctest -L dosbox` runs these alone, `ctest -LE dosbox` skips them.
 #include "launch/run.h"
+#include "launch/staging.h"
 #include "platform/bytes.h"
 #include "support/real_dosbox.h"
 #include "support/scripted_services.h"
@@ -104,6 +106,36 @@ TEST_F(DosBoxSession, AnEmulatorEndingWithAnErrorKeepsDosBoxOpenUntilAKeyIsPress
         if (c.stillOpen) ::kill(static_cast<pid_t>(pid), SIGKILL);
         EXPECT_TRUE(RealDosBox::DosBoxEnds(pid));
     }
+}
+
+// An emulator that saves by deleting its file and writing it anew, and that
+// keeps a folder of its own on D:. The new save takes the old one's place,
+// the old one and the folder go to the kept folder, and the next Run says
+// where.
+TEST_F(DosBoxSession, ASaveWrittenAnewTakesItsPlaceAndAFolderMadeOnDIsKept) {
+    const QString cartridge = dosbox.temp.path() + QString::fromUtf8("/ゲーム X.rom");
+    const QString save = dosbox.temp.path() + QString::fromUtf8("/ゲーム X.sav");
+    WriteFileBytes(cartridge, "CARTRIDGE");
+    WriteFileBytes(save, "OLD-RAM");
+    launch::LaunchSettings settings;
+    settings.cartridge1 = cartridge;
+    ASSERT_TRUE(run(PELARUNE_SAVE_ANEW_STANDIN, settings));
+    const QString name = dosbox.runFolders().value(0);
+    ASSERT_TRUE(RealDosBox::DosBoxEnds(dosbox.onlyDosBox()));
+    const std::string seen = FileBytes(emulatorFolder + "/SEEN.TXT").value_or("<no SEEN.TXT>");
+    EXPECT_NE(seen.find("MADE D:\\SAVES\\SLOT1.DAT\r\nMADE D:\\CART1.SAV\r\n"), std::string::npos) << seen;
+
+    launch::RemoveUnusedStagingFolders();
+    EXPECT_TRUE(dosbox.runFolders().isEmpty()) << "nothing stays in the runtime folder";
+    const QString kept = dosbox.temp.path() + "/data/pelarune/kept/" + name;
+    EXPECT_EQ(FileBytes(save), "BATTERY-RAM-0001-rest");
+    EXPECT_EQ(FileBytes(kept + QString::fromUtf8("/ゲーム X.sav")), "OLD-RAM");
+    EXPECT_EQ(FileBytes(kept + "/SAVES/SLOT1.DAT"), "SLOT-ONE");
+    EXPECT_EQ(FileBytes(cartridge), "CARTRIDGE");
+
+    ASSERT_TRUE(run(PELARUNE_EXIT0_STANDIN));
+    EXPECT_TRUE(outcome.notice.contains(kept)) << outcome.notice.toStdString();
+    EXPECT_TRUE(RealDosBox::DosBoxEnds(dosbox.onlyDosBox()));
 }
 
 // The user has turned every sound card off; the chosen source gets its own

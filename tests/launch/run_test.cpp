@@ -18,16 +18,20 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <latch>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -254,7 +258,10 @@ TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosB
               QStringList({"CART1.ROM", "CART1.SAV", "DISKA.DSK", "PELARUNE.TMP"}));
     EXPECT_EQ(FileBytes(staging + "/dosbox.conf"), launch::GeneratedDosBoxConfig(settings));
     EXPECT_EQ(FileBytes(staging + "/dosbox.pid"), std::to_string(QCoreApplication::applicationPid()) + "\n");
-    EXPECT_EQ(launch::ParseMediaRecord(FileBytes(staging + "/media.txt").value_or("")).size(), 2u);
+    const launch::MediaRecord record = launch::ParseMediaRecord(FileBytes(staging + "/media.txt").value_or(""));
+    EXPECT_EQ(record.media.size(), 2u);
+    ASSERT_EQ(record.companions.size(), 1u);
+    EXPECT_EQ(record.companions[0].dosName, "CART1.SAV");
     EXPECT_EQ(QFileInfo(stagingRoot()).permissions() & 0x0077, 0) << "the root is the user's alone";
 
     const std::string response = FileBytes(emulatorFolder + "/Pelarune.tmp").value_or("<missing>");
@@ -436,7 +443,8 @@ TEST_F(RunThroughDosBox, AnotherUsersRootIsRefusedAndNotSwept) {
 #endif
 
 // What the emulator makes on D: goes beside the medium whose name it carries,
-// never over a file there; what has no medium goes to the kept folder.
+// never over a file there; what has no medium goes to the kept folder. A new
+// file under a companion's name is that companion's new version.
 TEST_F(RunThroughDosBox, FilesTheEmulatorMadeGoBesideTheirMediaAndNothingIsLost) {
     WriteFileBytes(top + QString::fromUtf8("/カートリッジ.sta"), "the user's state");
     Services().startedPid = EndedPid();
@@ -455,8 +463,9 @@ TEST_F(RunThroughDosBox, FilesTheEmulatorMadeGoBesideTheirMediaAndNothingIsLost)
 
     launch::RemoveUnusedStagingFolders(stagingRoot(), keptFolder());
     EXPECT_TRUE(runFolders().isEmpty());
-    EXPECT_EQ(FileBytes(top + QString::fromUtf8("/カートリッジ.sta")), "the user's state");
-    EXPECT_EQ(FileBytes(top + QString::fromUtf8("/カートリッジ (2).sta")), "a newer state");
+    EXPECT_EQ(FileBytes(top + QString::fromUtf8("/カートリッジ.sta")), "a newer state");
+    EXPECT_EQ(FileBytes(keptFolder() + "/" + name + QString::fromUtf8("/カートリッジ.sta")), "the user's state");
+    EXPECT_FALSE(QFileInfo::exists(top + QString::fromUtf8("/カートリッジ (2).sta")));
     EXPECT_EQ(FileBytes(top + QString::fromUtf8("/カートリッジ.sav")), "battery RAM");
     EXPECT_EQ(FileBytes(top + QString::fromUtf8("/ディスク 1.sav")), "a disk's note");
     EXPECT_EQ(FileBytes(keptFolder() + "/" + name + "/TAPE.SAV"), "no tape in this run");
@@ -470,8 +479,189 @@ TEST_F(RunThroughDosBox, FilesTheEmulatorMadeGoBesideTheirMediaAndNothingIsLost)
     const QString next = stagingRoot() + "/" + runFolders()[0] + "/D";
     EXPECT_EQ(FileBytes(next + "/CART1.SAV"), "battery RAM");
     EXPECT_EQ(FileBytes(next + "/DISKA.SAV"), "a disk's note");
-    EXPECT_EQ(FileBytes(next + "/CART1.STA"), "the user's state") << "a numbered name is no companion";
+    EXPECT_EQ(FileBytes(next + "/CART1.STA"), "a newer state") << "the emulator's last save";
 }
+
+#ifndef _WIN32
+// Each way an emulator writes on D:, with where every file ends up: nothing
+// of the user's or the emulator's is lost or stays in the runtime folder
+// (but where nothing else takes it, and then the user hears where it is),
+// and the kept folder is told once.
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+TEST_F(RunThroughDosBox, EachWayTheEmulatorWritesOnDEndsWithEveryFileSomewhereLasting) {
+    struct Case {
+        const char* what;
+        std::function<void(RunThroughDosBox&)> before;  // beside the media, before the run
+        std::function<void(RunThroughDosBox&, const QString& d)> emulator;  // on D:, as the emulator does
+        // Where each file ends up, "kept/" for this run's kept folder, "D/"
+        // for the run's D:; all else is beside the media.
+        std::vector<std::pair<QString, std::string>> after;
+        std::vector<QString> gone;  // names that must not be there
+    };
+    const std::vector<Case> cases = {
+        {"a new file under a medium's name",
+         [](RunThroughDosBox&) {},
+         [](RunThroughDosBox&, const QString& d) { WriteFileBytes(d + "/CART1.SAV", "new RAM"); },
+         {{u("カートリッジ.sav"), "new RAM"}},
+         {"kept"}},
+        {"a new file of no medium",
+         [](RunThroughDosBox&) {},
+         [](RunThroughDosBox&, const QString& d) { WriteFileBytes(d + "/SCREEN.BMP", "a picture"); },
+         {{"kept/SCREEN.BMP", "a picture"}},
+         {}},
+        {"a new folder with files and a folder inside",
+         [](RunThroughDosBox&) {},
+         [](RunThroughDosBox&, const QString& d) {
+             ASSERT_TRUE(QDir().mkpath(d + "/SAVES/OLD"));
+             WriteFileBytes(d + "/SAVES/SLOT1.DAT", "slot one");
+             WriteFileBytes(d + "/SAVES/OLD/SLOT0.DAT", "slot zero");
+         },
+         {{"kept/SAVES/SLOT1.DAT", "slot one"}, {"kept/SAVES/OLD/SLOT0.DAT", "slot zero"}},
+         {}},
+        {"a companion deleted and written anew",
+         [](RunThroughDosBox& t) { WriteFileBytes(t.top + u("/カートリッジ.sav"), "old RAM"); },
+         [](RunThroughDosBox&, const QString& d) {
+             ASSERT_TRUE(QFile::remove(d + "/CART1.SAV"));
+             WriteFileBytes(d + "/CART1.SAV", "new RAM");
+         },
+         {{u("カートリッジ.sav"), "new RAM"}, {u("kept/カートリッジ.sav"), "old RAM"}},
+         {u("カートリッジ (2).sav")}},
+        {"a companion written anew with the bytes it had",
+         [](RunThroughDosBox& t) { WriteFileBytes(t.top + u("/カートリッジ.sav"), "RAM"); },
+         [](RunThroughDosBox&, const QString& d) {
+             ASSERT_TRUE(QFile::remove(d + "/CART1.SAV"));
+             WriteFileBytes(d + "/CART1.SAV", "RAM");
+         },
+         {{u("カートリッジ.sav"), "RAM"}},
+         {"kept"}},
+        {"a temporary file renamed over a companion",
+         [](RunThroughDosBox& t) { WriteFileBytes(t.top + u("/カートリッジ.sav"), "old RAM"); },
+         [](RunThroughDosBox&, const QString& d) {
+             WriteFileBytes(d + "/CART1.TMP", "new RAM");
+             ASSERT_EQ(std::rename(QFile::encodeName(d + "/CART1.TMP").constData(),
+                                   QFile::encodeName(d + "/CART1.SAV").constData()),
+                       0);
+         },
+         {{u("カートリッジ.sav"), "new RAM"}, {u("kept/カートリッジ.sav"), "old RAM"}},
+         {u("カートリッジ (2).sav"), u("カートリッジ.tmp")}},
+        {"a companion written in place through its link",
+         [](RunThroughDosBox& t) { WriteFileBytes(t.top + u("/カートリッジ.sav"), "old RAM"); },
+         [](RunThroughDosBox&, const QString& d) { WriteFileBytes(d + "/CART1.SAV", "new RAM"); },
+         {{u("カートリッジ.sav"), "new RAM"}},
+         {"kept"}},
+        {"a companion that is a second name on D: (a hard link)",
+         [](RunThroughDosBox& t) { WriteFileBytes(t.top + u("/カートリッジ.sav"), "RAM"); },
+         [](RunThroughDosBox& t, const QString& d) {
+             ASSERT_TRUE(QFile::remove(d + "/CART1.SAV"));
+             ASSERT_EQ(::link(QFile::encodeName(t.top + u("/カートリッジ.sav")).constData(),
+                              QFile::encodeName(d + "/CART1.SAV").constData()),
+                       0);
+         },
+         {{u("カートリッジ.sav"), "RAM"}},
+         {"kept"}},
+        {"a link beside the medium is no companion",
+         [](RunThroughDosBox& t) {
+             WriteFileBytes(t.top + "/victim.txt", "the user's letter");
+             ASSERT_TRUE(QFile::link(t.top + "/victim.txt", t.top + u("/カートリッジ.vic")));
+         },
+         [](RunThroughDosBox&, const QString& d) {
+             ASSERT_FALSE(QFileInfo::exists(d + "/CART1.VIC")) << "not on D:";
+             WriteFileBytes(d + "/CART1.VIC", "the emulator's");
+         },
+         {{"victim.txt", "the user's letter"}, {u("カートリッジ (2).vic"), "the emulator's"}},
+         {}},
+        {"a medium with no base name has no companions",
+         [](RunThroughDosBox& t) {
+             t.settings.cartridge1 = t.top + "/.rom";
+             WriteFileBytes(t.settings.cartridge1, "cartridge");
+             WriteFileBytes(t.top + "/.sav", "a dotfile");
+         },
+         [](RunThroughDosBox&, const QString& d) {
+             ASSERT_FALSE(QFileInfo::exists(d + "/CART1.SAV")) << "not on D:";
+             WriteFileBytes(d + "/CART1.STA", "a state");
+         },
+         {{".sav", "a dotfile"}, {"kept/CART1.STA", "a state"}},
+         {".sta"}},
+        {"the kept folder takes nothing",
+         [](RunThroughDosBox& t) {
+             ASSERT_TRUE(QDir().mkpath(t.top + "/data/pelarune"));
+             WriteFileBytes(t.keptFolder(), "a file in the way");
+         },
+         [](RunThroughDosBox&, const QString& d) {
+             WriteFileBytes(d + "/SCREEN.BMP", "a picture");
+             ASSERT_TRUE(QDir().mkpath(d + "/SAVES"));
+             WriteFileBytes(d + "/SAVES/SLOT1.DAT", "slot one");
+         },
+         {{"D/SCREEN.BMP", "a picture"}, {"D/SAVES/SLOT1.DAT", "slot one"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Services() = testing_support::ScriptedServices();
+        TearDown();
+        SetUp();
+        c.before(*this);
+        Services().startedPid = EndedPid();
+        ASSERT_TRUE(run());
+        ASSERT_EQ(runFolders().size(), 1);
+        const QString name = runFolders()[0];
+        const QString d = stagingRoot() + "/" + name + "/D";
+        c.emulator(*this, d);
+        // The bytes of every file but the run's own, each file once however
+        // many names it has, to find each one again after the sweep.
+        const auto contents = [&] {
+            std::map<std::pair<dev_t, ino_t>, std::string> files;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(QFile::encodeName(top).toStdString())) {
+                const QString path = QFile::decodeName(entry.path().c_str());
+                const bool runsOwn = (path.startsWith(stagingRoot() + "/") && !path.startsWith(d + "/")) ||
+                                     path == d + "/PELARUNE.TMP" || path.startsWith(keptFolder() + "/.untold");
+                struct stat info {};
+                if (runsOwn || ::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+                files[{info.st_dev, info.st_ino}] = FileBytes(path).value_or("<unreadable>");
+            }
+            std::multiset<std::string> all;
+            for (const auto& file : files) all.insert(file.second);
+            return all;
+        };
+        const std::multiset<std::string> before = contents();
+
+        // As at the program's start or end, or by the helper that waits for DOSBox.
+        const QStringList stranded = launch::RemoveUnusedStagingFolders(stagingRoot(), keptFolder());
+        const auto where = [&](const QString& path) {
+            if (path.startsWith("kept")) return keptFolder() + "/" + name + path.mid(4);
+            if (path.startsWith("D/")) return d + path.mid(1);
+            return top + "/" + path;
+        };
+        for (const auto& [path, bytes] : c.after) EXPECT_EQ(FileBytes(where(path)), bytes) << path.toStdString();
+        for (const QString& path : c.gone) EXPECT_FALSE(QFileInfo::exists(where(path))) << path.toStdString();
+        const std::multiset<std::string> now = contents();
+        EXPECT_EQ(std::set<std::string>(now.begin(), now.end()), std::set<std::string>(before.begin(), before.end()))
+            << "no file's bytes lost";
+        EXPECT_LE(now.size(), before.size()) << "none doubled";
+        const bool anyStranded = std::any_of(c.after.begin(), c.after.end(), [](const auto& file) {
+            return file.first.startsWith("D/");
+        });
+        EXPECT_EQ(runFolders().isEmpty(), !anyStranded) << "nothing else stays in the runtime folder";
+        EXPECT_EQ(stranded, anyStranded ? QStringList{d} : QStringList{});
+        EXPECT_EQ(FileBytes(cartridge).value_or("cartridge"), "cartridge");
+
+        // The next Run that starts says where the kept files are, once; what
+        // stays in the runtime folder it says each time.
+        const bool anyKept = std::any_of(c.after.begin(), c.after.end(), [&](const auto& file) {
+            return file.first.startsWith("kept");
+        });
+        for (int runNumber = 1; runNumber <= 2; ++runNumber) {
+            Services().startedPid = QCoreApplication::applicationPid();
+            Services().questionAnswers = {true};
+            ASSERT_TRUE(run());
+            EXPECT_EQ(outcome.notice.contains(keptFolder() + "/" + name), anyKept && runNumber == 1)
+                << outcome.notice.toStdString();
+            EXPECT_EQ(outcome.notice.contains(d), anyStranded) << outcome.notice.toStdString();
+        }
+    }
+}
+#endif
 
 TEST_F(RunThroughDosBox, EachFailureSaysWhyLeavesNothingAndStartsNothing) {
     struct Case {

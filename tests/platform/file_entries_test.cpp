@@ -77,6 +77,48 @@ TEST(MoveFileWithoutReplacing, MovesOnlyARegularFileOntoAFreeName) {
     EXPECT_FALSE(QFileInfo::exists(here.filePath(QStringLiteral("moved.sav"))));
 }
 
+// A copy (a second name where one can be made) leaves the original as it
+// is, and like a move never replaces anything.
+TEST(CopyFileWithoutReplacing, GivesARegularFileAFreeNameAndKeepsTheOriginal) {
+    QTemporaryDir here;
+    ASSERT_TRUE(here.isValid());
+    std::optional<QTemporaryDir> there;
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) there.emplace(QStringLiteral("/dev/shm/copies-XXXXXX"));
+    const QString from = here.filePath(QStringLiteral("Game X.sav"));
+    WriteFileBytes(from, "old RAM");
+    WriteFileBytes(here.filePath(QStringLiteral("taken.sav")), "the user's");
+    ASSERT_TRUE(QFile::link(from, here.filePath(QStringLiteral("link.sav"))));
+    const struct {
+        const char* what;
+        QString source, target;
+        std::string result;
+    } cases[] = {
+        {"a free name", from, here.filePath(QStringLiteral("kept.sav")), "moved"},
+        {"a taken name", from, here.filePath(QStringLiteral("taken.sav")), "taken"},
+        {"a link as the source", here.filePath(QStringLiteral("link.sav")), here.filePath(QStringLiteral("l.sav")), "failed"},
+        {"another file system", from,
+         there && there->isValid() ? there->filePath(QStringLiteral("kept.sav")) : here.filePath(QStringLiteral("k.sav")),
+         "moved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Outcome(CopyFileWithoutReplacing(c.source, c.target)), c.result);
+        if (c.result == "moved") {
+            EXPECT_EQ(FileBytes(c.target), "old RAM");
+        } else if (c.result == "failed") {
+            EXPECT_FALSE(QFileInfo::exists(c.target));
+        }
+        EXPECT_EQ(FileBytes(from), "old RAM") << "the original stays";
+        EXPECT_EQ(FileBytes(here.filePath(QStringLiteral("taken.sav"))), "the user's");
+    }
+    // Renamed over it in one step, the copy keeps the old bytes.
+    WriteFileBytes(here.filePath(QStringLiteral("new.sav")), "new RAM");
+    ASSERT_TRUE(RenameOver(here.filePath(QStringLiteral("new.sav")), from).ok());
+    EXPECT_EQ(FileBytes(from), "new RAM");
+    EXPECT_EQ(FileBytes(here.filePath(QStringLiteral("kept.sav"))), "old RAM");
+    EXPECT_FALSE(QFileInfo::exists(here.filePath(QStringLiteral("new.sav"))));
+}
+
 TEST(KindOfEntry, SeesTheEntryItselfNotWhatALinkPointsAt) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
