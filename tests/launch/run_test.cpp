@@ -904,7 +904,7 @@ TEST_F(RunThroughDosBox, AnUnrecordedFolderHoldsItsImagesOnlyWhileItsMakerRuns) 
         SetUp();
         const QString folder = stagingRoot() + QStringLiteral("/%1-1-abc").arg(c.maker);
         ASSERT_TRUE(QDir().mkpath(folder + "/D"));
-        WriteFileBytes(folder + "/media.txt", launch::MediaRecordBytes({{"DISKA", disk}}));
+        WriteFileBytes(folder + "/media.txt", launch::MediaRecordBytes({.media = {{"DISKA", disk}}, .companions = {}}));
         Services().questionAnswers.push_back(true);
         EXPECT_TRUE(run());
         EXPECT_EQ(Services().questions.size(), c.asked ? 1u : 0u);
