@@ -37,6 +37,14 @@ constexpr char kNoEmulatorToRun[] =
     "ウィンドウの設定メニューの「fMSX-DOSの位置を設定」で設定してください"
     "（openMSXで起動するには --via openmsx を付けます）。";
 
+// The in-use question is the only one --run asks; without a screen it was
+// printed and taken as No.
+constexpr char kDeclinedWithoutDisplay[] =
+    "画面がないので、この確認には「いいえ」と答え、起動しませんでした。\n"
+    "起動するには、そのイメージを使っているDOSBoxを終了してから、もう一度実行してください。"
+    "同じイメージのまま起動するときは、画面のある所で実行し（--run でもウィンドウからでも）、"
+    "確認に「はい」と答えてください。";
+
 // Dialog buttons and context menus speak Japanese like the rest of the window.
 void LoadToolkitTranslations(QApplication& application, QTranslator& translator) {
     if (translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -61,7 +69,7 @@ void SetWindowFont(QApplication& application) {
 // Starts the emulator with the file's settings read over the default ones,
 // as the window's Load and then Run would, without building a window.
 int RunSettingsFile(const QString& settingsFile, platform::Services& services,
-                    std::optional<launch::StartMode> startMode) {
+                    std::optional<launch::StartMode> startMode, bool hasDisplay) {
     const QString executable = QCoreApplication::applicationFilePath();
     const QString preferencesFile = prefs::PreferencesFilePath(executable);
     const QString preferencesSource = prefs::PreferencesSourcePath(executable);
@@ -87,6 +95,8 @@ int RunSettingsFile(const QString& settingsFile, platform::Services& services,
     const launch::RunOutcome outcome = launch::Run(strings.emulatorPath, settings, dos, services,
                                                    [&](const QString& question) { return services.ask(nullptr, question); });
     ReportRun(outcome, services, nullptr);
+    // Nobody could answer: the user learns why nothing started and what to do.
+    if (outcome.declined && !hasDisplay) services.message(nullptr, QString::fromUtf8(kDeclinedWithoutDisplay));
     if (!outcome.started()) return kExitStartFailed;
     // The emulator runs: a list that cannot be stored is said, and the start stands.
     if (const platform::Status stored = prefs::RememberMediaInUse(preferencesFile, settings); !stored) {
@@ -118,9 +128,10 @@ void SetApplicationIdentity() {
 int Run(QApplication& application, const StartRequest& request, platform::Services* services) {
     platform::QtServices desktop;
     std::optional<CommandLineServices> commandLine;
+    const bool hasDisplay = platform::HasDisplay();
     if (!services) {
         services = &desktop;
-        if (request.runAndExit) services = &commandLine.emplace(desktop, platform::HasDisplay());
+        if (request.runAndExit) services = &commandLine.emplace(desktop, hasDisplay);
     }
     platform::Application& app = platform::Application::instance();
     app.setServices(services);
@@ -136,7 +147,7 @@ int Run(QApplication& application, const StartRequest& request, platform::Servic
     int exitCode = request.runAndExit ? kExitStartFailed : 0;
     try {
         if (request.runAndExit) {
-            exitCode = RunSettingsFile(request.settingsFile, *services, request.startMode);
+            exitCode = RunSettingsFile(request.settingsFile, *services, request.startMode, hasDisplay);
         } else {
             MainWindow window;
             if (request.startMode) window.useStartModeForNow(*request.startMode);

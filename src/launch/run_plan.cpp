@@ -54,6 +54,22 @@ const char kNativeInDosBox[] =
     "%1 はこのシステムのプログラムで、MS-DOSのプログラムではないので、DOSBoxの中では動きません。\n"
     "設定メニューの「起動方法」を「自動」にするとそのまま起動します。"
     "fMSX-DOSを使うなら、設定メニューの「fMSX-DOSの位置を設定」で fmsx-dos.exe を選んでください。";
+const char kChooseEmulatorAgain[] =
+    "fMSX-DOSを使うなら、設定メニューの「fMSX-DOSの位置を設定」で fmsx-dos.exe を選び直してください。";
+const char kEmptyProgram[] = "%1 は空のファイルなので、DOSBoxの中で起動できません。\n";
+const char kTextProgram[] =
+    "%1 はテキストファイルで、MS-DOSのプログラムではないので、DOSBoxの中で起動できません。\n";
+const char kArchiveProgram[] =
+    "%1 は圧縮ファイル（ZIP・LZHなど）で、MS-DOSのプログラムではないので、DOSBoxの中で起動できません。\n"
+    "展開してできた fmsx-dos.exe を、設定メニューの「fMSX-DOSの位置を設定」で選んでください。";
+const char kWindowsProgram[] =
+    "%1 はWindowsのプログラムで、MS-DOSのプログラムではないので、DOSBoxの中では動きません"
+    "（「This program cannot be run in DOS mode.」と出て終わります）。\n";
+const char kElfProgram[] =
+    "%1 はLinuxなどのプログラム（ELF形式）で、MS-DOSのプログラムではないので、DOSBoxの中では動きません。\n";
+const char kDosBoxCommandName[] =
+    "「%1」はDOSBoxの内部コマンド %2 と同じ名前なので、DOSBoxの中ではこのプログラムの代わりに %2 が実行されます。\n"
+    "ファイルの名前を変えて（例: fmsx-dos.exe）、設定メニューの「fMSX-DOSの位置を設定」で選び直してください。";
 const char kMediaMissing[] = "%1のイメージファイルが見つかりません。\n%2";
 const char kBadMountPath[] =
     "DOSBoxにドライブとして渡せないフォルダです。\n%1\n%2\n"
@@ -72,6 +88,54 @@ QString FindDosBox(const DosEnvironment& dos, QString* refusal) {
         if (!found.isEmpty()) return found;
     }
     *refusal = Utf8(kNoDosBox);
+    return {};
+}
+
+// DOSBox 0.74's internal commands, as its HELP /ALL lists them. Its shell
+// takes a name before a dot for the command it is, so ECHO.EXE runs ECHO.
+const char* const kDosBoxInternalCommands[] = {
+    "ATTRIB", "CALL", "CD",       "CHDIR", "CHOICE", "CLS",   "COPY", "DEL",
+    "DELETE", "DIR",  "ECHO",     "ERASE", "EXIT",   "GOTO",  "HELP", "IF",
+    "LH",     "LOADHIGH", "MD",   "MKDIR", "PATH",   "PAUSE", "RD",   "REM",
+    "REN",    "RENAME", "RMDIR",  "SET",   "SHIFT",  "SUBST", "TYPE", "VER",
+};
+
+// The internal command DOSBox would run for the file name; empty when none.
+QString DosBoxCommandFor(const QString& fileName) {
+    const QString base = fileName.section(QLatin1Char('.'), 0, 0).toUpper();
+    for (const char* command : kDosBoxInternalCommands) {
+        if (base == QLatin1String(command)) return base;
+    }
+    return {};
+}
+
+// Why DOSBox cannot run the emulator, by what the file holds and by its
+// name; empty when it can. Each of these would start DOSBox only for it to
+// close at once, hang on a black screen or run something else.
+QString DosBoxProgramProblem(const QFileInfo& emulator) {
+    const QString path = emulator.filePath();
+    // DOS would run the file's bytes as a .COM program and hang.
+    if (platform::IsNativeProgram(path)) return Utf8(kNativeInDosBox).arg(path);
+    const platform::Result<platform::DosContent> content = platform::DosContentOf(path);
+    if (!content) return content.failure().message;
+    switch (*content) {
+        case platform::DosContent::Program:
+            break;
+        case platform::DosContent::Empty:
+            return Utf8(kEmptyProgram).arg(path) + Utf8(kChooseEmulatorAgain);
+        case platform::DosContent::Text:
+            return Utf8(kTextProgram).arg(path) + Utf8(kChooseEmulatorAgain);
+        case platform::DosContent::Archive:
+            return Utf8(kArchiveProgram).arg(path);
+        case platform::DosContent::WindowsProgram:
+            return Utf8(kWindowsProgram).arg(path) + Utf8(kChooseEmulatorAgain);
+        case platform::DosContent::ElfProgram:
+            return Utf8(kElfProgram).arg(path) + Utf8(kChooseEmulatorAgain);
+    }
+    if (!IsDosProgramName(emulator.fileName())) return Utf8(kNoDosName).arg(emulator.fileName());
+    if (const QString command = DosBoxCommandFor(emulator.fileName()); !command.isEmpty()) {
+        return Utf8(kDosBoxCommandName).arg(emulator.fileName(), command);
+    }
     return {};
 }
 
@@ -205,13 +269,8 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchS
         *refusal = Utf8(kEmulatorMissing).arg(emulator.filePath());
         return std::nullopt;
     }
-    // DOS would run the file's bytes as a .COM program and hang.
-    if (platform::IsNativeProgram(emulator.filePath())) {
-        *refusal = Utf8(kNativeInDosBox).arg(emulator.filePath());
-        return std::nullopt;
-    }
-    if (!IsDosProgramName(emulator.fileName())) {
-        *refusal = Utf8(kNoDosName).arg(emulator.fileName());
+    if (const QString problem = DosBoxProgramProblem(emulator); !problem.isEmpty()) {
+        *refusal = problem;
         return std::nullopt;
     }
     if (!dos.dosboxConfig.isEmpty() && !QFileInfo(dos.dosboxConfig).isFile()) {

@@ -1,5 +1,6 @@
 #include "platform/programs.h"
 
+#include "platform/file_io.h"
 #include "platform/text_encoding.h"
 
 #include <QByteArray>
@@ -28,7 +29,6 @@ QByteArray Head(const QString& path, qint64 size) {
 
 bool IsMz(const QByteArray& head) { return head.startsWith("MZ") || head.startsWith("ZM"); }
 
-#ifdef _WIN32
 // A PE program: an MZ stub whose header offset (at 0x3C) points at "PE\0\0".
 bool IsPe(const QString& path, const QByteArray& head) {
     if (!head.startsWith("MZ") || head.size() < 0x40) return false;
@@ -38,7 +38,51 @@ bool IsPe(const QString& path, const QByteArray& head) {
     if (!file.open(QIODevice::ReadOnly) || !file.seek(offset)) return false;
     return file.read(4) == QByteArray("PE\0\0", 4);
 }
-#endif
+
+// How much of a file tells what it holds: a text file shows itself long
+// before, and no DOS program starts with this much text.
+constexpr qint64 kContentHeadBytes = 4096;
+
+// Archives a program is often handed out in, by their first bytes (LZH names
+// its method from the third byte on).
+struct Signature {
+    int offset;
+    const char* bytes;
+    int size;
+};
+constexpr Signature kArchiveSignatures[] = {
+    {0, "PK\x03\x04", 4}, {0, "PK\x05\x06", 4}, {0, "PK\x07\x08", 4},  // zip
+    {2, "-lh", 3},          {2, "-lz", 3},                                 // LZH
+    {0, "\x1F\x8B", 2},                                                  // gzip
+    {0, "7z\xBC\xAF\x27\x1C", 6},                                      // 7-Zip
+    {0, "Rar!\x1A\x07", 6},                                              // RAR
+};
+
+bool IsArchive(const QByteArray& head) {
+    for (const Signature& signature : kArchiveSignatures) {
+        if (head.mid(signature.offset, signature.size) == QByteArray(signature.bytes, signature.size)) return true;
+    }
+    return false;
+}
+
+// Text in any of the encodings a user's file may be in: no control bytes but
+// the layout ones, the end-of-file mark and escape. Machine code always has
+// some, from its zeros and small numbers on; a .COM of a few bytes may do
+// without, so bytes above ASCII only count as text with a line break.
+bool IsText(const QByteArray& head) {
+    bool plainAscii = true;
+    for (const char c : head) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            plainAscii = false;
+        } else if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' && byte != '\r' &&
+                    byte != 0x1A && byte != 0x1B) ||
+                   byte == 0x7F) {
+            return false;
+        }
+    }
+    return plainAscii || head.contains('\n');
+}
 
 }  // namespace
 
@@ -77,6 +121,22 @@ bool LooksLikeDosProgram(const QString& path) {
     if (IsNativeProgram(path)) return false;
     const QString suffix = QFileInfo(path).suffix().toLower();
     return IsMz(Head(path, 2)) || suffix == QLatin1String("exe") || suffix == QLatin1String("com");
+}
+
+Result<DosContent> DosContentOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Failure{CannotReadMessage(path, file.errorString()), file.errorString()};
+    }
+    const QByteArray head = file.read(kContentHeadBytes);
+    if (head.isEmpty()) return DosContent::Empty;
+    // DOS goes by the first two bytes alone: an MZ header is loaded as an
+    // .EXE whatever the name, anything else as a .COM image.
+    if (IsMz(head)) return IsPe(path, head) ? DosContent::WindowsProgram : DosContent::Program;
+    if (head.startsWith("\x7F" "ELF")) return DosContent::ElfProgram;
+    if (IsArchive(head)) return DosContent::Archive;
+    if (IsText(head)) return DosContent::Text;
+    return DosContent::Program;
 }
 
 bool ProcessIsRunning(qint64 pid) {

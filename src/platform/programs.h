@@ -23,6 +23,21 @@ bool IsNativeProgram(const QString& path);
 // no program of this system, or a name ending in .exe or .com that is none.
 bool LooksLikeDosProgram(const QString& path);
 
+// What a file to be run by DOS holds, as far as its first bytes tell.
+enum class DosContent {
+    Program,         // an MZ executable, or bytes that may be a .COM image
+    Empty,
+    Text,            // ASCII, or text in a multi-byte code with line breaks
+    Archive,         // zip, LZH, gzip, 7-Zip, RAR
+    WindowsProgram,  // PE: its DOS stub only says it needs Windows
+    ElfProgram,      // Linux and the BSDs
+};
+
+// What the file holds, or why it cannot be read. DOS loads a file as an
+// .EXE by its "MZ" alone and anything else as a .COM image, which is raw
+// code: only files that are clearly something else are told apart.
+Result<DosContent> DosContentOf(const QString& path);
+
 // True while the process with this id exists and has not ended (a process
 // that ended but was not yet reaped counts as ended).
 bool ProcessIsRunning(qint64 pid);

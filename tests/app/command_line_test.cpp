@@ -185,6 +185,73 @@ TEST_F(CommandLine, ViaOpenMsxRunsTheSettingsInOpenMsxWithoutStoringTheWay) {
 INSTANTIATE_TEST_SUITE_P(Forms, CommandLine, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
+// A program DOSBox would run something else for is refused before DOSBox
+// starts, and --run says why.
+TEST_F(CommandLine, RunRefusesAProgramDosBoxCannotRunAndSaysWhy) {
+    const QDir work(runner_.workFolder());
+    const QString emulator = emulatorFile("echo.exe");
+    ASSERT_TRUE(ProgramRunner::writeFile(emulator, "MZ an MS-DOS program", true));
+    writePreferences(emulator);
+    const QString dosbox = work.filePath(Q("dosbox"));
+    ASSERT_TRUE(ProgramRunner::writeFile(dosbox, "#!/bin/sh\ntouch \"" + work.filePath(Q("started")).toUtf8() + "\"\n", true));
+    const QByteArray settings = "[DosEnvironment]\nStartMode=dosbox\nDosBoxProgram=" + dosbox.toUtf8() + "\n";
+    ASSERT_TRUE(ProgramRunner::writeFile(QDir(runner_.programFolder()).filePath(Q("Pelarune.ini")), settings));
+
+    const ProgramResult result = runner_.run({Q("--run"), Q("good.plr")});
+    ASSERT_FALSE(result.crashedOrTimedOut) << result.err.toStdString();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(Q("「echo.exe」はDOSBoxの内部コマンド ECHO と同じ名前"))) << result.err.toStdString();
+    QThread::msleep(200);
+    EXPECT_FALSE(QFile::exists(work.filePath(Q("started")))) << "DOSBox never started";
+}
+
+// With no screen, nobody can answer whether to run beside a DOSBox that has
+// the disk open: --run says it took No, and how to go on.
+TEST_F(CommandLine, WithoutADisplayTheInUseQuestionIsAnsweredNoAndSaysHowToGoOn) {
+    const QDir work(runner_.workFolder());
+    const QString emulator = emulatorFile("fmsx-dos.exe");
+    ASSERT_TRUE(ProgramRunner::writeFile(emulator, "MZ an MS-DOS program", true));
+    ASSERT_TRUE(ProgramRunner::writeFile(emulatorFile("game.dsk"), "disk"));
+    writePreferences(emulator);
+    // Stands in for DOSBox: counts its starts and runs until the test lets it end.
+    const QString dosbox = work.filePath(Q("dosbox"));
+    const QByteArray script =
+        "#!/bin/sh\n"
+        "if [ \"$1\" = -version ]; then echo 'DOSBox version 0.74-3'; exit 0; fi\n"
+        "echo $$ >> \"" + work.filePath(Q("starts.txt")).toUtf8() + "\"\n"
+        "i=0; while [ ! -e \"" + work.filePath(Q("stop")).toUtf8() + "\" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n";
+    ASSERT_TRUE(ProgramRunner::writeFile(dosbox, script, true));
+    const QByteArray settings = "[DosEnvironment]\nStartMode=dosbox\nDosBoxProgram=" + dosbox.toUtf8() + "\n";
+    ASSERT_TRUE(ProgramRunner::writeFile(QDir(runner_.programFolder()).filePath(Q("Pelarune.ini")), settings));
+    const QDir staging(runner_.runtimeFolder() + Q("/pelarune"));
+    // The helper ends once DOSBox has, and clears the runs' folders.
+    const auto stopDosBox = [&] {
+        static_cast<void>(ProgramRunner::writeFile(work.filePath(Q("stop")), ""));
+        const QDeadlineTimer cleared(20000);
+        while (!staging.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty() && !cleared.hasExpired()) {
+            QThread::msleep(50);
+        }
+    };
+
+    const ProgramResult first = runner_.run({Q("--run"), Q("good.plr")});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const ProgramResult second =
+        runner_.run({Q("--run"), Q("good.plr")}, {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    stopDosBox();
+    ASSERT_FALSE(second.crashedOrTimedOut) << second.err.toStdString();
+    EXPECT_EQ(second.exitCode, 1);
+    const QString question = Q("使ったままです。\n") + emulatorFile("game.dsk");
+    const qsizetype asked = second.err.indexOf(question);
+    const qsizetype answered = second.err.indexOf(Q("画面がないので、この確認には「いいえ」と答え、起動しませんでした。"));
+    EXPECT_GE(asked, 0) << second.err.toStdString();
+    EXPECT_GT(answered, asked) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(Q("そのイメージを使っているDOSBoxを終了してから"))) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(Q("確認に「はい」と答えてください。"))) << second.err.toStdString();
+    QFile starts(work.filePath(Q("starts.txt")));
+    ASSERT_TRUE(starts.open(QIODevice::ReadOnly));
+    EXPECT_EQ(starts.readAll().count('\n'), 1) << "only the first run started DOSBox";
+}
+
 // --run through DOSBox records DOSBox's process as the window's Run does, and
 // what the emulator makes on D: reaches the medium's folder after DOSBox has
 // ended, though --run itself ended long before.

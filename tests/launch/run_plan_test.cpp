@@ -450,6 +450,81 @@ TEST_F(RunPlanTest, EachRefusalSaysWhatIsWrongAndWhatToDo) {
     }
 }
 
+// The smallest MS-DOS .EXE: a 32-byte header and "mov ax,4C03h / int 21h";
+// the real DOSBox runs it and gets error level 3.
+std::string SmallMzProgram() {
+    return std::string("MZ\x25\0\1\0\0\0\2\0\x10\0\xFF\xFF\0\0\0\1\0\0\0\0\0\0\x1C\0\0\0\0\0\0\0", 32) +
+           "\xB8\x03\x4C\xCD\x21";
+}
+
+// A Windows program: an MZ stub whose offset at 0x3C points at "PE\0\0".
+std::string SmallPeProgram() {
+    std::string bytes = SmallMzProgram();
+    bytes.resize(0x40, '\0');
+    bytes[0x3C] = '\x40';
+    return bytes + std::string("PE\0\0", 4) + "This program cannot be run in DOS mode.\r\r\n$";
+}
+
+// A program DOSBox cannot run is refused before anything starts, saying
+// what the file is; a DOS program (an .EXE by its MZ header, a .COM of raw
+// code) passes.
+TEST_F(RunPlanTest, ProgramsDosBoxCannotRunAreRefusedWithTheReason) {
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string bytes;
+        StartMode mode;
+        const char* said;  // in the refusal; nullptr: the plan is made
+    };
+    const std::string text = "fMSX 取扱説明書\r\n起動のしかた\r\n";
+    const std::vector<Case> cases = {
+        {"an empty file", "fmsx-dos.exe", "", StartMode::DosBox, "は空のファイルなので"},
+        {"a text file named .exe", "fmsx-dos.exe", "This is not a program.\r\n", StartMode::DosBox, "テキストファイル"},
+        {"Japanese text named .com", "fmsx.com", text, StartMode::DosBox, "テキストファイル"},
+        {"one line of ASCII", "fmsx.com", "fmsx-dos 1.6", StartMode::DosBox, "テキストファイル"},
+        {"a zip named .exe", "fmsx-dos.exe", std::string("PK\3\4\24\0\0\0\10\0", 10), StartMode::DosBox,
+         "圧縮ファイル"},
+        {"an LZH archive", "fmsx-dos.exe", std::string("\x2A\x9C-lh5-\x10\0\0\0", 11), StartMode::DosBox,
+         "圧縮ファイル"},
+        {"a Windows program", "fmsx-dos.exe", SmallPeProgram(), StartMode::DosBox, "はWindowsのプログラムで"},
+        {"a Windows program, automatic route", "fmsx-dos.exe", SmallPeProgram(), StartMode::Automatic,
+         "This program cannot be run in DOS mode."},
+        {"an ELF program", "fmsx-dos.exe", "\x7F" "ELF\2\1\1", StartMode::DosBox, "このシステムのプログラム"},
+        {"DOSBox's ECHO", "echo.exe", SmallMzProgram(), StartMode::DosBox, "内部コマンド ECHO と同じ名前"},
+        {"DOSBox's TYPE, in capitals", "TYPE.EXE", SmallMzProgram(), StartMode::DosBox, "内部コマンド TYPE"},
+        {"DOSBox's DEL, automatic route", "del.exe", SmallMzProgram(), StartMode::Automatic, "内部コマンド DEL"},
+        {"DOSBox's EXIT as a .COM", "exit.com", std::string("\xB8\0\x4C\xCD\x21", 5), StartMode::DosBox,
+         "内部コマンド EXIT"},
+        {"DOSBox's LOADHIGH", "loadhigh.exe", SmallMzProgram(), StartMode::DosBox, "内部コマンド LOADHIGH"},
+        {"a name that only begins like one", "echoes.exe", SmallMzProgram(), StartMode::DosBox, nullptr},
+        {"a real MZ program", "fmsx-dos.exe", SmallMzProgram(), StartMode::DosBox, nullptr},
+        {"a tiny .COM of high bytes", "fmsx.com", "\xB4\x4C\xCD\x21", StartMode::DosBox, nullptr},
+#ifdef PELARUNE_DOS_STANDIN
+        {"the stand-in .COM", "fmsx.com", *FileBytes(Q(PELARUNE_DOS_STANDIN)), StartMode::DosBox, nullptr},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        dos.startMode = c.mode;
+        emulator = emulatorFolder + "/" + Q(c.name);
+        MakeExecutable(emulator, c.bytes);
+        QString refusal;
+        const std::optional<RunPlan> made = plan(&refusal);
+        if (!c.said) {
+            EXPECT_TRUE(made.has_value()) << refusal.toStdString();
+            EXPECT_EQ(made ? made->route : RunPlan::Route::Direct, RunPlan::Route::DosBox);
+            continue;
+        }
+        EXPECT_FALSE(made.has_value());
+        if (made) continue;
+        EXPECT_TRUE(refusal.contains(Q(c.said))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(Q(c.name))) << "names the program: " << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(Q("「fMSX-DOSの位置を設定」"))) << refusal.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(staging())) << "nothing made";
+    }
+}
+
 TEST(DosProgramName, EightDotThreeWithAnExeOrComExtension) {
     struct Case {
         const char* name;

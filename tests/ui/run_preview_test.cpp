@@ -145,6 +145,32 @@ TEST_F(RunPreview, WithNoEmulatorTheViewShowsWhyRunWouldRefuse) {
     expectNothingWrittenOrStarted();
 }
 
+// A file DOSBox cannot run: the view and Run give the same reason, and
+// nothing starts.
+TEST_F(RunPreview, AWindowsProgramForDosBoxIsRefusedAlikeByTheViewAndByRun) {
+    const testing_support::ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(path("runtime")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(Q("runtime")));
+    WriteFileBytes(path("bin/dosbox"), "#!/bin/sh\n");
+    QFile(path("bin/dosbox")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Services().fileAnswers.push_back(path("bin/dosbox"));
+    Part<QAction>(*form, "dosboxLocationAction")->trigger();
+    std::string windowsProgram("MZ", 2);
+    windowsProgram.resize(0x3C, '\0');
+    windowsProgram += std::string("\x40\0\0\0PE\0\0", 8);
+    WriteFileBytes(path("emu/fmsx-dos.exe"), windowsProgram);  // the automatic route takes it to DOSBox
+
+    const QString reason = path("emu/fmsx-dos.exe") + Q(" はWindowsのプログラムで、MS-DOSのプログラムではない");
+    const QString view = preview();
+    EXPECT_TRUE(view.startsWith(Q("今は実行できません:\n") + reason)) << view.toStdString();
+    EXPECT_FALSE(form->run());
+    ASSERT_EQ(Services().messages.size(), 1u);
+    EXPECT_TRUE(Services().messages[0].startsWith(reason)) << Services().messages[0].toStdString();
+    EXPECT_EQ(Services().beeps, 1);
+    EXPECT_TRUE(Services().starts.empty());
+    EXPECT_FALSE(QFile::exists(path("emu/Pelarune.tmp")));
+    EXPECT_TRUE(QDir(path("runtime")).isEmpty()) << "no staging folder is made";
+}
+
 // Left open beside the window, the view keeps up with what Run would do now.
 TEST_F(RunPreview, WhileOpenTheViewFollowsEveryChange) {
     preview();
