@@ -354,8 +354,10 @@ int MakeNewFileBeside(const Target& target, std::string* name, int* error) {
     return -1;
 }
 
-// Written whole and synced before it takes the target's name, so a kill
-// leaves the target old or new and never part of either.
+// Written whole and synced before it takes the target's name, so a kill or
+// a power cut leaves the target old or new and never part of either. The
+// folder is not synced after the rename: that would only make the new text
+// outlast a power cut sooner, at the cost of a second sync on every save.
 bool ReplaceByRename(const Target& target, std::string_view bytes, const OldFile* old, QString* reason) {
     std::string newName;
     int error = 0;
@@ -366,16 +368,13 @@ bool ReplaceByRename(const Target& target, std::string_view bytes, const OldFile
     }
     if (old) KeepAttributes(file.get(), *old);
     error = WriteAt(file.get(), bytes);
-    if (error == 0 && ::fsync(file.get()) != 0) error = errno;
+    if (error == 0 && ::fdatasync(file.get()) != 0) error = errno;
     if (error == 0) error = file.close();
     if (error == 0 && ::rename(newName.c_str(), target.path().c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(newName.c_str());
-        *reason = ErrnoText(error);
-        return false;
-    }
-    SyncFolder(target.folder);
-    return true;
+    if (error == 0) return true;
+    ::unlink(newName.c_str());
+    *reason = ErrnoText(error);
+    return false;
 }
 
 // ---- several names: the file itself rewritten, through a journal ----
