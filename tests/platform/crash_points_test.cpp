@@ -163,6 +163,26 @@ TEST_P(CrashPoints, AKillAtAnyStepLeavesEveryNameOldOrNewAfterTheNextRead) {
     EXPECT_EQ(expectEveryNameWhole(), newText_);
 }
 
+// The journal names its file: one left behind is never copied into another
+// file that has taken the name since.
+TEST_P(CrashPoints, AJournalLeftForAFileSinceReplacedIsDropped) {
+    if (GetParam().names == 1) GTEST_SKIP() << "a file with one name is replaced without a journal";
+    const auto [before, during] = callsOfTheWrite("unlink");
+    ASSERT_GT(during, 0);
+    makeFile();
+    runWrite({Q("-o"), Q("/dev/null"), Q("-e"), Q("trace=unlink"), Q("-e"),
+              Q("inject=unlink:signal=KILL:when=%1").arg(before + during)});
+    const QString journal = folder() + Q("/.a.plr.pelarune-journal");
+    ASSERT_FALSE(platform::IsAbsent(journal)) << "killed before the journal was removed";
+
+    ASSERT_TRUE(QFile::remove(names()[0]));
+    WriteFileBytes(names()[0], "the user's own");
+    const platform::Result<std::string> read = platform::ReadFile(names()[0]);
+    ASSERT_TRUE(read.ok()) << read.failure().message.toStdString();
+    EXPECT_EQ(*read, "the user's own");
+    EXPECT_TRUE(platform::IsAbsent(journal));
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, CrashPoints, testing::ValuesIn(kLayouts),
                          [](const testing::TestParamInfo<Layout>& p) { return std::string(p.param.name); });
 

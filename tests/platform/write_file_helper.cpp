@@ -22,5 +22,7 @@ int main(int argc, char** argv) {
     // Marks where the write starts in a trace: the system calls before it
     // belong to loading the program.
     static_cast<void>(::getppid());
-    return platform::WriteFile(QString::fromLocal8Bit(argv[1]), text, platform::WriteMode::Replace) ? 0 : 1;
+    const platform::Status written = platform::WriteFile(QString::fromLocal8Bit(argv[1]), text, platform::WriteMode::Replace);
+    if (!written) std::fprintf(stderr, "%s\n", written.failure().message.toLocal8Bit().constData());
+    return written ? 0 : 1;
 }
