@@ -224,10 +224,24 @@ std::optional<std::string> LinkText(const std::string& link, int* error) {
     return text;
 }
 
-// The system follows a link in a sticky folder that anyone may write to
-// (/tmp) only when the link is the caller's or the folder owner's: anyone
+// Whether the system guards links in shared folders (fs.protected_symlinks,
+// on unless the administrator turned it off).
+bool LinksGuarded() {
+    static const bool guarded = [] {
+        std::FILE* setting = std::fopen("/proc/sys/fs/protected_symlinks", "re");
+        if (!setting) return true;
+        const int value = std::fgetc(setting);
+        std::fclose(setting);
+        return value != '0';
+    }();
+    return guarded;
+}
+
+// The guarded system follows a link in a sticky folder that anyone may write
+// to (/tmp) only when the link is the caller's or the folder owner's: anyone
 // else could aim it at the caller's files.
 bool MayFollow(const struct stat& link, const std::string& folder) {
+    if (!LinksGuarded()) return true;
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) return true;
     const bool shared = (info.st_mode & S_ISVTX) && (info.st_mode & S_IWOTH);
