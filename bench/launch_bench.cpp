@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 namespace {
 
 // What Run reaches outside the process, as on the desktop but without its
@@ -80,6 +82,34 @@ void BM_ReadOptions(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(file.size());
 }
 BENCHMARK(BM_ReadOptions)->Unit(benchmark::kMicrosecond);
+
+// A Save of a full option file over the previous one, as the window does it;
+// the folder is the build's, on the disk the user's files would be on
+// rather than in a memory file system. Argument: the names the file has (one
+// is replaced by a rename, several are rewritten in place).
+void BM_SaveOptionFile(benchmark::State& state) {
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
+    const QString file = dir.filePath(QStringLiteral("x.plr"));
+    const launch::LaunchSettings settings = Everything();
+    const auto save = [&] {
+        return launch::WriteOptionsFile(settings, file, {}, platform::CodePage::Utf8, platform::WriteMode::Replace);
+    };
+    if (!save()) {
+        state.SkipWithError("cannot write in the current folder");
+        return;
+    }
+    for (int i = 1; i < state.range(0); ++i) {
+        const QString name = file + QString::number(i);
+        if (::link(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()) != 0) {
+            state.SkipWithError("cannot make a hard link");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        if (!save()) state.SkipWithError("the save failed");
+    }
+}
+BENCHMARK(BM_SaveOptionFile)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // A stand-in emulator that exits at once; Run does not wait for it.
 void BM_Run(benchmark::State& state) {

@@ -14,7 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream shared-mime-info
   dpkg-dev file debhelper lintian devscripts
-  dosbox nasm
+  dosbox nasm strace
   openmsx cbios pasmo
 )
 missing=()

@@ -5,15 +5,23 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -83,19 +91,27 @@ bool ReadRegular(const QString& path, std::string* bytes, QString* reason) {
     return true;
 }
 
-QString ResolvedTarget(const QString& path) { return path; }
-
-struct OldFile {};
-
-bool StatRegular(const QString& target, OldFile*, bool* exists, QString* reason) {
-    *exists = QFileInfo::exists(target);
-    return CheckRegularTarget(target, reason);
+// QSaveFile::commit() renames even when an earlier write failed, so every
+// write is checked before it is called.
+bool Replace(const QString& path, std::string_view bytes, QString* reason) {
+    if (!CheckRegularTarget(path, reason)) return false;
+    QSaveFile file(path);
+    if (!file.open(kWriteMode)) {
+        *reason = file.errorString();
+        return false;
+    }
+    if (!WriteAll(file, bytes, reason)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
 }
 
-void KeepAttributes(QSaveFile&, const OldFile&) {}
-
-bool IsSharedByOtherNames(const OldFile&) { return false; }
-bool RewriteInPlace(const QString&, std::string_view, QString*) { return false; }
+bool FinishInterruptedWrite(const QString&, QString*) { return true; }
 
 #else
 
@@ -120,8 +136,8 @@ private:
 };
 
 // The whole of an open file, refusing what is not a regular file of at most
-// kReadLimit bytes before reading a byte of it.
-bool ReadOpen(int fd, std::string* bytes, QString* reason) {
+// `limit` bytes before reading a byte of it.
+bool ReadOpen(int fd, std::string* bytes, QString* reason, std::size_t limit) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         *reason = ErrnoText(errno);
@@ -131,7 +147,7 @@ bool ReadOpen(int fd, std::string* bytes, QString* reason) {
         *reason = NotRegularReason();
         return false;
     }
-    if (static_cast<std::size_t>(info.st_size) > kReadLimit) {
+    if (static_cast<std::size_t>(info.st_size) > limit) {
         *reason = TooLargeReason();
         return false;
     }
@@ -146,7 +162,7 @@ bool ReadOpen(int fd, std::string* bytes, QString* reason) {
         }
         if (got == 0) break;
         data.append(buffer, static_cast<std::size_t>(got));
-        if (data.size() > kReadLimit) {  // it grew while being read
+        if (data.size() > limit) {  // it grew while being read
             *reason = TooLargeReason();
             return false;
         }
@@ -162,19 +178,110 @@ bool ReadRegular(const QString& path, std::string* bytes, QString* reason) {
         *reason = ErrnoText(errno);
         return false;
     }
-    return ReadOpen(file.get(), bytes, reason);
+    return ReadOpen(file.get(), bytes, reason, kReadLimit);
 }
 
-// The file a path names once its links are followed; for a dangling link,
-// the file that writing through it would create.
-QString ResolvedTarget(const QString& path) {
-    QString target = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        const QFileInfo info(target);
-        if (!info.isSymLink()) return target;
-        target = info.symLinkTarget();
+// Where writing to a path really lands, found the way the system finds it:
+// each link's text is read from the real folder the link is in, so `..`
+// climbs out of where a linked folder really is, not out of the path as
+// written. A dangling link gives the file that writing through it creates.
+struct Target {
+    std::string folder;  // real, with no link in it
+    std::string name;
+
+    std::string path() const { return folder == "/" ? "/" + name : folder + "/" + name; }
+    // Beside the file, under a name of its own that no user file takes.
+    std::string besideIt(const std::string& suffix) const {
+        return Target{folder, "." + name + suffix}.path();
     }
-    return target;  // a loop of links: opening it reports that
+};
+
+// As many links in a row as the system follows before it gives up.
+constexpr int kMaxLinks = 40;
+
+std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString FromNative(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+std::optional<std::string> RealFolder(const std::string& folder, int* error) {
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (!real) {
+        *error = errno;
+        return std::nullopt;
+    }
+    std::string result(real);
+    std::free(real);
+    return result;
+}
+
+std::optional<std::string> LinkText(const std::string& link, int* error) {
+    std::string text(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
+    if (length < 0) {
+        *error = errno;
+        return std::nullopt;
+    }
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// Whether the system guards links in shared folders (fs.protected_symlinks,
+// on unless the administrator turned it off).
+bool LinksGuarded() {
+    static const bool guarded = [] {
+        std::FILE* setting = std::fopen("/proc/sys/fs/protected_symlinks", "re");
+        if (!setting) return true;
+        const int value = std::fgetc(setting);
+        std::fclose(setting);
+        return value != '0';
+    }();
+    return guarded;
+}
+
+// The guarded system follows a link in a sticky folder that anyone may write
+// to (/tmp) only when the link is the caller's or the folder owner's: anyone
+// else could aim it at the caller's files.
+bool MayFollow(const struct stat& link, const std::string& folder) {
+    if (!LinksGuarded()) return true;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return true;
+    const bool shared = (info.st_mode & S_ISVTX) && (info.st_mode & S_IWOTH);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == info.st_uid;
+}
+
+bool Resolve(const QString& path, Target* target, int* error) {
+    std::string current = Native(path);
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        const std::size_t slash = current.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : current.substr(0, slash);
+        const std::optional<std::string> real = RealFolder(folder, error);
+        if (!real) return false;
+        *target = Target{*real, slash == std::string::npos ? current : current.substr(slash + 1)};
+        const std::string here = target->path();
+        struct stat info {};
+        if (::lstat(here.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        if (!MayFollow(info, *real)) {
+            *error = EACCES;
+            return false;
+        }
+        const std::optional<std::string> text = LinkText(here, error);
+        if (!text) return false;
+        current = text->starts_with('/') ? *text : *real + "/" + *text;
+    }
+    *error = ELOOP;
+    return false;
+}
+
+bool Resolve(const QString& path, Target* target, QString* reason) {
+    int error = 0;
+    if (Resolve(path, target, &error)) return true;
+    *reason = ErrnoText(error);
+    return false;
+}
+
+// Why no new file could be made beside the target: its real folder is named,
+// which is not the link's when the path went through one.
+QString FolderReason(const Target& target, int error) {
+    return QStringLiteral("フォルダ %1 にファイルを作れません。\n%2").arg(FromNative(target.folder), ErrnoText(error));
 }
 
 struct OldFile {
@@ -182,8 +289,8 @@ struct OldFile {
 };
 
 // What is at `target` now: nothing (false in *exists), or a regular file.
-bool StatRegular(const QString& target, OldFile* old, bool* exists, QString* reason) {
-    if (::stat(QFile::encodeName(target).constData(), &old->info) == 0) {
+bool StatRegular(const std::string& target, OldFile* old, bool* exists, QString* reason) {
+    if (::stat(target.c_str(), &old->info) == 0) {
         *exists = true;
         if (S_ISREG(old->info.st_mode)) return true;
         *reason = NotRegularReason();
@@ -198,15 +305,16 @@ bool StatRegular(const QString& target, OldFile* old, bool* exists, QString* rea
 }
 
 bool CheckRegularTarget(const QString& path, QString* reason) {
+    Target target;
+    if (!Resolve(path, &target, reason)) return false;
     OldFile old;
     bool exists = false;
-    return StatRegular(ResolvedTarget(path), &old, &exists, reason);
+    return StatRegular(target.path(), &old, &exists, reason);
 }
 
 // Only root can give a file to another owner; anyone may keep a group they
 // belong to. What the system refuses stays as the new file got it.
-void KeepAttributes(QSaveFile& file, const OldFile& old) {
-    const int fd = file.handle();
+void KeepAttributes(int fd, const OldFile& old) {
     const struct stat& info = old.info;
     if (::fchown(fd, info.st_uid, info.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
         // the new file keeps the user's own group
@@ -215,8 +323,6 @@ void KeepAttributes(QSaveFile& file, const OldFile& old) {
         // a file system without modes
     }
 }
-
-bool IsSharedByOtherNames(const OldFile& old) { return old.info.st_nlink > 1; }
 
 // 0, or the system's error number.
 int WriteAt(int fd, std::string_view bytes) {
@@ -237,61 +343,221 @@ int WriteWhole(int fd, std::string_view bytes) {
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
-// A file with several names: a rename would part this name from the others,
-// so the file itself is rewritten. Its old bytes are held, and put back when
-// the new ones do not fit, so a failure still leaves it as it was.
-bool RewriteInPlace(const QString& target, std::string_view bytes, QString* reason) {
-    Descriptor file(::open(QFile::encodeName(target).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+// Makes a rename or removal in the folder last through a power cut.
+void SyncFolder(const std::string& folder) {
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0 && ::fsync(dir.get()) != 0) {
+        // a file system that cannot sync a folder: the rename itself stands
+    }
+}
+
+// ---- one name: a new file renamed over the old one ----
+
+// A new file beside the target under a hidden name of its own; the system
+// applies the user's umask to a new file, as it would to the target.
+int MakeNewFileBeside(const Target& target, std::string* name, int* error) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = target.besideIt(".pelarune-" + std::to_string(QRandomGenerator::global()->generate()));
+        const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            *error = errno;
+            return fd;
+        }
+    }
+    *error = EEXIST;
+    return -1;
+}
+
+// Written whole and synced before it takes the target's name, so a kill or
+// a power cut leaves the target old or new and never part of either. The
+// folder is not synced after the rename: that would only make the new text
+// outlast a power cut sooner, at the cost of a second sync on every save.
+bool ReplaceByRename(const Target& target, std::string_view bytes, const OldFile* old, QString* reason) {
+    std::string newName;
+    int error = 0;
+    Descriptor file(MakeNewFileBeside(target, &newName, &error));
     if (file.get() < 0) {
+        *reason = FolderReason(target, error);
+        return false;
+    }
+    if (old) KeepAttributes(file.get(), *old);
+    error = WriteAt(file.get(), bytes);
+    if (error == 0 && ::fdatasync(file.get()) != 0) error = errno;
+    if (error == 0) error = file.close();
+    if (error == 0 && ::rename(newName.c_str(), target.path().c_str()) != 0) error = errno;
+    if (error == 0) return true;
+    ::unlink(newName.c_str());
+    *reason = ErrnoText(error);
+    return false;
+}
+
+// ---- several names: the file itself rewritten, through a journal ----
+//
+// A rename would part the name written from the others, so the file itself
+// is rewritten. The new text is first written and synced beside it, as a
+// journal: a kill while rewriting leaves the journal, and the next read or
+// write of the file completes the rewrite from it. A journal cut short was
+// written before the file was touched, and is dropped.
+
+const std::string kJournalSuffix = ".pelarune-journal";
+constexpr std::string_view kJournalMagic = "pelarune-journal 1";
+
+std::uint64_t Checksum(std::string_view bytes) {  // FNV-1a
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// The journal names the file it is for by device and inode, so it is never
+// copied into another file put at that name since.
+std::string JournalBytes(const struct stat& file, std::string_view text) {
+    char header[160];
+    std::snprintf(header, sizeof header, "%s %llu %llu %zu %016llx\n", kJournalMagic.data(),
+                  static_cast<unsigned long long>(file.st_dev), static_cast<unsigned long long>(file.st_ino),
+                  text.size(), static_cast<unsigned long long>(Checksum(text)));
+    std::string bytes = header;
+    bytes.append(text);
+    return bytes;
+}
+
+// The text of a whole journal for `file`; nothing for a journal cut short or
+// one for another file.
+std::optional<std::string_view> JournalText(std::string_view journal, const struct stat& file) {
+    const std::size_t end = journal.find('\n');
+    if (end == std::string_view::npos || end > 200) return std::nullopt;
+    const std::string header(journal.substr(0, end));
+    unsigned long long device = 0, inode = 0, checksum = 0;
+    std::size_t length = 0;
+    char magic[32] = {};
+    char tag[8] = {};
+    if (std::sscanf(header.c_str(), "%31s %7s %llu %llu %zu %llx", magic, tag, &device, &inode, &length,
+                    &checksum) != 6) {
+        return std::nullopt;
+    }
+    if (std::string(magic) + " " + tag != kJournalMagic) return std::nullopt;
+    const std::string_view text = journal.substr(end + 1);
+    if (text.size() != length || Checksum(text) != checksum) return std::nullopt;
+    if (device != static_cast<unsigned long long>(file.st_dev) || inode != static_cast<unsigned long long>(file.st_ino)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// With the file open and locked: completes the rewrite its journal holds, or
+// drops a journal that is cut short or not for this file. Only the user's own
+// journal is taken: someone else's could put any text into the user's file.
+bool FinishFromJournal(int fd, const Target& target, QString* reason) {
+    const std::string journalName = target.besideIt(kJournalSuffix);
+    Descriptor journal(::open(journalName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (journal.get() < 0) return true;  // none, or finished by another copy meanwhile
+    struct stat journalInfo {};
+    struct stat fileInfo {};
+    if (::fstat(journal.get(), &journalInfo) != 0 || journalInfo.st_uid != ::geteuid() || ::fstat(fd, &fileInfo) != 0) {
+        return true;
+    }
+    std::string bytes;
+    QString ignored;
+    if (!ReadOpen(journal.get(), &bytes, &ignored, kReadLimit + 256)) return true;
+    if (const std::optional<std::string_view> text = JournalText(bytes, fileInfo)) {
+        if (const int error = WriteWhole(fd, *text)) {
+            *reason = QStringLiteral("途中で止まった書き込みを %1 から戻せませんでした。\n%2")
+                          .arg(FromNative(journalName), ErrnoText(error));
+            return false;
+        }
+    }
+    ::unlink(journalName.c_str());
+    SyncFolder(target.folder);
+    return true;
+}
+
+// One copy at a time rewrites a file or finishes its journal.
+bool LockFile(int fd) {
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+// A write that a kill interrupted is finished before the file is read or
+// written again. A file that cannot be opened for writing is left to the
+// write that needs it.
+bool FinishInterruptedWrite(const Target& target, QString* reason) {
+    struct stat journal {};
+    if (::lstat(target.besideIt(kJournalSuffix).c_str(), &journal) != 0) return true;
+    Descriptor file(::open(target.path().c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0) {
+        if (errno == ENOENT) ::unlink(target.besideIt(kJournalSuffix).c_str());  // its file is gone
+        return true;
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || !LockFile(file.get())) return true;
+    return FinishFromJournal(file.get(), target, reason);
+}
+
+bool WriteJournal(const Target& target, const std::string& bytes, QString* reason) {
+    const std::string name = target.besideIt(kJournalSuffix);
+    Descriptor journal(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (journal.get() < 0) {
+        *reason = FolderReason(target, errno);
+        return false;
+    }
+    int error = WriteAt(journal.get(), bytes);
+    if (error == 0 && ::fsync(journal.get()) != 0) error = errno;
+    if (error == 0) error = journal.close();
+    if (error != 0) {
+        ::unlink(name.c_str());
+        *reason = ErrnoText(error);
+        return false;
+    }
+    SyncFolder(target.folder);
+    return true;
+}
+
+// A failure while rewriting puts the old bytes back; only when even that
+// fails does the journal stay, for the next start to finish the write.
+bool RewriteInPlace(const Target& target, std::string_view bytes, QString* reason) {
+    Descriptor file(::open(target.path().c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !LockFile(file.get())) {
         *reason = ErrnoText(errno);
         return false;
     }
+    if (!FinishFromJournal(file.get(), target, reason)) return false;
     std::string old;
-    if (!ReadOpen(file.get(), &old, reason)) return false;
+    if (!ReadOpen(file.get(), &old, reason, kReadLimit)) return false;
+    if (!WriteJournal(target, JournalBytes(info, bytes), reason)) return false;
     int error = WriteWhole(file.get(), bytes);
-    if (error != 0) {
-        if (WriteWhole(file.get(), old) != 0) {
-            // the old bytes fitted before and take no new space; nothing more can be done
-        }
-    } else {
-        error = file.close();
-    }
+    const bool restored = error != 0 && WriteWhole(file.get(), old) == 0;
+    if (error == 0) error = file.close();
+    if (error == 0 || restored) ::unlink(target.besideIt(kJournalSuffix).c_str());
     if (error == 0) return true;
     *reason = ErrnoText(error);
     return false;
 }
 
-#endif
-
-// QSaveFile::commit() renames even when an earlier write failed, so every
-// write is checked before it is called.
-bool WriteReplacing(const QString& path, std::string_view bytes, QString* reason, const OldFile* old) {
-    QSaveFile file(path);
-    if (!file.open(kWriteMode)) {
-        *reason = file.errorString();
-        return false;
-    }
-    if (old) KeepAttributes(file, *old);
-    if (!WriteAll(file, bytes, reason)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *reason = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 bool Replace(const QString& path, std::string_view bytes, QString* reason) {
     // A link stays a link; the file it names is replaced.
-    const QString target = ResolvedTarget(path);
+    Target target;
+    if (!Resolve(path, &target, reason)) return false;
+    if (!FinishInterruptedWrite(target, reason)) return false;
     OldFile old;
     bool exists = false;
-    if (!StatRegular(target, &old, &exists, reason)) return false;
-    if (exists && IsSharedByOtherNames(old)) return RewriteInPlace(target, bytes, reason);
-    return WriteReplacing(target, bytes, reason, exists ? &old : nullptr);
+    if (!StatRegular(target.path(), &old, &exists, reason)) return false;
+    if (exists && old.info.st_nlink > 1) return RewriteInPlace(target, bytes, reason);
+    return ReplaceByRename(target, bytes, exists ? &old : nullptr, reason);
 }
+
+bool FinishInterruptedWrite(const QString& path, QString* reason) {
+    Target target;
+    int error = 0;
+    // A path that does not resolve has nothing to finish; reading it says why.
+    return !Resolve(path, &target, &error) || FinishInterruptedWrite(target, reason);
+}
+
+#endif
 
 // A file cut short by a failed write is removed, so nothing can take it for
 // a whole one.
@@ -337,13 +603,29 @@ Status WriteFile(const QString& path, std::string_view bytes, WriteMode mode) {
 Result<std::string> ReadFile(const QString& path) {
     QString reason;
     std::string bytes;
-    if (CanName(path, &reason) && ReadRegular(path, &bytes, &reason)) return bytes;
+    if (CanName(path, &reason) && FinishInterruptedWrite(path, &reason) && ReadRegular(path, &bytes, &reason)) {
+        return bytes;
+    }
     return Failure{CannotReadMessage(path, reason), reason};
 }
 
 bool IsAbsent(const QString& path) {
     const QFileInfo info(path);
     return !info.exists() && !info.isSymLink();
+}
+
+bool FindsNoFile(const QString& path) {
+#ifdef _WIN32
+    return IsAbsent(path);
+#else
+    // A file in the way of a folder is as good as nothing there.
+    const auto nothingThere = [](int error) { return error == ENOENT || error == ENOTDIR; };
+    Target target;
+    int error = 0;
+    if (!Resolve(path, &target, &error)) return nothingThere(error);
+    struct stat info {};
+    return ::lstat(target.path().c_str(), &info) != 0 && nothingThere(errno);
+#endif
 }
 
 Status MakeFolder(const QString& path) {

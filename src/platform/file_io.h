@@ -18,17 +18,23 @@ enum class WriteMode {
 inline constexpr std::size_t kReadLimit = 16 * 1024 * 1024;
 
 // A failure names the file and the system's reason. Only regular files are
-// written: a link to one writes the file it names and stays a link; a device,
-// pipe or folder is refused. A replaced file keeps its mode, owner and group
-// as far as the system allows; one with several hard links is rewritten in
-// place so that all its names keep showing one file, and a failed write puts
-// its old bytes back.
+// written: a link to one writes the file the system finds through it (also
+// when it does not exist yet) and stays a link; a device, pipe or folder is
+// refused. A replaced file keeps its mode, owner and group as far as the
+// system allows; one with several hard links is rewritten in place so that
+// all its names keep showing one file. Either way a kill at any moment leaves
+// the old text or the new one: a rewrite in place goes through a journal
+// beside the file, which the next read or write of it completes.
 Status WriteFile(const QString& path, std::string_view bytes, WriteMode mode);
 // Reads a regular file of at most kReadLimit bytes; a pipe, a device or a
-// larger file is refused without waiting on it or reading it.
+// larger file is refused without waiting on it or reading it. A rewrite of it
+// that a kill interrupted is finished first.
 Result<std::string> ReadFile(const QString& path);
 // Whether nothing at all, not even a dangling link, has that name.
 bool IsAbsent(const QString& path);
+// Whether reading the path finds no file: nothing has that name, or its links
+// lead to a file that does not exist (yet), which a write would create.
+bool FindsNoFile(const QString& path);
 
 // Makes one new folder; its parent must exist, and a folder or file of that
 // name already there is a failure.

@@ -106,7 +106,7 @@ platform::Result<bool> ReadPreferences(const QString& path, PreferenceStrings& s
     const platform::Result<std::string> bytes = platform::ReadFile(path);
     if (!bytes) {
         // The first start has no file; that is no failure.
-        if (platform::IsAbsent(path)) return false;
+        if (platform::FindsNoFile(path)) return false;
         return bytes.failure();
     }
 

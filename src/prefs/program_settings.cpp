@@ -15,7 +15,7 @@ QString ProgramSettingsPath(const QString& preferencesFile) {
 platform::Result<std::string> ReadProgramSettings(const QString& preferencesFile) {
     const QString path = ProgramSettingsPath(preferencesFile);
     platform::Result<std::string> text = platform::ReadFile(path);
-    if (!text && platform::IsAbsent(path)) return std::string();
+    if (!text && platform::FindsNoFile(path)) return std::string();
     return text;
 }
 
