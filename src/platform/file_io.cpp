@@ -609,6 +609,13 @@ Result<std::string> ReadFile(const QString& path) {
     return Failure{CannotReadMessage(path, reason), reason};
 }
 
+QString WrittenFile(const QString& path) {
+    Target target;
+    int error = 0;
+    if (!Resolve(path, &target, &error)) return QFileInfo(path).absoluteFilePath();
+    return FromNative(target.path());
+}
+
 bool IsAbsent(const QString& path) {
     const QFileInfo info(path);
     return !info.exists() && !info.isSymLink();

@@ -35,6 +35,10 @@ bool IsAbsent(const QString& path);
 // Whether reading the path finds no file: nothing has that name, or its links
 // lead to a file that does not exist (yet), which a write would create.
 bool FindsNoFile(const QString& path);
+// The file a write of the path lands in, as the system follows its links
+// (also to a file not made yet); the path made absolute when it cannot be
+// followed.
+QString WrittenFile(const QString& path);
 
 // Makes one new folder; its parent must exist, and a folder or file of that
 // name already there is a failure.

@@ -3,8 +3,6 @@
 #include "platform/file_io.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
 #include <QLockFile>
 #include <QThread>
 
@@ -14,18 +12,9 @@ namespace {
 
 constexpr unsigned long kRetryPause = 5;  // milliseconds
 
-// Where the system resolves the name: the file itself, or for a file not
-// made yet, the name in its folder resolved.
-QString ResolvedFile(const QString& file) {
-    const QFileInfo info(file);
-    if (const QString real = info.canonicalFilePath(); !real.isEmpty()) return real;
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
-}
-
 }  // namespace
 
-QString FileLockPath(const QString& file) { return ResolvedFile(file) + QStringLiteral(".lock"); }
+QString FileLockPath(const QString& file) { return platform::WrittenFile(file) + QStringLiteral(".lock"); }
 
 platform::Status UnderFileLock(const QString& file, const std::function<platform::Status()>& edit,
                                std::chrono::milliseconds wait) {

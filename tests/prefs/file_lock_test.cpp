@@ -183,6 +183,10 @@ TEST(FileLock, LinksToOneFileShareItsLock) {
     EXPECT_EQ(prefs::FileLockPath(root.filePath(Q("portable/Pelarune.ini"))), real);
     EXPECT_EQ(prefs::FileLockPath(root.filePath(Q("linked/Pelarune.dat"))),
               QDir(root.canonicalPath()).filePath(Q("store/Pelarune.dat.lock")));
+    // A dangling link: the lock goes where the write creates the file.
+    ASSERT_TRUE(QFile::link(Q("../store/Pelarune.new"), root.filePath(Q("portable/Pelarune.new"))));
+    EXPECT_EQ(prefs::FileLockPath(root.filePath(Q("portable/Pelarune.new"))),
+              QDir(root.canonicalPath()).filePath(Q("store/Pelarune.new.lock")));
 }
 
 }  // namespace
