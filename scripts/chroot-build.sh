@@ -26,7 +26,8 @@ fail() { echo "chroot-build: $*" >&2; exit 1; }
 step() { echo "== chroot-build: $* ($(date -u +%T))"; }
 [ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, chroot, mount)"
 [ -r "$sources" ] || fail "no $sources to take the mirror from"
-command -v debootstrap >/dev/null || fail "debootstrap is missing (scripts/install-deps.sh installs it)"
+# debootstrap, and lintian and hardening-check for the package.
+bash "$root/scripts/install-deps.sh"
 
 # The first URI and the components of the deb822 stanza that serves $suite.
 mirror_of() {
