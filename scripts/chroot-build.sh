@@ -101,8 +101,9 @@ if [ ! -s "$base" ]; then
   mkdir -p "$work"
   debootstrap --variant=buildd --arch="$arch" --components="$components" \
     --cache-dir="$cache/archives" "$suite" "$work/base" "$mirror"
-  tar -C "$work/base" --numeric-owner -cf "$base.new" .
-  mv "$base.new" "$base"
+  # Written aside and renamed, so that a run in another clone never unpacks half of it.
+  tar -C "$work/base" --numeric-owner -cf "$base.$$" .
+  mv "$base.$$" "$base"
   remove_chroot "$work/base"
 fi
 
