@@ -70,7 +70,7 @@ stop_processes_in() {
   return 0
 }
 cleanup() {
-  local i
+  local i dir
   for dir in "$work/build-root" "$work/install-root"; do
     [ -d "$dir" ] && stop_processes_in "$dir"
   done
