@@ -199,7 +199,7 @@ chmod 644 "$install_root$home/probe.plr"
 as_user "$install_root" player "$home" \
   PELARUNE_PROBE_RESULT="$home/result.txt" PELARUNE_PROBE_PID="$home/openmsx.pid" \
   pelarune --run "$home/probe.plr" --via openmsx || fail "pelarune --run failed with exit code $?"
-for _ in $(seq 60); do
+for _ in $(seq 120); do
   grep -q . "$install_root$home/result.txt" 2>/dev/null && break
   sleep 1
 done
