@@ -3,7 +3,7 @@
 # if missing. openMSX with C-BIOS lets Run start a real MSX with no other
 # emulator or system ROMs. The desktop tools check the installed desktop
 # files; debhelper, lintian and devscripts (hardening-check) build and check
-# the Debian package.
+# the Debian package, debootstrap the clean chroot it is built in for CI.
 set -euo pipefail
 
 packages=(
@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream shared-mime-info
-  dpkg-dev file debhelper lintian devscripts
+  dpkg-dev file debhelper lintian devscripts debootstrap
   dosbox nasm strace
   openmsx cbios pasmo
 )

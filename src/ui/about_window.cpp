@@ -5,11 +5,13 @@
 #include "ui/text_fit.h"
 #include "ui/window_placement.h"
 
+#include <QDate>
 #include <QIcon>
 
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::AboutWindow>()) {
     Q_INIT_RESOURCE(ui);
     ui_->setupUi(this);
+    showIdentity();
     // A fixed dialog frame: a close box, no minimise or maximise box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -32,7 +34,14 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
 
 AboutWindow::~AboutWindow() = default;
 
+// The version and release date the build gives, in the form the labels use.
+void AboutWindow::showIdentity() {
+    const QDate released = QDate::fromString(QStringLiteral(PELARUNE_RELEASE_DATE), Qt::ISODate);
+    ui_->versionLabel->setText(ui_->versionLabel->text().arg(QStringLiteral(PELARUNE_VERSION)));
+    ui_->dateLabel->setText(ui_->dateLabel->text().arg(released.toString(QStringLiteral("yyyy/MM/dd"))));
+}
+
 void AboutWindow::showCredits() {
     platform::Application::instance().services().message(
-        this, QStringLiteral("Pelarune開発チーム\nホームページ:\nhttps://pelarune.example.org/"));
+        this, QStringLiteral("Pelarune開発チーム\nホームページ:\n" PELARUNE_HOMEPAGE));
 }

@@ -15,6 +15,7 @@ public:
     ~AboutWindow() override;
 
 private:
+    void showIdentity();
     void showCredits();
 
     std::unique_ptr<Ui::AboutWindow> ui_;

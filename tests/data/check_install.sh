@@ -2,7 +2,8 @@
 # Installs a build into a staging prefix and checks what a desktop reads from
 # it: the program, its manual, the desktop entry, the settings file type, the
 # icons, the AppStream metainfo and the man page; and that the program, these
-# files and the Debian package name one version and one homepage.
+# files and the Debian package name one version, one release date and one
+# homepage.
 #   check_install.sh BUILD_FOLDER
 set -euo pipefail
 build=$1
@@ -39,6 +40,11 @@ grep -Eq "<release version=\"$version\" date=\"20[0-9]{2}-[0-9]{2}-[0-9]{2}\"" "
 grep -qx "Homepage: $homepage" "$source/debian/control" || fail "debian/control names another homepage"
 [ "$(sed -n '1s/^pelarune (\([^)]*\)).*/\1/p' "$source/debian/changelog")" = "$version" ] ||
   fail "debian/changelog's newest entry is not version $version"
+# The day of the newest entry's trailer (" -- NAME <MAIL>  Wed, 16 Dec 2026 ..."), as written.
+released=$(sed -n "s/.*<release version=\"$version\" date=\"\([0-9-]*\)\".*/\1/p" "$metainfo")
+entry_day=$(sed -n '/^ -- /{s/^ -- .*>  [A-Za-z]*, *\([0-9]* [A-Za-z]* [0-9]*\) .*/\1/p;q}' "$source/debian/changelog")
+[ -n "$entry_day" ] && [ "$(date -d "$entry_day" +%F)" = "$released" ] ||
+  fail "debian/changelog's newest entry is dated ${entry_day:-?}, the release $released"
 
 # The type as a desktop's MIME database sees it.
 mkdir -p "$stage/mime/packages"

@@ -57,6 +57,12 @@ constexpr const char* kTabs = "QTabWidget";
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
+// The about window's version and date: those of the build's identity.
+const QString kAboutVersionCaption = Q("バージョン\u3000\uff1a\u3000" PELARUNE_VERSION);
+QString AboutDateCaption() {
+    return Q("作成日\u3000\u3000\u3000\uff1a\u3000") + Q(PELARUNE_RELEASE_DATE).replace(u'-', u'/');
+}
+
 class UiTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -757,7 +763,7 @@ TEST(WindowSize, ShowsTheWholeLayoutAtEveryScale) {
 }
 
 TEST_F(UiTest, AboutWindowMatchesItsTable) {
-    EXPECT_EQ(about->windowTitle(), Q("Pelaruneのヘルプ"));
+    EXPECT_EQ(about->windowTitle(), Q("Pelaruneのバージョン情報"));
     EXPECT_EQ(about->pos(), ui::PlaceInside(QRect(QPoint(192, 107), about->size().grownBy(QMargins(4, 30, 4, 4))),
                                             QGuiApplication::primaryScreen()->availableGeometry()));
     EXPECT_EQ(about->size(), QSize(353, 277));
@@ -771,15 +777,15 @@ TEST_F(UiTest, AboutWindowMatchesItsTable) {
         const char* cls;
         const char* parent;
         QRect rect;
-        const char* caption;
+        QString caption;
     };
     const AboutRow rows[] = {
         {"aboutPanel", "QFrame", "AboutWindow", {16, 16, 321, 249}, ""},
         {"taglineLabel", kLabel, "aboutPanel", {24, 24, 182, 12}, "fMSX MS-DOSを簡単に使えるソフト"},
         {"titleLabel", kLabel, "aboutPanel", {48, 48, 246, 35}, "Pelarune"},
         {"emulatorVersionLabel", kLabel, "aboutPanel", {168, 96, 138, 12}, "fMSX MS-DOS 1.6b2\u3000対応"},
-        {"versionLabel", kLabel, "aboutPanel", {88, 144, 95, 12}, "バージョン\u3000\uff1a\u30001.01"},
-        {"dateLabel", kLabel, "aboutPanel", {88, 160, 134, 12}, "作成日\u3000\u3000\u3000\uff1a\u30002000/02/07"},
+        {"versionLabel", kLabel, "aboutPanel", {88, 144, 95, 12}, kAboutVersionCaption},
+        {"dateLabel", kLabel, "aboutPanel", {88, 160, 134, 12}, AboutDateCaption()},
         {"creditLabel", "platform::ClickLabel", "aboutPanel", {88, 176, 116, 12}, "作者: Pelarune開発チーム"},
         {"closeButton", kButton, "aboutPanel", {112, 200, 89, 33}, "閉じる"},
     };
@@ -790,7 +796,7 @@ TEST_F(UiTest, AboutWindowMatchesItsTable) {
         EXPECT_STREQ(w->metaObject()->className(), row.cls);
         EXPECT_EQ(w->parentWidget()->objectName(), Q(row.parent));
         EXPECT_TRUE(HasDesignedRect(w, row.rect)) << w->geometry() << " designed " << row.rect;
-        EXPECT_EQ(Caption(w), Q(row.caption));
+        EXPECT_EQ(Caption(w), row.caption);
     }
     auto* panel = about->findChild<QFrame*>("aboutPanel");
     EXPECT_EQ(panel->frameShape(), QFrame::Panel);
@@ -832,7 +838,7 @@ TEST_F(UiTest, AboutOpensModallyAndEnterOrSpaceClosesItEachTime) {
         EXPECT_TRUE(shown);
         EXPECT_EQ(focused, Q("closeButton"));
         EXPECT_FALSE(about->isVisible());
-        EXPECT_EQ(Part<QLabel>(*about, "versionLabel")->text(), Q("バージョン\u3000\uff1a\u30001.01"));
+        EXPECT_EQ(Part<QLabel>(*about, "versionLabel")->text(), kAboutVersionCaption);
     }
 }
 
