@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -57,30 +56,6 @@ bool IsUsersOwnFolder(const QString& path) {
     return platform::KindOfEntry(path) == platform::EntryKind::Folder && platform::OwnedByCurrentUser(path);
 }
 
-// The text that names a process in a record or a folder name: its id, and
-// its start where the system tells it, `separator` apart.
-std::string IdentityText(const platform::ProcessIdentity& process, char separator) {
-    std::string text = std::to_string(process.pid);
-    if (process.start) text += separator + std::to_string(*process.start);
-    return text;
-}
-
-// A process as a record or a folder name gives it: an id and maybe a start,
-// as IdentityText writes them. Nullopt for anything else.
-std::optional<platform::ProcessIdentity> ParseIdentity(std::string_view text, char separator) {
-    const std::size_t split = text.find(separator);
-    const std::optional<qint64> pid = platform::ParseProcessId(text.substr(0, split));
-    if (!pid) return std::nullopt;
-    platform::ProcessIdentity process{*pid, std::nullopt};
-    if (split == std::string_view::npos) return process;
-    const std::string_view start = text.substr(split + 1);
-    quint64 value = 0;
-    const auto [end, error] = std::from_chars(start.data(), start.data() + start.size(), value);
-    if (start.empty() || error != std::errc() || end != start.data() + start.size()) return std::nullopt;
-    process.start = value;
-    return process;
-}
-
 // A process named by a record or a folder's name runs: the very process
 // when its start was written down, else (older records, systems that do not
 // tell starts) one with its id that had started by the time `written`.
@@ -105,7 +80,7 @@ OwnerRecord ReadOwnerRecord(const QString& folder) {
     // A record is whole with its line end; before that it is being written.
     if (bytes->empty() || bytes->back() != '\n') return OwnerRecord::None;
     const std::optional<platform::ProcessIdentity> process =
-        ParseIdentity(std::string_view(*bytes).substr(0, bytes->size() - 1), ' ');
+        platform::ParseProcessIdentity(std::string_view(*bytes).substr(0, bytes->size() - 1), ' ');
     if (!process) return OwnerRecord::Ended;
     return NamedProcessRuns(*process, QFileInfo(record).lastModified()) ? OwnerRecord::Running : OwnerRecord::Ended;
 }
@@ -117,7 +92,7 @@ bool MakerRuns(const QString& folder) {
     const QString name = QFileInfo(folder).fileName();
     const bool withStart = name.count(QLatin1Char('-')) == 3;
     const std::string mark = name.section(QLatin1Char('-'), 0, withStart ? 1 : 0).toStdString();
-    const std::optional<platform::ProcessIdentity> maker = ParseIdentity(mark, '-');
+    const std::optional<platform::ProcessIdentity> maker = platform::ParseProcessIdentity(mark, '-');
     return maker && NamedProcessRuns(*maker, QFileInfo(folder).lastModified());
 }
 
@@ -290,7 +265,7 @@ QString NewStagingFolderName() {
     // The program's start goes along so that its id, once given to another
     // process, does not keep the folder in use.
     return QStringLiteral("%1-%2-%3")
-        .arg(QString::fromStdString(IdentityText(platform::CurrentProcess(), '-')))
+        .arg(QString::fromStdString(platform::ProcessIdentityText(platform::CurrentProcess(), '-')))
         .arg(++runs)
         .arg(QString::number(QDateTime::currentMSecsSinceEpoch(), 36));
 }
@@ -329,7 +304,8 @@ platform::Status PrepareStagingRoot(const QString& root) {
 platform::Status RecordStagingOwner(const QString& folder, qint64 pid) {
     // One that has ended already is recorded by its id: no process that
     // starts later counts as it.
-    const std::string text = IdentityText(platform::RunningProcess(pid).value_or(platform::ProcessIdentity{pid, {}}), ' ') + "\n";
+    const platform::ProcessIdentity process = platform::RunningProcess(pid).value_or(platform::ProcessIdentity{pid, {}});
+    const std::string text = platform::ProcessIdentityText(process, ' ') + "\n";
     // One small write: a sweep reading it meanwhile sees no record, or all of it.
     return platform::WriteFile(In(folder, kStagingOwnerFileName), text, platform::WriteMode::InPlace);
 }

@@ -115,6 +115,23 @@ std::optional<qint64> ParseProcessId(std::string_view text) {
     return static_cast<qint64>(*value);
 }
 
+std::string ProcessIdentityText(const ProcessIdentity& process, char separator) {
+    std::string text = std::to_string(process.pid);
+    if (process.start) text += separator + std::to_string(*process.start);
+    return text;
+}
+
+std::optional<ProcessIdentity> ParseProcessIdentity(std::string_view text, char separator) {
+    const std::size_t split = text.find(separator);
+    const std::optional<qint64> pid = ParseProcessId(text.substr(0, split));
+    if (!pid) return std::nullopt;
+    ProcessIdentity process{*pid, std::nullopt};
+    if (split == std::string_view::npos) return process;
+    process.start = ParseUnsigned(text.substr(split + 1));
+    if (!process.start) return std::nullopt;
+    return process;
+}
+
 std::optional<ProcessIdentity> RunningProcess(qint64 pid) {
     if (!IdIsAlive(pid)) return std::nullopt;
     ProcessIdentity process{pid, std::nullopt};

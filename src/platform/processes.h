@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -21,6 +22,11 @@ struct ProcessIdentity {
 // A process id in decimal digits alone, within the system's range: no sign,
 // no blanks, no leading zero, nothing narrowed. Nullopt for anything else.
 std::optional<qint64> ParseProcessId(std::string_view text);
+
+// An identity as text: its id, and its start where it has one, `separator`
+// apart ("4242 1234567"). Parsed back strictly; nullopt for anything else.
+std::string ProcessIdentityText(const ProcessIdentity& process, char separator);
+std::optional<ProcessIdentity> ParseProcessIdentity(std::string_view text, char separator);
 
 // The process that runs with this id now; nullopt when none does (it ended,
 // is a zombie, or never was).
