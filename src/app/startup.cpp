@@ -16,14 +16,17 @@
 #include "ui/run_report.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLockFile>
 #include <QLibraryInfo>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -173,8 +176,17 @@ int Run(QApplication& application, const StartRequest& request, platform::Servic
 }
 
 int FinishRuns() {
-    while (launch::StagingFoldersInUse()) QThread::sleep(1);
-    launch::RemoveUnusedStagingFolders();
+    // A DOSBox left running for days is swept at the next start instead.
+    const QDeadlineTimer limit(std::chrono::hours(24));
+    do {
+        // One helper a user: one that finds another at work leaves the runs
+        // to it. That one looks again once it has let go, so a run recorded
+        // while it was finishing is not left to the next start.
+        const std::unique_ptr<QLockFile> lock = launch::LockForFinishingRuns();
+        if (!lock) return 0;
+        while (launch::StagingFoldersInUse() && !limit.hasExpired()) QThread::sleep(1);
+        launch::RemoveUnusedStagingFolders();
+    } while (launch::StagingFoldersInUse() && !limit.hasExpired());
     return 0;
 }
 

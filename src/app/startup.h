@@ -34,8 +34,9 @@ void SetApplicationIdentity();
 int Run(QApplication& application, const StartRequest& request = {}, platform::Services* services = nullptr);
 
 // The helper a quitting program starts while a DOSBox of its runs still
-// runs: it waits for every such DOSBox to end, then clears their staging
-// folders (the emulator's files placed beside their media) and returns 0.
+// runs: it waits for every such DOSBox to end (a day at most), then clears
+// their staging folders (the emulator's files placed beside their media) and
+// returns 0. One runs a user at a time: a second one returns 0 at once.
 inline constexpr char kFinishRunsArgument[] = "--finish-runs";
 int FinishRuns();
 

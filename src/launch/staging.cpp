@@ -5,7 +5,7 @@
 #include "platform/file_entries.h"
 #include "platform/bytes.h"
 #include "platform/file_io.h"
-#include "platform/programs.h"
+#include "platform/processes.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace launch {
 
@@ -54,22 +56,57 @@ bool IsUsersOwnFolder(const QString& path) {
     return platform::KindOfEntry(path) == platform::EntryKind::Folder && platform::OwnedByCurrentUser(path);
 }
 
-// The process recorded in the folder; 0 when there is no readable record.
-qint64 RecordedOwner(const QString& folder) {
-    bool recorded = false;
-    qint64 pid = 0;
+// A process named by a record or a folder's name runs: the very process
+// when its start was written down, else (older records, systems that do not
+// tell starts) one with its id that had started by the time `written`.
+bool NamedProcessRuns(const platform::ProcessIdentity& process, const QDateTime& written) {
+    if (process.start) return platform::ProcessIsRunning(process);
+    return platform::ProcessRunsSince(process.pid, written);
+}
+
+// What a run folder's record of its DOSBox says.
+enum class OwnerRecord {
+    None,     // no record, one being written, or one that cannot be read
+    Running,  // the process it names runs
+    Ended,    // the process it names has ended, or it names none
+};
+
+OwnerRecord ReadOwnerRecord(const QString& folder) {
     const QString record = In(folder, kStagingOwnerFileName);
-    if (platform::KindOfEntry(record) != platform::EntryKind::File) return 0;
+    if (platform::KindOfEntry(record) != platform::EntryKind::File) return OwnerRecord::None;
     // A record that cannot be read is no record.
-    if (const platform::Result<std::string> bytes = platform::ReadFile(record)) {
-        pid = QByteArray::fromStdString(*bytes).trimmed().toLongLong(&recorded);
-    }
-    return recorded && pid > 0 ? pid : 0;
+    const platform::Result<std::string> bytes = platform::ReadFile(record);
+    if (!bytes) return OwnerRecord::None;
+    // A record is whole with its line end; before that it is being written.
+    if (bytes->empty() || bytes->back() != '\n') return OwnerRecord::None;
+    const std::optional<platform::ProcessIdentity> process =
+        platform::ParseProcessIdentity(std::string_view(*bytes).substr(0, bytes->size() - 1), ' ');
+    if (!process) return OwnerRecord::Ended;
+    return NamedProcessRuns(*process, QFileInfo(record).lastModified()) ? OwnerRecord::Running : OwnerRecord::Ended;
+}
+
+// The program that made the folder, named at its start ("<process id>-
+// <start>-..." or, where starts are not told or from older versions,
+// "<process id>-..."), still runs.
+bool MakerRuns(const QString& folder) {
+    const QString name = QFileInfo(folder).fileName();
+    const bool withStart = name.count(QLatin1Char('-')) == 3;
+    const std::string mark = name.section(QLatin1Char('-'), 0, withStart ? 1 : 0).toStdString();
+    const std::optional<platform::ProcessIdentity> maker = platform::ParseProcessIdentity(mark, '-');
+    return maker && NamedProcessRuns(*maker, QFileInfo(folder).lastModified());
 }
 
 bool InUse(const QString& folder) {
-    if (const qint64 pid = RecordedOwner(folder)) return platform::ProcessIsRunning(pid);
-    // An empty record is one being written right now.
+    switch (ReadOwnerRecord(folder)) {
+        case OwnerRecord::Running:
+            return true;
+        case OwnerRecord::Ended:
+            return false;
+        case OwnerRecord::None:
+            break;
+    }
+    // One being set up or written right now, or one whose DOSBox could not
+    // be recorded.
     return QFileInfo(folder).lastModified().secsTo(QDateTime::currentDateTime()) < kUnrecordedFolderLifeSeconds;
 }
 
@@ -225,14 +262,16 @@ QString KeptFilesFolder() {
 
 QString NewStagingFolderName() {
     static std::atomic<int> runs{0};
+    // The program's start goes along so that its id, once given to another
+    // process, does not keep the folder in use.
     return QStringLiteral("%1-%2-%3")
-        .arg(QCoreApplication::applicationPid())
+        .arg(QString::fromStdString(platform::ProcessIdentityText(platform::CurrentProcess(), '-')))
         .arg(++runs)
         .arg(QString::number(QDateTime::currentMSecsSinceEpoch(), 36));
 }
 
 bool IsStagingFolderName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]+-[0-9]+-[0-9a-z]+$"));
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]+(-[0-9]+)?-[0-9]+-[0-9a-z]+$"));
     return pattern.match(name).hasMatch();
 }
 
@@ -263,7 +302,10 @@ platform::Status PrepareStagingRoot(const QString& root) {
 }
 
 platform::Status RecordStagingOwner(const QString& folder, qint64 pid) {
-    const std::string text = std::to_string(pid) + "\n";
+    // One that has ended already is recorded by its id: no process that
+    // starts later counts as it.
+    const platform::ProcessIdentity process = platform::RunningProcess(pid).value_or(platform::ProcessIdentity{pid, {}});
+    const std::string text = platform::ProcessIdentityText(process, ' ') + "\n";
     // One small write: a sweep reading it meanwhile sees no record, or all of it.
     return platform::WriteFile(In(folder, kStagingOwnerFileName), text, platform::WriteMode::InPlace);
 }
@@ -275,20 +317,17 @@ bool ClearStagingFolder(const QString& folder, const QString& keptFolder) {
 
 bool StagingFoldersInUse(const QString& root) {
     const QStringList folders = RunFolders(root);
-    return std::any_of(folders.begin(), folders.end(), [](const QString& folder) {
-        const qint64 pid = RecordedOwner(folder);
-        return pid > 0 && platform::ProcessIsRunning(pid);
-    });
+    return std::any_of(folders.begin(), folders.end(),
+                       [](const QString& folder) { return ReadOwnerRecord(folder) == OwnerRecord::Running; });
 }
 
 QStringList MediaOfRunningDosBoxes(const QString& root) {
     QStringList media;
     for (const QString& folder : RunFolders(root)) {
         // Until its DOSBox is recorded, a run's media are in use while the
-        // program that named the folder ("<process id>-...") sets it up.
-        qint64 pid = RecordedOwner(folder);
-        if (pid <= 0) pid = QFileInfo(folder).fileName().section(QLatin1Char('-'), 0, 0).toLongLong();
-        if (pid <= 0 || !platform::ProcessIsRunning(pid)) continue;
+        // program that named the folder sets it up.
+        const OwnerRecord owner = ReadOwnerRecord(folder);
+        if (owner == OwnerRecord::Ended || (owner == OwnerRecord::None && !MakerRuns(folder))) continue;
         for (const StagedMedium& medium : ReadMediaRecord(folder).media) media << medium.file;
     }
     return media;
@@ -308,6 +347,16 @@ QStringList RemoveUnusedStagingFolders(const QString& root, const QString& keptF
         }
     }
     return stranded;
+}
+
+std::unique_ptr<QLockFile> LockForFinishingRuns(const QString& root) {
+    if (!IsUsersOwnFolder(root)) return nullptr;
+    auto lock = std::make_unique<QLockFile>(root + QStringLiteral("/finish-runs.lock"));
+    // Held as long as the helper runs, which may be long: never taken for
+    // stale while its holder lives.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) return nullptr;
+    return lock;
 }
 
 QString TakeEmulatorFilesNotice(const QStringList& stranded, const QString& keptFolder) {

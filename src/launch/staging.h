@@ -3,9 +3,11 @@
 // own under one root: the links DOSBox mounts, the generated configuration,
 // the run's copy of the response file and the list of its media live there
 // while that run's DOSBox runs. Once the run's DOSBox is started its process
-// id is recorded in the folder; a sweep (at program start, at each Run and at
-// program exit) clears every folder whose recorded process has ended.
-// A folder with no (or no readable) record is one being set up right now or
+// is recorded in the folder, by its id and its start (a process id alone may
+// have gone to another process since); a sweep (at program start, at each Run
+// and at program exit) clears every folder whose recorded process has ended.
+// A record that names no process that way counts as ended. A folder with no
+// (or no readable, or half-written) record is one being set up right now or
 // one whose start could not be recorded; it is left alone for a day.
 //
 // The sweep touches only what a run made: the root must be a real folder of
@@ -17,9 +19,12 @@
 // anything else stays as it is.
 #include "platform/result.h"
 
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <memory>
 
 namespace launch {
 
@@ -38,7 +43,8 @@ QString StagingRoot();
 QString KeptFilesFolder();
 
 // A new run folder's name, unique among this process's runs and between
-// processes: "<process id>-<run number>-<time>".
+// processes: "<process id>-<its start>-<run number>-<time>" ("<process id>-
+// <run number>-<time>" where the system does not tell starts).
 QString NewStagingFolderName();
 bool IsStagingFolderName(const QString& name);
 
@@ -46,7 +52,7 @@ bool IsStagingFolderName(const QString& name);
 // folder, or another user's is refused with a message naming it.
 platform::Status PrepareStagingRoot(const QString& root);
 
-// Records the process that uses the folder.
+// Records the process that uses the folder, with its start.
 platform::Status RecordStagingOwner(const QString& folder, qint64 pid);
 
 // Clears one run folder: the emulator's files placed, then the entries a run
@@ -66,6 +72,11 @@ QStringList MediaOfRunningDosBoxes(const QString& root = StagingRoot());
 // Returns the D: folders that still hold files of the emulator's that could
 // go nowhere (a kept folder that takes nothing, say).
 QStringList RemoveUnusedStagingFolders(const QString& root = StagingRoot(), const QString& keptFolder = KeptFilesFolder());
+
+// The one helper of the user that waits for the runs' DOSBox to end: held
+// for the helper's life in the root; null when another helper holds it, or
+// the root is no folder of the user's own.
+std::unique_ptr<QLockFile> LockForFinishingRuns(const QString& root = StagingRoot());
 
 // What the user is to hear of the emulator's files: the kept folders that
 // sweeps have put files into since last told (taken from the record: each is

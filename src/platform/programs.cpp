@@ -10,10 +10,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <cerrno>
-#include <csignal>
-#include <sys/types.h>
 #endif
 
 namespace platform {
@@ -137,29 +133,6 @@ Result<DosContent> DosContentOf(const QString& path) {
     if (IsArchive(head)) return DosContent::Archive;
     if (IsText(head)) return DosContent::Text;
     return DosContent::Program;
-}
-
-bool ProcessIsRunning(qint64 pid) {
-    if (pid <= 0) return false;
-#ifdef _WIN32
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
-    if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
-    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return running;
-#else
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
-#ifdef __linux__
-    // A process that has ended stays a zombie until its parent reaps it.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (stat.open(QIODevice::ReadOnly)) {
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');  // the name may hold blanks and parentheses
-        if (close >= 0 && close + 2 < line.size() && (line[close + 2] == 'Z' || line[close + 2] == 'X')) return false;
-    }
-#endif
-    return true;
-#endif
 }
 
 Result<qint64> StartDetachedProgram(const QString& program, const QStringList& arguments,

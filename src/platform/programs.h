@@ -1,7 +1,7 @@
 #pragma once
 // What the system can tell about programs and processes: whether it starts
 // MS-DOS programs itself, whether a file is one of its own programs, and
-// whether a started process still runs.
+// starting one (processes.h tells whether a process still runs).
 #include "platform/result.h"
 
 #include <QString>
@@ -37,10 +37,6 @@ enum class DosContent {
 // .EXE by its "MZ" alone and anything else as a .COM image, which is raw
 // code: only files that are clearly something else are told apart.
 Result<DosContent> DosContentOf(const QString& path);
-
-// True while the process with this id exists and has not ended (a process
-// that ended but was not yet reaped counts as ended).
-bool ProcessIsRunning(qint64 pid);
 
 // Starts a program detached with an argument list (no shell) in a working
 // folder. Its process id, 0 when it cannot be told.

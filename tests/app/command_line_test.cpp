@@ -2,13 +2,17 @@
 // form, each failure and its exit code.
 #include "program_runner.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -289,7 +293,7 @@ TEST_F(CommandLine, RunThroughDosBoxRecordsDosBoxAndItsFilesReachTheMediumOnceIt
     ASSERT_EQ(runs.size(), 1);
     QFile record(staging.filePath(runs[0] + Q("/dosbox.pid")));
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));
-    EXPECT_EQ(record.readAll().trimmed(), pid);
+    EXPECT_EQ(record.readAll().trimmed().split(' ').value(0), pid) << "the record names DOSBox (and its start)";
     EXPECT_FALSE(QFile::exists(emulatorFile("game.sav"))) << "DOSBox still runs";
 
     ASSERT_TRUE(ProgramRunner::writeFile(work.filePath(Q("stop")), ""));
@@ -303,6 +307,83 @@ TEST_F(CommandLine, RunThroughDosBoxRecordsDosBoxAndItsFilesReachTheMediumOnceIt
     ASSERT_TRUE(save.open(QIODevice::ReadOnly));
     EXPECT_EQ(save.readAll(), "saved\n");
     EXPECT_FALSE(QFileInfo::exists(staging.filePath(runs[0])));
+}
+
+// The helper a quitting program leaves behind for DOSBox's runs.
+class FinishRuns : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runner_.ok());
+        ASSERT_TRUE(ProgramRunner::makeFolder(root()));
+        // Runs as long as the test lets it: a live process that no record
+        // names as it was when recorded.
+        sleeper_.start(Q("sleep"), {Q("600")});
+        ASSERT_TRUE(sleeper_.waitForStarted());
+    }
+    void TearDown() override {
+        sleeper_.kill();
+        sleeper_.waitForFinished();
+    }
+
+    QString root() const { return runner_.runtimeFolder() + Q("/pelarune"); }
+    QString sleeperPid() const { return QString::number(sleeper_.processId()); }
+
+    // A run folder whose dosbox.pid holds `record`, written `age` ago.
+    QString makeRun(const QString& name, const QByteArray& record, std::chrono::seconds age = {}) {
+        const QString folder = root() + Q("/") + name;
+        EXPECT_TRUE(ProgramRunner::makeFolder(folder));
+        EXPECT_TRUE(ProgramRunner::makeFolder(folder + Q("/D")));
+        EXPECT_TRUE(ProgramRunner::writeFile(folder + Q("/dosbox.pid"), record));
+        if (age.count()) {
+            QFile file(folder + Q("/dosbox.pid"));
+            EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+            EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-age.count()), QFileDevice::FileModificationTime));
+        }
+        return folder;
+    }
+
+    ProgramRunner runner_{Q(PELARUNE_EXECUTABLE)};
+    QProcess sleeper_;
+};
+
+// Records whose process has ended, though a process with their id may run:
+// the helper sweeps their folders and ends at once.
+TEST_F(FinishRuns, EndsAtOnceWhenNoRecordedProcessRuns) {
+    const QStringList folders = {
+        makeRun(Q("1-1-reused"), sleeperPid().toUtf8() + " 1\n"),
+        makeRun(Q("1-2-idalone"), sleeperPid().toUtf8() + "\n", std::chrono::hours(1)),
+        makeRun(Q("1-3-wide"), "4294967297\n"),
+        makeRun(Q("1-4-garbage"), "not a number\n"),
+    };
+    const ProgramResult result = runner_.run({Q("--finish-runs")});
+    ASSERT_FALSE(result.crashedOrTimedOut) << "it waited on a process that is not the recorded one";
+    EXPECT_EQ(result.exitCode, 0);
+    for (const QString& folder : folders) EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+}
+
+// One helper a user at a time: a second one leaves the runs to the first,
+// which ends once the recorded process has ended.
+TEST_F(FinishRuns, ASecondHelperEndsAtOnceAndTheFirstOnceItsRunEnds) {
+    const QString running = makeRun(Q("1-1-running"), sleeperPid().toUtf8() + "\n");
+    std::future<ProgramResult> first =
+        std::async(std::launch::async, [this] { return runner_.run({Q("--finish-runs")}); });
+    const QDeadlineTimer locked(20000);
+    while (!QFile::exists(root() + Q("/finish-runs.lock")) && !locked.hasExpired()) QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(root() + Q("/finish-runs.lock"))) << "the first helper holds the lock";
+
+    const ProgramResult second = runner_.run({Q("--finish-runs")});
+    EXPECT_FALSE(second.crashedOrTimedOut);
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(first.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the first still waits";
+    EXPECT_TRUE(QFileInfo::exists(running));
+
+    sleeper_.kill();
+    sleeper_.waitForFinished();
+    ASSERT_EQ(first.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    const ProgramResult result = first.get();
+    EXPECT_FALSE(result.crashedOrTimedOut);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(running)) << "swept once its process ended";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "launch/run.h"
 #include "launch/staging.h"
 #include "platform/bytes.h"
+#include "platform/processes.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 
@@ -257,7 +258,9 @@ TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosB
     EXPECT_EQ(QDir(staging + "/D").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
               QStringList({"CART1.ROM", "CART1.SAV", "DISKA.DSK", "PELARUNE.TMP"}));
     EXPECT_EQ(FileBytes(staging + "/dosbox.conf"), launch::GeneratedDosBoxConfig(settings));
-    EXPECT_EQ(FileBytes(staging + "/dosbox.pid"), std::to_string(QCoreApplication::applicationPid()) + "\n");
+    EXPECT_EQ(FileBytes(staging + "/dosbox.pid"), std::to_string(QCoreApplication::applicationPid()) + " " +
+                                                       std::to_string(platform::CurrentProcess().start.value()) + "\n")
+        << "the process by its id and its start";
     const launch::MediaRecord record = launch::ParseMediaRecord(FileBytes(staging + "/media.txt").value_or(""));
     EXPECT_EQ(record.media.size(), 2u);
     ASSERT_EQ(record.companions.size(), 1u);

@@ -2,7 +2,7 @@
 // Runs with the real DOSBox, headless (SDL's dummy video and audio drivers),
 // with a home, runtime and data folder of the test's own: the staging folders
 // land there, and DOSBox reads or writes no user configuration but the test's.
-#include "platform/programs.h"
+#include "platform/processes.h"
 #include "support/scoped_env.h"
 #include "support/test_files.h"
 
@@ -49,7 +49,9 @@ public:
         return QDir(stagingRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     }
     static qint64 OwnerOf(const QString& folder) {
-        return QByteArray::fromStdString(FileBytes(folder + "/dosbox.pid").value_or("0")).trimmed().toLongLong();
+        // "<process id> <start>"
+        const QByteArray record = QByteArray::fromStdString(FileBytes(folder + "/dosbox.pid").value_or("0"));
+        return record.trimmed().split(' ').value(0).toLongLong();
     }
     // The DOSBox of the one run folder there is now.
     qint64 onlyDosBox() const {
