@@ -360,7 +360,10 @@ TEST_F(CommandLine, RunWithoutADisplayLoadsNoFontsAndAsksDosBoxItsVersionOnce) {
                           QDir(runner_.programFolder()).filePath(QFileInfo(Q(PELARUNE_EXECUTABLE)).fileName()),
                           Q("--run"), Q("good.plr")});
     ASSERT_TRUE(traced.waitForFinished(60000));
-    ASSERT_EQ(traced.exitCode(), 0) << traced.readAllStandardError().toStdString();
+    const QByteArray straceErrors = traced.readAllStandardError();
+    // Some containers forbid tracing altogether.
+    if (straceErrors.contains("PTRACE") || straceErrors.contains("ptrace")) GTEST_SKIP() << straceErrors.toStdString();
+    ASSERT_EQ(traced.exitCode(), 0) << straceErrors.toStdString();
     QFile opened(trace);
     ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
     const QByteArray calls = opened.readAll();
