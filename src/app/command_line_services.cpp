@@ -1,6 +1,7 @@
 #include "app/command_line_services.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace app {
 
@@ -13,27 +14,33 @@ void PrintToStandardError(const QString& text) {
 
 }  // namespace
 
+bool CommandLineServices::readyForBoxes() {
+    if (!hasDisplay_) return false;
+    if (beforeFirstBox_) std::exchange(beforeFirstBox_, {})();
+    return true;
+}
+
 bool CommandLineServices::execute(platform::FileDialog& dialog, QWidget* owner) {
-    return hasDisplay_ && desktop_.execute(dialog, owner);
+    return readyForBoxes() && desktop_.execute(dialog, owner);
 }
 
 QString CommandLineServices::browseForFolder(QWidget* owner, const QString& prompt) {
-    return hasDisplay_ ? desktop_.browseForFolder(owner, prompt) : QString();
+    return readyForBoxes() ? desktop_.browseForFolder(owner, prompt) : QString();
 }
 
 void CommandLineServices::message(QWidget* owner, const QString& text) {
     PrintToStandardError(text);
-    if (hasDisplay_) desktop_.message(owner, text);
+    if (readyForBoxes()) desktop_.message(owner, text);
 }
 
 bool CommandLineServices::ask(QWidget* owner, const QString& question) {
     PrintToStandardError(question);
-    return hasDisplay_ && desktop_.ask(owner, question);
+    return readyForBoxes() && desktop_.ask(owner, question);
 }
 
 void CommandLineServices::errorBox(const QString& text) {
     PrintToStandardError(text);
-    if (hasDisplay_) desktop_.errorBox(text);
+    if (readyForBoxes()) desktop_.errorBox(text);
 }
 
 void CommandLineServices::beep() {

@@ -4,13 +4,19 @@
 // user where there is a display.
 #include "platform/services.h"
 
+#include <functional>
+#include <utility>
+
 namespace app {
 
 class CommandLineServices : public platform::Services {
 public:
     // `desktop` does the dialogs, boxes and everything else; `hasDisplay`
-    // says whether its boxes can be seen.
-    CommandLineServices(platform::Services& desktop, bool hasDisplay) : desktop_(desktop), hasDisplay_(hasDisplay) {}
+    // says whether its boxes can be seen. `beforeFirstBox` readies the
+    // toolkit for them (the window font, the buttons' language) once, only
+    // when a box is about to be shown: most runs show none.
+    CommandLineServices(platform::Services& desktop, bool hasDisplay, std::function<void()> beforeFirstBox = {})
+        : desktop_(desktop), hasDisplay_(hasDisplay), beforeFirstBox_(std::move(beforeFirstBox)) {}
 
     bool execute(platform::FileDialog& dialog, QWidget* owner) override;
     QString browseForFolder(QWidget* owner, const QString& prompt) override;
@@ -25,8 +31,12 @@ public:
     platform::Status openHelp(const QString& helpFile) override;
 
 private:
+    // Whether boxes can be seen, readied for the first one.
+    bool readyForBoxes();
+
     platform::Services& desktop_;
     bool hasDisplay_;
+    std::function<void()> beforeFirstBox_;
 };
 
 }  // namespace app

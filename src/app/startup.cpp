@@ -49,7 +49,7 @@ constexpr char kDeclinedWithoutDisplay[] =
     "確認に「はい」と答えてください。";
 
 // Dialog buttons and context menus speak Japanese like the rest of the window.
-void LoadToolkitTranslations(QApplication& application, QTranslator& translator) {
+void LoadToolkitTranslations(QCoreApplication& application, QTranslator& translator) {
     if (translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         application.installTranslator(&translator);
     }
@@ -58,7 +58,7 @@ void LoadToolkitTranslations(QApplication& application, QTranslator& translator)
 // The window font: the Windows face first, then the stand-in made for it.
 // Only the first one installed is asked for: a face that is missing sends
 // every font lookup of the window through the system's slow fallback search.
-void SetWindowFont(QApplication& application) {
+void SetWindowFont() {
     const QStringList faces = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
                                QStringLiteral("IPAGothic")};
     const QStringList installed = QFontDatabase::families();
@@ -66,7 +66,7 @@ void SetWindowFont(QApplication& application) {
     QFont font;
     font.setFamilies(first == faces.end() ? faces : QStringList{*first});
     font.setPixelSize(12);
-    application.setFont(font);
+    QApplication::setFont(font);
 }
 
 // Starts the emulator with the file's settings read over the default ones,
@@ -108,13 +108,13 @@ int RunSettingsFile(const QString& settingsFile, platform::Services& services,
     return 0;
 }
 
-int RunWindow(QApplication& application, MainWindow& window, const StartRequest& request) {
+int RunWindow(QCoreApplication& application, MainWindow& window, const StartRequest& request) {
     window.show();
     if (!request.settingsFile.isEmpty()) {
         // A file that cannot be read gets its message over the open window.
         platform::Dispatch([&] { window.loadSettingsFile(request.settingsFile); });
     }
-    if (request.quitOnceShown) QTimer::singleShot(0, &application, &QApplication::quit);
+    if (request.quitOnceShown) QTimer::singleShot(0, &application, &QCoreApplication::quit);
     application.exec();
     return 0;
 }
@@ -128,21 +128,26 @@ void SetApplicationIdentity() {
     QGuiApplication::setDesktopFileName(QStringLiteral(PELARUNE_APP_ID));
 }
 
-int Run(QApplication& application, const StartRequest& request, platform::Services* services) {
+int Run(QCoreApplication& application, const StartRequest& request, platform::Services* services) {
     platform::QtServices desktop;
     std::optional<CommandLineServices> commandLine;
     const bool hasDisplay = platform::HasDisplay();
+    QTranslator translator;
+    // The font's lookup alone costs tens of milliseconds: --run pays for it
+    // only when it shows a box.
+    const auto readyWindows = [&] {
+        LoadToolkitTranslations(application, translator);
+        SetWindowFont();
+    };
     if (!services) {
         services = &desktop;
-        if (request.runAndExit) services = &commandLine.emplace(desktop, hasDisplay);
+        if (request.runAndExit) services = &commandLine.emplace(desktop, hasDisplay, readyWindows);
     }
     platform::Application& app = platform::Application::instance();
     app.setServices(services);
     app.setTitle(QStringLiteral("Pelarune"));
     app.setHelpFile(MainWindow::helpFilePath());
-    QTranslator translator;
-    LoadToolkitTranslations(application, translator);
-    SetWindowFont(application);
+    if (!commandLine) readyWindows();
 
     // Files the emulator made in a run that ended after the last quit (a
     // `--run` does not wait for it) go beside their media now.
@@ -202,10 +207,16 @@ int Main(int& argc, char** argv) {
     if (const int exitCode = PrintCommandLineResult(command); exitCode >= 0) return exitCode;
 
     const bool runAndExit = command.action == CommandLine::Action::RunSettings;
-    // --run needs no screen: without one its messages go to standard error only.
+    const StartRequest request{command.settingsFile, runAndExit, false, command.startMode};
+    // --run needs no screen: without one its messages go to standard error
+    // only, and with none named it loads nothing graphical.
+    if (runAndExit && platform::NoDisplayNamed()) {
+        QCoreApplication application(argc, argv);
+        return Run(application, request);
+    }
     if (runAndExit) platform::DrawOffscreenWithoutDisplay();
     QApplication application(argc, argv);
-    return Run(application, {command.settingsFile, runAndExit, false, command.startMode});
+    return Run(application, request);
 }
 
 }  // namespace app

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-class QApplication;
+class QCoreApplication;
 
 namespace platform {
 class Services;
@@ -31,7 +31,7 @@ void SetApplicationIdentity();
 // or (runAndExit) starts the emulator as the Run command does and returns 0
 // once it started, kExitStartFailed when it did not. An error escaping
 // start-up is shown in the error box. `services` default to the desktop's.
-int Run(QApplication& application, const StartRequest& request = {}, platform::Services* services = nullptr);
+int Run(QCoreApplication& application, const StartRequest& request = {}, platform::Services* services = nullptr);
 
 // The helper a quitting program starts while a DOSBox of its runs still
 // runs: it waits for every such DOSBox to end (a day at most), then clears

@@ -1,11 +1,8 @@
 #include "launch/dosbox_session.h"
 
-#include <QDateTime>
-#include <QFileInfo>
-#include <QHash>
-#include <QProcess>
+#include "launch/program_answers.h"
 
-#include <mutex>
+#include <QProcess>
 
 namespace launch {
 
@@ -14,12 +11,18 @@ namespace {
 // DOSBox answers -version at once, without opening a window.
 constexpr int kVersionAnswerMs = 3000;
 
-struct ProbedFlavour {
-    qint64 size = 0;
-    QDateTime modified;
-    DosBoxFlavour flavour = DosBoxFlavour::Classic;
+// The flavours as the cache of answers spells them.
+constexpr struct {
+    DosBoxFlavour flavour;
+    const char* name;
+} kFlavourNames[] = {
+    {DosBoxFlavour::Classic, "classic"},
+    {DosBoxFlavour::X, "dosbox-x"},
+    {DosBoxFlavour::Staging, "staging"},
 };
 
+// Empty when the program did not answer: it could not start, or gave no
+// answer in time.
 QString AskVersion(const QString& program) {
     QProcess probe;
     probe.setProgram(program);
@@ -32,6 +35,7 @@ QString AskVersion(const QString& program) {
     if (!probe.waitForFinished(kVersionAnswerMs)) {
         probe.kill();
         probe.waitForFinished();
+        return {};
     }
     return QString::fromLocal8Bit(probe.readAll());
 }
@@ -58,20 +62,20 @@ DosBoxFlavour DosBoxFlavourFromVersion(const QString& versionText) {
 }
 
 DosBoxFlavour DosBoxFlavourOf(const QString& program) {
-    static std::mutex guard;
-    static QHash<QString, ProbedFlavour> probed;
-    const QFileInfo file(program);
-    const qint64 size = file.size();
-    const QDateTime modified = file.lastModified();
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        const auto known = probed.constFind(file.absoluteFilePath());
-        if (known != probed.cend() && known->size == size && known->modified == modified) return known->flavour;
+    const QString name = ProgramAnswer(QStringLiteral("dosbox-flavours"), program, [&] {
+        // Only an answer is kept: a program slow this time is asked again.
+        const QString version = AskVersion(program);
+        if (version.isEmpty()) return QString();
+        const DosBoxFlavour asked = DosBoxFlavourFromVersion(version);
+        for (const auto& known : kFlavourNames) {
+            if (known.flavour == asked) return QString::fromLatin1(known.name);
+        }
+        return QString();
+    });
+    for (const auto& known : kFlavourNames) {
+        if (name == QLatin1String(known.name)) return known.flavour;
     }
-    const DosBoxFlavour flavour = DosBoxFlavourFromVersion(AskVersion(program));
-    const std::lock_guard<std::mutex> lock(guard);
-    probed.insert(file.absoluteFilePath(), {size, modified, flavour});
-    return flavour;
+    return DosBoxFlavour::Classic;
 }
 
 QStringList DosBoxConfigArguments(DosBoxFlavour flavour, const QString& generatedConfig, const QString& chosenConfig) {

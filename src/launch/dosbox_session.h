@@ -21,8 +21,8 @@ enum class DosBoxFlavour {
 // names neither of the others.
 DosBoxFlavour DosBoxFlavourFromVersion(const QString& versionText);
 
-// Asks the program for its version once per program file (size and time
-// kept); a program that cannot tell counts as Classic.
+// Asks the program for its version once per program file, the answer kept
+// across starts; a program that cannot tell counts as Classic.
 DosBoxFlavour DosBoxFlavourOf(const QString& program);
 
 // The configuration options: the user's own file first, then the generated

@@ -9,8 +9,13 @@ namespace platform {
 // -platform) stays as it is.
 void DrawOffscreenWithoutDisplay();
 
+// Before the application object exists: true when no desktop is named and no
+// platform chosen, so that nothing could show a window and a command line
+// run needs no graphical application at all.
+bool NoDisplayNamed();
+
 // Once the application object exists: true when windows reach a screen (not
-// Qt's offscreen or minimal platform).
+// Qt's offscreen or minimal platform, nor a core application).
 bool HasDisplay();
 
 }  // namespace platform

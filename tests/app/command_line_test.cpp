@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -387,3 +389,64 @@ TEST_F(FinishRuns, ASecondHelperEndsAtOnceAndTheFirstOnceItsRunEnds) {
 }
 
 }  // namespace
+
+// --run without a display builds nothing of the window (no font is looked
+// up), and DOSBox is asked for its version once, not at every start.
+TEST_F(CommandLine, RunWithoutADisplayLoadsNoFontsAndAsksDosBoxItsVersionOnce) {
+    const QDir work(runner_.workFolder());
+    const QString emulator = emulatorFile("fmsx-dos.exe");
+    ASSERT_TRUE(ProgramRunner::writeFile(emulator, "MZ an MS-DOS program", true));
+    ASSERT_TRUE(ProgramRunner::writeFile(emulatorFile("game.dsk"), "disk"));
+    writePreferences(emulator);
+    const QString dosbox = work.filePath(Q("dosbox"));
+    const QString asked = work.filePath(Q("asked.txt"));
+    const QByteArray script = "#!/bin/sh\nif [ \"$1\" = -version ]; then echo asked >> \"" + asked.toUtf8() +
+                              "\"; echo 'DOSBox version 0.74-3'; fi\n";
+    ASSERT_TRUE(ProgramRunner::writeFile(dosbox, script, true));
+    const QByteArray settings = "[DosEnvironment]\nStartMode=dosbox\nDosBoxProgram=" + dosbox.toUtf8() + "\n";
+    ASSERT_TRUE(ProgramRunner::writeFile(QDir(runner_.programFolder()).filePath(Q("Pelarune.ini")), settings));
+    const QString cache = work.filePath(Q("cache"));
+    ASSERT_TRUE(ProgramRunner::makeFolder(cache));
+    const std::vector<std::pair<QString, QString>> headless = {
+        {Q("QT_QPA_PLATFORM"), Q("")}, {Q("DISPLAY"), Q("")}, {Q("WAYLAND_DISPLAY"), Q("")}, {Q("XDG_CACHE_HOME"), cache}};
+
+    for (int start = 0; start < 2; ++start) {
+        const ProgramResult result = runner_.run({Q("--run"), Q("good.plr")}, headless);
+        ASSERT_FALSE(result.crashedOrTimedOut) << result.err.toStdString();
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    }
+    QFile answers(asked);
+    ASSERT_TRUE(answers.open(QIODevice::ReadOnly));
+    EXPECT_EQ(answers.readAll().count('\n'), 1) << "the second start took the kept answer";
+
+    // Every file it opens, seen by strace: fontconfig's configuration is
+    // read by the first font lookup, whatever asks for it.
+    const QString strace = QStandardPaths::findExecutable(Q("strace"));
+    if (strace.isEmpty()) GTEST_SKIP() << "strace is not installed";
+    const QString trace = work.filePath(Q("trace.txt"));
+    QProcess traced;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : headless) value.isEmpty() ? env.remove(name) : env.insert(name, value);
+    env.insert(Q("XDG_CONFIG_HOME"), runner_.configFolder());
+    // A runtime folder of the tracing user's own (the runs above may have
+    // been an ordinary user's).
+    const QString runtime = work.filePath(Q("traced-runtime"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    env.insert(Q("XDG_RUNTIME_DIR"), runtime);
+    traced.setProcessEnvironment(env);
+    traced.setWorkingDirectory(runner_.workFolder());
+    traced.start(strace, {Q("-f"), Q("-e"), Q("trace=open,openat,openat2"), Q("-o"), trace,
+                          QDir(runner_.programFolder()).filePath(QFileInfo(Q(PELARUNE_EXECUTABLE)).fileName()),
+                          Q("--run"), Q("good.plr")});
+    ASSERT_TRUE(traced.waitForFinished(60000));
+    const QByteArray straceErrors = traced.readAllStandardError();
+    // Some containers forbid tracing altogether.
+    if (straceErrors.contains("PTRACE") || straceErrors.contains("ptrace")) GTEST_SKIP() << straceErrors.toStdString();
+    ASSERT_EQ(traced.exitCode(), 0) << straceErrors.toStdString();
+    QFile opened(trace);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    const QByteArray calls = opened.readAll();
+    ASSERT_TRUE(calls.contains("good.plr")) << "the trace shows the run";
+    EXPECT_FALSE(calls.contains("fonts.conf")) << "a font was looked up";
+}
