@@ -546,6 +546,12 @@ bool Replace(const QString& path, std::string_view bytes, QString* reason) {
     OldFile old;
     bool exists = false;
     if (!StatRegular(target.path(), &old, &exists, reason)) return false;
+    // A rename would replace a file its owner made read-only: refuse as an
+    // open for writing would.
+    if (exists && ::faccessat(AT_FDCWD, target.path().c_str(), W_OK, AT_EACCESS) != 0) {
+        *reason = ErrnoText(errno);
+        return false;
+    }
     if (exists && old.info.st_nlink > 1) return RewriteInPlace(target, bytes, reason);
     return ReplaceByRename(target, bytes, exists ? &old : nullptr, reason);
 }
