@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -80,6 +81,11 @@ protected:
     // strace's own exit: the helper's status, or a crash when it was killed.
     QProcess::ExitStatus runWrite(const QStringList& straceOptions) {
         QProcess strace;
+        // LeakSanitizer refuses to run under a tracer: the sanitized helper
+        // would fail at its exit for that alone.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(Q("ASAN_OPTIONS"), environment.value(Q("ASAN_OPTIONS")) + Q(":detect_leaks=0"));
+        strace.setProcessEnvironment(environment);
         strace.start(strace_, straceOptions + QStringList{Q("-f"), Q("-qq"), Q("--"), Q(PELARUNE_WRITE_FILE_HELPER),
                                                             names()[0], dir_.filePath(Q("new text"))});
         EXPECT_TRUE(strace.waitForFinished(60000));
