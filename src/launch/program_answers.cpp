@@ -44,7 +44,7 @@ std::optional<KeptAnswer> ProgramFileNow(const QString& program) {
     if (error) return std::nullopt;
     const auto modified = std::filesystem::last_write_time(resolved, error);
     if (error) return std::nullopt;
-    const QString path = QString::fromStdString(resolved.native());
+    const QString path = platform::FromFsPath(resolved);
     // A name that would break its line is not kept.
     if (path.contains(QLatin1Char('\n'))) return std::nullopt;
     return KeptAnswer{path, static_cast<qint64>(size),
@@ -60,7 +60,7 @@ std::optional<KeptAnswer> ParseLine(const QString& line) {
     bool timeRead = false;
     KeptAnswer kept{fields.mid(3).join(QLatin1Char('\t')), fields[0].toLongLong(&sizeRead),
                     fields[1].toLongLong(&timeRead), fields[2]};
-    if (!sizeRead || !timeRead || kept.answer.isEmpty() || !kept.path.startsWith(QLatin1Char('/'))) return std::nullopt;
+    if (!sizeRead || !timeRead || kept.answer.isEmpty() || !QDir::isAbsolutePath(kept.path)) return std::nullopt;
     return kept;
 }
 

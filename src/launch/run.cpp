@@ -1,7 +1,7 @@
 #include "launch/run.h"
 
 #include "launch/staging.h"
-#include "platform/bytes.h"
+#include "platform/file_entries.h"
 #include "platform/file_io.h"
 #include "platform/programs.h"
 
@@ -13,8 +13,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 namespace launch {
@@ -157,14 +155,6 @@ QString OpenMsxConfigProblem(const RunPlan& plan) {
     return Utf8(kOpenMsxRefused).arg(fatal.join(QLatin1Char('\n')));
 }
 
-// True when both names reach one file, by its device and inode: through
-// links, hard links and bind mounts alike.
-bool SameFile(const QString& one, const QString& other) {
-    std::error_code error;
-    const bool same = std::filesystem::equivalent(platform::ToBytes(one), platform::ToBytes(other), error);
-    return same && !error;
-}
-
 // The images this run may write that a DOSBox of an earlier run has, as
 // recorded, while it runs or is being started.
 QStringList MediaShared(const RunPlan& plan, const QString& stagingRoot) {
@@ -172,7 +162,7 @@ QStringList MediaShared(const RunPlan& plan, const QString& stagingRoot) {
     QStringList shared;
     for (const QString& file : plan.writtenMedia) {
         const bool held =
-            std::any_of(inUse.begin(), inUse.end(), [&](const QString& used) { return SameFile(file, used); });
+            std::any_of(inUse.begin(), inUse.end(), [&](const QString& used) { return platform::SameFile(file, used); });
         if (held && !shared.contains(file)) shared << file;
     }
     return shared;

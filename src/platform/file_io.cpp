@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -218,6 +219,11 @@ std::optional<std::string> LinkText(const std::string& link, int* error) {
     const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
     if (length < 0) {
         *error = errno;
+        return std::nullopt;
+    }
+    // A text that fills the buffer may have been cut: never follow half of it.
+    if (static_cast<std::size_t>(length) == text.size()) {
+        *error = ENAMETOOLONG;
         return std::nullopt;
     }
     text.resize(static_cast<std::size_t>(length));
@@ -428,19 +434,25 @@ std::string JournalBytes(const struct stat& file, std::string_view text) {
 std::optional<std::string_view> JournalText(std::string_view journal, const struct stat& file) {
     const std::size_t end = journal.find('\n');
     if (end == std::string_view::npos || end > 200) return std::nullopt;
-    const std::string header(journal.substr(0, end));
-    unsigned long long device = 0, inode = 0, checksum = 0;
-    std::size_t length = 0;
-    char magic[32] = {};
-    char tag[8] = {};
-    if (std::sscanf(header.c_str(), "%31s %7s %llu %llu %zu %llx", magic, tag, &device, &inode, &length,
-                    &checksum) != 6) {
-        return std::nullopt;
-    }
-    if (std::string(magic) + " " + tag != kJournalMagic) return std::nullopt;
+    // Our own header, parsed strictly: the magic, then four numbers split by one blank.
+    std::string_view header = journal.substr(0, end);
+    if (!header.starts_with(kJournalMagic) || !header.substr(kJournalMagic.size()).starts_with(' ')) return std::nullopt;
+    header.remove_prefix(kJournalMagic.size() + 1);
+    const auto field = [&header](int base) -> std::optional<unsigned long long> {
+        const std::size_t blank = header.find(' ');
+        const std::string_view text = header.substr(0, blank);
+        header.remove_prefix(blank == std::string_view::npos ? header.size() : blank + 1);
+        unsigned long long value = 0;
+        const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+        if (text.empty() || error != std::errc() || stop != text.data() + text.size()) return std::nullopt;
+        return value;
+    };
+    const std::optional<unsigned long long> device = field(10), inode = field(10), length = field(10),
+                                            checksum = field(16);
+    if (!device || !inode || !length || !checksum || !header.empty()) return std::nullopt;
     const std::string_view text = journal.substr(end + 1);
-    if (text.size() != length || Checksum(text) != checksum) return std::nullopt;
-    if (device != static_cast<unsigned long long>(file.st_dev) || inode != static_cast<unsigned long long>(file.st_ino)) {
+    if (text.size() != *length || Checksum(text) != *checksum) return std::nullopt;
+    if (*device != static_cast<unsigned long long>(file.st_dev) || *inode != static_cast<unsigned long long>(file.st_ino)) {
         return std::nullopt;
     }
     return text;
@@ -616,10 +628,14 @@ Result<std::string> ReadFile(const QString& path) {
 }
 
 QString WrittenFile(const QString& path) {
+#ifdef _WIN32
+    return QFileInfo(path).absoluteFilePath();
+#else
     Target target;
     int error = 0;
     if (!Resolve(path, &target, &error)) return QFileInfo(path).absoluteFilePath();
     return FromNative(target.path());
+#endif
 }
 
 bool IsAbsent(const QString& path) {

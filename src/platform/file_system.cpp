@@ -14,6 +14,14 @@ std::filesystem::path FsPath(const QString& path) {
 #endif
 }
 
+QString FromFsPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
 QString ErrorText(const std::error_code& error) { return QString::fromLocal8Bit(error.message()); }
 
 QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }

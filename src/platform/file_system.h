@@ -11,6 +11,7 @@
 namespace platform {
 
 std::filesystem::path FsPath(const QString& path);
+QString FromFsPath(const std::filesystem::path& path);
 
 QString ErrorText(const std::error_code& error);
 // For an errno value.
