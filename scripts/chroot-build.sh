@@ -86,7 +86,11 @@ trap 'exit 143' TERM
 # Removes a chroot, refusing while anything is still mounted inside it.
 remove_chroot() {
   [ -e "$1" ] || return 0
-  if findmnt -rno TARGET | grep -q "^$(realpath "$1")/"; then fail "something is still mounted in $1"; fi
+  # awk reads every line (grep -q would end the pipe early, and pipefail
+  # would then take a match for none) and compares text, not a pattern.
+  if findmnt -rno TARGET | awk -v p="$(realpath "$1")/" 'index($0, p) == 1 { found = 1 } END { exit !found }'; then
+    fail "something is still mounted in $1"
+  fi
   rm -rf --one-file-system "$1"
 }
 
@@ -116,8 +120,9 @@ new_chroot() {
   tar -C "$dir" --numeric-owner -xf "$base"
   rm -f "$dir/etc/apt/sources.list"
   install -m 644 "$sources" "$dir/etc/apt/sources.list.d/debian.sources"
-  valid=$(apt-config dump --format '%v' Acquire::Check-Valid-Until)
-  proxy=$(apt-config dump --format '%v' Acquire::http::Proxy)
+  # One value each (a dump would run a subtree's values together).
+  valid='' proxy=''
+  eval "$(apt-config shell valid Acquire::Check-Valid-Until proxy Acquire::http::Proxy)"
   {
     [ "$valid" = false ] && echo 'Acquire::Check-Valid-Until "false";'
     [ -n "$proxy" ] && echo "Acquire::http::Proxy \"$proxy\";"
