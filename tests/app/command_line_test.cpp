@@ -108,6 +108,14 @@ protected:
 
     QString emulatorFile(const char* name) const { return QDir(emulatorFolder_).filePath(Q(name)); }
 
+    // A stand-in DOSBox that runs `script`, chosen in Pelarune.ini for Run.
+    void useDosBox(const QByteArray& script) {
+        const QString dosbox = QDir(runner_.workFolder()).filePath(Q("dosbox"));
+        ASSERT_TRUE(ProgramRunner::writeFile(dosbox, script, true));
+        const QByteArray settings = "[DosEnvironment]\nStartMode=dosbox\nDosBoxProgram=" + dosbox.toUtf8() + "\n";
+        ASSERT_TRUE(ProgramRunner::writeFile(QDir(runner_.programFolder()).filePath(Q("Pelarune.ini")), settings));
+    }
+
     // What the fake emulator recorded, once it has run.
     QString waitForStart() const {
         const QDeadlineTimer deadline(20000);
@@ -198,10 +206,7 @@ TEST_F(CommandLine, RunRefusesAProgramDosBoxCannotRunAndSaysWhy) {
     const QString emulator = emulatorFile("echo.exe");
     ASSERT_TRUE(ProgramRunner::writeFile(emulator, "MZ an MS-DOS program", true));
     writePreferences(emulator);
-    const QString dosbox = work.filePath(Q("dosbox"));
-    ASSERT_TRUE(ProgramRunner::writeFile(dosbox, "#!/bin/sh\ntouch \"" + work.filePath(Q("started")).toUtf8() + "\"\n", true));
-    const QByteArray settings = "[DosEnvironment]\nStartMode=dosbox\nDosBoxProgram=" + dosbox.toUtf8() + "\n";
-    ASSERT_TRUE(ProgramRunner::writeFile(QDir(runner_.programFolder()).filePath(Q("Pelarune.ini")), settings));
+    useDosBox("#!/bin/sh\ntouch \"" + work.filePath(Q("started")).toUtf8() + "\"\n");
 
     const ProgramResult result = runner_.run({Q("--run"), Q("good.plr")});
     ASSERT_FALSE(result.crashedOrTimedOut) << result.err.toStdString();
@@ -220,15 +225,12 @@ TEST_F(CommandLine, WithoutADisplayTheInUseQuestionIsAnsweredNoAndSaysHowToGoOn)
     ASSERT_TRUE(ProgramRunner::writeFile(emulatorFile("game.dsk"), "disk"));
     writePreferences(emulator);
     // Stands in for DOSBox: counts its starts and runs until the test lets it end.
-    const QString dosbox = work.filePath(Q("dosbox"));
     const QByteArray script =
         "#!/bin/sh\n"
         "if [ \"$1\" = -version ]; then echo 'DOSBox version 0.74-3'; exit 0; fi\n"
         "echo $$ >> \"" + work.filePath(Q("starts.txt")).toUtf8() + "\"\n"
         "i=0; while [ ! -e \"" + work.filePath(Q("stop")).toUtf8() + "\" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n";
-    ASSERT_TRUE(ProgramRunner::writeFile(dosbox, script, true));
-    const QByteArray settings = "[DosEnvironment]\nStartMode=dosbox\nDosBoxProgram=" + dosbox.toUtf8() + "\n";
-    ASSERT_TRUE(ProgramRunner::writeFile(QDir(runner_.programFolder()).filePath(Q("Pelarune.ini")), settings));
+    useDosBox(script);
     const QDir staging(runner_.runtimeFolder() + Q("/pelarune"));
     // The helper ends once DOSBox has, and clears the runs' folders.
     const auto stopDosBox = [&] {
@@ -269,7 +271,6 @@ TEST_F(CommandLine, RunThroughDosBoxRecordsDosBoxAndItsFilesReachTheMediumOnceIt
     writePreferences(emulator);
     // Stands in for DOSBox: says who it is, saves a file on D: as an emulator
     // would, and runs until the test lets it end.
-    const QString dosbox = work.filePath(Q("dosbox"));
     const QByteArray script =
         "#!/bin/sh\n"
         "for a in \"$@\"; do case \"$a\" in 'MOUNT D \"'*) d=${a#MOUNT D \\\"}; d=${d%\\\"};; esac; done\n"
@@ -277,9 +278,7 @@ TEST_F(CommandLine, RunThroughDosBoxRecordsDosBoxAndItsFilesReachTheMediumOnceIt
         "echo $$ > \"" + work.filePath(Q("dosbox.part")).toUtf8() + "\"\n"
         "mv \"" + work.filePath(Q("dosbox.part")).toUtf8() + "\" \"" + work.filePath(Q("dosbox.txt")).toUtf8() + "\"\n"
         "i=0; while [ ! -e \"" + work.filePath(Q("stop")).toUtf8() + "\" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n";
-    ASSERT_TRUE(ProgramRunner::writeFile(dosbox, script, true));
-    const QByteArray settings = "[DosEnvironment]\nStartMode=dosbox\nDosBoxProgram=" + dosbox.toUtf8() + "\n";
-    ASSERT_TRUE(ProgramRunner::writeFile(QDir(runner_.programFolder()).filePath(Q("Pelarune.ini")), settings));
+    useDosBox(script);
 
     const ProgramResult result = runner_.run({Q("--run"), Q("good.plr")});
     ASSERT_FALSE(result.crashedOrTimedOut) << result.err.toStdString();
@@ -398,13 +397,10 @@ TEST_F(CommandLine, RunWithoutADisplayLoadsNoFontsAndAsksDosBoxItsVersionOnce) {
     ASSERT_TRUE(ProgramRunner::writeFile(emulator, "MZ an MS-DOS program", true));
     ASSERT_TRUE(ProgramRunner::writeFile(emulatorFile("game.dsk"), "disk"));
     writePreferences(emulator);
-    const QString dosbox = work.filePath(Q("dosbox"));
     const QString asked = work.filePath(Q("asked.txt"));
     const QByteArray script = "#!/bin/sh\nif [ \"$1\" = -version ]; then echo asked >> \"" + asked.toUtf8() +
                               "\"; echo 'DOSBox version 0.74-3'; fi\n";
-    ASSERT_TRUE(ProgramRunner::writeFile(dosbox, script, true));
-    const QByteArray settings = "[DosEnvironment]\nStartMode=dosbox\nDosBoxProgram=" + dosbox.toUtf8() + "\n";
-    ASSERT_TRUE(ProgramRunner::writeFile(QDir(runner_.programFolder()).filePath(Q("Pelarune.ini")), settings));
+    useDosBox(script);
     const QString cache = work.filePath(Q("cache"));
     ASSERT_TRUE(ProgramRunner::makeFolder(cache));
     const std::vector<std::pair<QString, QString>> headless = {

@@ -75,6 +75,14 @@ protected:
         EXPECT_TRUE(platform::Encode(text, platform::CodePage::Cp932, &bytes, &unencodable));
         return bytes;
     }
+    // A stand-in DOSBox, chosen through the Settings menu.
+    void chooseDosBox() {
+        WriteFileBytes(path("bin/dosbox"), "#!/bin/sh\n");
+        QFile(path("bin/dosbox")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Services().fileAnswers.push_back(path("bin/dosbox"));
+        Part<QAction>(*form, "dosboxLocationAction")->trigger();
+    }
+
     void expectNothingWrittenOrStarted() {
         EXPECT_TRUE(Services().starts.empty());
         EXPECT_FALSE(QFile::exists(path("emu/Pelarune.tmp")));
@@ -109,10 +117,7 @@ TEST_F(RunPreview, ADirectRunStartsAndWritesWhatTheViewShowed) {
 TEST_F(RunPreview, ARunThroughDosBoxStartsAndWritesWhatTheViewShowed) {
     const testing_support::ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(path("runtime")));
     ASSERT_TRUE(QDir(dir.path()).mkpath(Q("runtime")));
-    WriteFileBytes(path("bin/dosbox"), "#!/bin/sh\n");
-    QFile(path("bin/dosbox")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Services().fileAnswers.push_back(path("bin/dosbox"));
-    Part<QAction>(*form, "dosboxLocationAction")->trigger();
+    chooseDosBox();
     Part<QAction>(*form, "startThroughDosBoxAction")->trigger();
     WriteFileBytes(path("emu/fmsx-dos.exe"), "MZ an MS-DOS program");  // DOSBox refuses a native one
 
@@ -150,10 +155,7 @@ TEST_F(RunPreview, WithNoEmulatorTheViewShowsWhyRunWouldRefuse) {
 TEST_F(RunPreview, AWindowsProgramForDosBoxIsRefusedAlikeByTheViewAndByRun) {
     const testing_support::ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(path("runtime")));
     ASSERT_TRUE(QDir(dir.path()).mkpath(Q("runtime")));
-    WriteFileBytes(path("bin/dosbox"), "#!/bin/sh\n");
-    QFile(path("bin/dosbox")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Services().fileAnswers.push_back(path("bin/dosbox"));
-    Part<QAction>(*form, "dosboxLocationAction")->trigger();
+    chooseDosBox();
     std::string windowsProgram("MZ", 2);
     windowsProgram.resize(0x3C, '\0');
     windowsProgram += std::string("\x40\0\0\0PE\0\0", 8);
