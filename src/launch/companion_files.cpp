@@ -204,16 +204,15 @@ Placement PlaceEmulatorFile(const QString& file, const MediaRecord& record, cons
 
 Placement PlaceEmulatorFolder(const QString& folder, const QString& keptFolder, QString* placedAt) {
     if (!platform::MakeFolderPath(keptFolder)) return Placement::Left;
-    const QString name = QFileInfo(folder).fileName();
     QString target;
-    for (int number = 1; number <= kMaxNumberedName && target.isEmpty(); ++number) {
-        const QString candidate =
-            QDir(keptFolder).filePath(number == 1 ? name : QStringLiteral("%1 (%2)").arg(name).arg(number));
-        if (platform::KindOfEntry(candidate) != platform::EntryKind::Missing) continue;
-        if (!platform::MakeFolder(candidate)) return Placement::Left;
-        target = candidate;
-    }
-    if (target.isEmpty()) return Placement::Left;
+    // A new folder, never one already there, made meanwhile included.
+    const auto makeFolder = [](const QString& candidate) -> platform::Result<platform::MoveResult> {
+        const platform::Status made = platform::MakeFolder(candidate);
+        if (made) return platform::MoveResult::Moved;
+        if (platform::KindOfEntry(candidate) != platform::EntryKind::Missing) return platform::MoveResult::TargetTaken;
+        return made.failure();
+    };
+    if (!TakeFreeName(keptFolder, QFileInfo(folder).fileName(), QString(), &target, makeFolder)) return Placement::Left;
     *placedAt = target;
     bool moved = true;
     const QStringList names =

@@ -170,4 +170,27 @@ TEST_F(StagingRecords, OnlyOneHelperHoldsTheFinishingLock) {
     EXPECT_FALSE(launch::LockForFinishingRuns(top.path() + "/missing")) << "no root of the user's own";
 }
 
+// A folder the emulator made goes whole into the kept folder, beside what is
+// there already: taken names are passed by, never merged into.
+TEST(EmulatorFolders, GoIntoTheKeptFolderUnderTheFirstFreeName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("D/SAVES/INNER")) && root.mkpath(QStringLiteral("kept/SAVES")));
+    WriteFileBytes(root.filePath(QStringLiteral("D/SAVES/SLOT1.DAT")), "slot");
+    WriteFileBytes(root.filePath(QStringLiteral("D/SAVES/INNER/DEEP.DAT")), "deep");
+    WriteFileBytes(root.filePath(QStringLiteral("kept/SAVES (2)")), "a file of that name");
+
+    QString placedAt;
+    EXPECT_EQ(launch::PlaceEmulatorFolder(root.filePath(QStringLiteral("D/SAVES")), root.filePath(QStringLiteral("kept")),
+                                          &placedAt),
+              launch::Placement::Kept);
+    EXPECT_EQ(placedAt, root.filePath(QStringLiteral("kept/SAVES (3)")));
+    EXPECT_EQ(FileBytes(placedAt + QStringLiteral("/SLOT1.DAT")), "slot");
+    EXPECT_EQ(FileBytes(placedAt + QStringLiteral("/INNER/DEEP.DAT")), "deep");
+    EXPECT_EQ(FileBytes(root.filePath(QStringLiteral("kept/SAVES (2)"))), "a file of that name");
+    EXPECT_TRUE(QDir(root.filePath(QStringLiteral("kept/SAVES"))).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("D/SAVES"))));
+}
+
 }  // namespace
