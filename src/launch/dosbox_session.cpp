@@ -1,8 +1,13 @@
 #include "launch/dosbox_session.h"
 
 #include "launch/program_answers.h"
+#include "platform/file_io.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <vector>
 
 namespace launch {
 
@@ -11,15 +16,43 @@ namespace {
 // DOSBox answers -version at once, without opening a window.
 constexpr int kVersionAnswerMs = 3000;
 
-// The flavours as the cache of answers spells them.
-constexpr struct {
+// How each flavour takes a run. The user's [autoexec] is left out: DOSBox
+// 0.74 and DOSBox-X run it before the -c commands, where an "exit" or a
+// hand-over to a menu .BAT ends or holds DOSBox before the emulator, and a
+// long one overflows AUTOEXEC.BAT with ours; Staging runs it after them.
+struct FlavourTraits {
     DosBoxFlavour flavour;
-    const char* name;
-} kFlavourNames[] = {
-    {DosBoxFlavour::Classic, "classic"},
-    {DosBoxFlavour::X, "dosbox-x"},
-    {DosBoxFlavour::Staging, "staging"},
+    const char* name;            // in the cache of answers
+    const char* readUserConfig;  // the option that reads the user's file first; nullptr: read without asking
+    const char* noAutoexec;
+    const char* noLocalConfig;   // the option that keeps ./dosbox.conf of the current folder out; nullptr: none read
+    const char* conf;
+    const char* speakerOn;       // [speaker] pcspeaker= for a PC speaker that plays
+    // The user's own file: under ~/.config (or XDG_CONFIG_HOME), else under
+    // the home folder; %1 is the version.
+    bool xdgConfig;
+    const char* userConfig;
 };
+
+constexpr FlavourTraits kFlavours[] = {
+    {DosBoxFlavour::Classic, "classic", "-userconf", "-noautoexec", nullptr, "-conf", "true", false,
+     ".dosbox/dosbox-%1.conf"},
+    {DosBoxFlavour::X, "dosbox-x", "-userconf", "-noautoexec", nullptr, "-conf", "true", true,
+     "dosbox-x/dosbox-x-%1.conf"},
+    // Staging reads its primary file by itself and a dosbox.conf of the
+    // current folder, which Run makes the emulator's: a file there that
+    // happens to have that name is not the user's choice for this run. Its
+    // speaker takes a model, not true or false.
+    {DosBoxFlavour::Staging, "staging", nullptr, "--noautoexec", "--nolocalconf", "--conf", "impulse", true,
+     "dosbox/dosbox-staging.conf"},
+};
+
+const FlavourTraits& TraitsOf(DosBoxFlavour flavour) {
+    for (const FlavourTraits& traits : kFlavours) {
+        if (traits.flavour == flavour) return traits;
+    }
+    return kFlavours[0];
+}
 
 // Empty when the program did not answer: it could not start, or gave no
 // answer in time.
@@ -43,7 +76,7 @@ QString AskVersion(const QString& program) {
 // One line of the generated configuration's sound part.
 struct SoundSetting {
     const char* section;
-    const char* line;
+    std::string line;
 };
 
 bool Chosen(int source, std::initializer_list<int> sources) {
@@ -53,42 +86,113 @@ bool Chosen(int source, std::initializer_list<int> sources) {
     return false;
 }
 
-}  // namespace
+// The bases DOSBox offers both cards, the GUS's default first.
+constexpr int kCardBases[] = {0x240, 0x260, 0x280, 0x2a0, 0x2c0, 0x2e0, 0x300, 0x220};
 
-DosBoxFlavour DosBoxFlavourFromVersion(const QString& versionText) {
-    if (versionText.contains(QLatin1String("DOSBox-X"), Qt::CaseInsensitive)) return DosBoxFlavour::X;
-    if (versionText.contains(QLatin1String("staging"), Qt::CaseInsensitive)) return DosBoxFlavour::Staging;
-    return DosBoxFlavour::Classic;
+// A base as a configuration file writes it; DOSBox resets a value it does
+// not offer to the default.
+int CardBase(const QString& text, int fallback) {
+    bool read = false;
+    const int base = text.toInt(&read, 16);
+    for (const int offered : kCardBases) {
+        if (read && base == offered) return base;
+    }
+    return fallback;
 }
 
-DosBoxFlavour DosBoxFlavourOf(const QString& program) {
-    const QString name = ProgramAnswer(QStringLiteral("dosbox-flavours"), program, [&] {
-        // Only an answer is kept: a program slow this time is asked again.
-        const QString version = AskVersion(program);
-        if (version.isEmpty()) return QString();
-        const DosBoxFlavour asked = DosBoxFlavourFromVersion(version);
-        for (const auto& known : kFlavourNames) {
-            if (known.flavour == asked) return QString::fromLatin1(known.name);
-        }
-        return QString();
-    });
-    for (const auto& known : kFlavourNames) {
-        if (name == QLatin1String(known.name)) return known.flavour;
+}  // namespace
+
+DosBoxIdentity DosBoxIdentityFromVersion(const QString& versionText) {
+    DosBoxIdentity identity;
+    if (versionText.contains(QLatin1String("DOSBox-X"), Qt::CaseInsensitive)) {
+        identity.flavour = DosBoxFlavour::X;
+    } else if (versionText.contains(QLatin1String("staging"), Qt::CaseInsensitive)) {
+        identity.flavour = DosBoxFlavour::Staging;
     }
-    return DosBoxFlavour::Classic;
+    static const QRegularExpression version(QStringLiteral("version ([^,\\s]+)"), QRegularExpression::CaseInsensitiveOption);
+    identity.version = version.match(versionText).captured(1);
+    return identity;
+}
+
+DosBoxIdentity DosBoxIdentityOf(const QString& program) {
+    // Kept as "<flavour> <version>".
+    const QString answer = ProgramAnswer(QStringLiteral("dosbox-versions"), program, [&] {
+        // Only an answer is kept: a program slow this time is asked again.
+        const QString text = AskVersion(program);
+        if (text.isEmpty()) return QString();
+        const DosBoxIdentity asked = DosBoxIdentityFromVersion(text);
+        return QString::fromLatin1(TraitsOf(asked.flavour).name) + QLatin1Char(' ') + asked.version;
+    });
+    DosBoxIdentity identity;
+    const QString name = answer.section(QLatin1Char(' '), 0, 0);
+    for (const FlavourTraits& traits : kFlavours) {
+        if (name == QLatin1String(traits.name)) {
+            identity.flavour = traits.flavour;
+            identity.version = answer.section(QLatin1Char(' '), 1);
+        }
+    }
+    return identity;
+}
+
+QString DosBoxUserConfig(const DosBoxIdentity& identity) {
+    const FlavourTraits& traits = TraitsOf(identity.flavour);
+    QString name = QString::fromLatin1(traits.userConfig);
+    if (name.contains(QLatin1String("%1"))) {
+        // A name DOSBox would not have made.
+        if (identity.version.isEmpty() || identity.version.contains(QLatin1Char('/'))) return {};
+        name = name.arg(identity.version);
+    }
+    QString folder = QDir::homePath();
+    if (traits.xdgConfig) {
+        // As DOSBox-X and Staging take it: only an absolute XDG_CONFIG_HOME counts.
+        const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+        folder = QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + QStringLiteral("/.config");
+    }
+    return QDir::cleanPath(folder + QLatin1Char('/') + name);
 }
 
 QStringList DosBoxConfigArguments(DosBoxFlavour flavour, const QString& generatedConfig, const QString& chosenConfig) {
+    const FlavourTraits& traits = TraitsOf(flavour);
     QStringList arguments;
-    // Given any -conf, DOSBox and DOSBox-X read the user's file only when
-    // asked; Staging reads it first by itself and knows no -userconf.
-    if (flavour != DosBoxFlavour::Staging) arguments << QStringLiteral("-userconf");
-    arguments << QStringLiteral("-conf") << generatedConfig;
-    if (!chosenConfig.isEmpty()) arguments << QStringLiteral("-conf") << chosenConfig;
+    for (const char* option : {traits.readUserConfig, traits.noAutoexec, traits.noLocalConfig}) {
+        if (option) arguments << QString::fromLatin1(option);
+    }
+    arguments << QString::fromLatin1(traits.conf) << generatedConfig;
+    if (!chosenConfig.isEmpty()) arguments << QString::fromLatin1(traits.conf) << chosenConfig;
     return arguments;
 }
 
-std::string DosBoxSoundConfig(const LaunchSettings& settings) {
+DosBoxPorts ReadDosBoxPorts(const QStringList& configFiles) {
+    DosBoxPorts ports;
+    for (const QString& file : configFiles) {
+        const platform::Result<std::string> bytes = platform::ReadFile(file);
+        if (!bytes) continue;
+        // As DOSBox reads a file: blanks around each line and around "=",
+        // "#" and "%" lines are comments, names in any case.
+        QString section;
+        for (QString line : QString::fromLocal8Bit(*bytes).split(QLatin1Char('\n'))) {
+            line = line.trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char('%'))) continue;
+            if (line.startsWith(QLatin1Char('['))) {
+                const qsizetype end = line.indexOf(QLatin1Char(']'));
+                if (end > 0) section = line.mid(1, end - 1).toLower();
+                continue;
+            }
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            if (equals < 0) continue;
+            const QString key = line.left(equals).trimmed().toLower();
+            const QString value = line.mid(equals + 1).trimmed();
+            if (section == QLatin1String("sblaster") && key == QLatin1String("sbbase")) {
+                ports.soundBlasterBase = CardBase(value, DosBoxPorts{}.soundBlasterBase);
+            } else if (section == QLatin1String("gus") && key == QLatin1String("gusbase")) {
+                ports.gusBase = CardBase(value, DosBoxPorts{}.gusBase);
+            }
+        }
+    }
+    return ports;
+}
+
+std::string DosBoxSoundConfig(const LaunchSettings& settings, DosBoxFlavour flavour, const DosBoxPorts& userPorts) {
     using namespace sound;
     const int source = settings.soundSource;
     const bool soundBlaster = Chosen(source, {kSoundBlaster, kAwe32, kAuto});
@@ -105,8 +209,21 @@ std::string DosBoxSoundConfig(const LaunchSettings& settings) {
         // Without a Sound Blaster, "auto" would mean no OPL at all.
         lines.push_back({"sblaster", "oplmode=opl2"});
     }
-    if (Chosen(source, {kGravis, kAuto})) lines.push_back({"gus", "gus=true"});  // and ULTRASND with it
-    if (Chosen(source, {kSpeaker, kAuto})) lines.push_back({"speaker", "pcspeaker=true"});
+    if (Chosen(source, {kGravis, kAuto})) {
+        lines.push_back({"gus", "gus=true"});  // and ULTRASND with it
+        // Two cards at one base: the Sound Blaster's DSP would not answer
+        // while BLASTER names it there.
+        if (userPorts.gusBase == userPorts.soundBlasterBase) {
+            for (const int base : kCardBases) {
+                if (base == userPorts.soundBlasterBase) continue;
+                lines.push_back({"gus", "gusbase=" + QString::number(base, 16).toStdString()});
+                break;
+            }
+        }
+    }
+    if (Chosen(source, {kSpeaker, kAuto})) {
+        lines.push_back({"speaker", std::string("pcspeaker=") + TraitsOf(flavour).speakerOn});
+    }
     if (mpu401) lines.push_back({"midi", "mpu401=intelligent"});
 
     std::string text;
@@ -116,7 +233,7 @@ std::string DosBoxSoundConfig(const LaunchSettings& settings) {
             section = setting.section;
             text += "[" + section + "]\n";
         }
-        text += std::string(setting.line) + "\n";
+        text += setting.line + "\n";
     }
     return text;
 }

@@ -182,10 +182,11 @@ QString MountCommand(char drive, const QString& folder) {
 
 }  // namespace
 
-// DOSBox runs only the first 11 -c commands; these are 8.
+// DOSBox 0.74 and DOSBox-X run only the first kMaxDosBoxCommands -c
+// commands; these are 8.
 QStringList DosBoxCommands(const QString& emulatorLink, const QString& mediaFolder, const QString& emulatorFileName) {
-    // A user's own configuration often mounts C: in its [autoexec], and
-    // MOUNT refuses a drive that is mounted already.
+    // The user's [autoexec] is left out, but Staging mounts a "drives/c"
+    // folder by itself, and MOUNT refuses a drive that is mounted already.
     return {QStringLiteral("MOUNT -u %1").arg(QLatin1Char(kEmulatorDrive)),
             QStringLiteral("MOUNT -u %1").arg(QLatin1Char(kMediaDrive)),
             MountCommand(kEmulatorDrive, emulatorLink),
@@ -320,8 +321,11 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchS
         }
     }
 
+    const DosBoxIdentity identity = DosBoxIdentityOf(dosbox);
+    const QString chosenConfig = dos.dosboxConfig.isEmpty() ? QString() : QFileInfo(dos.dosboxConfig).absoluteFilePath();
     plan.configFile = plan.stagingFolder + QLatin1Char('/') + QLatin1String(kGeneratedConfigName);
-    plan.configBytes = GeneratedDosBoxConfig(settings);
+    plan.configBytes = GeneratedDosBoxConfig(settings, identity.flavour,
+                                             ReadDosBoxPorts({DosBoxUserConfig(identity), chosenConfig}));
     plan.notEmulated = DosBoxSoundLimits(settings);
     plan.writtenMedia = WrittenMedia(settings, emulatorFolder);
     plan.mediaRecordFile = plan.stagingFolder + QLatin1Char('/') + QLatin1String(kMediaRecordFileName);
@@ -335,8 +339,7 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchS
 
     plan.program = dosbox;
     plan.workingDirectory = emulatorFolder;
-    const QString chosenConfig = dos.dosboxConfig.isEmpty() ? QString() : QFileInfo(dos.dosboxConfig).absoluteFilePath();
-    plan.arguments = DosBoxConfigArguments(DosBoxFlavourOf(dosbox), plan.configFile, chosenConfig);
+    plan.arguments = DosBoxConfigArguments(identity.flavour, plan.configFile, chosenConfig);
     for (const QString& command : DosBoxCommands(emulatorLink, mediaFolder, emulator.fileName())) {
         plan.arguments << QStringLiteral("-c") << command;
     }
@@ -475,7 +478,7 @@ bool IsDosProgramName(const QString& fileName) {
     return true;
 }
 
-std::string GeneratedDosBoxConfig(const LaunchSettings& settings) {
+std::string GeneratedDosBoxConfig(const LaunchSettings& settings, DosBoxFlavour flavour, const DosBoxPorts& userPorts) {
     return "# Made by Pelarune for one run of fMSX and removed once DOSBox has ended.\n"
            "# Read after the user's own DOSBox configuration; a configuration file\n"
            "# chosen in Pelarune's Settings menu is read after this one.\n"
@@ -483,7 +486,7 @@ std::string GeneratedDosBoxConfig(const LaunchSettings& settings) {
            "core=auto\n"
            "cputype=auto\n"
            "cycles=max\n" +
-           DosBoxSoundConfig(settings);
+           DosBoxSoundConfig(settings, flavour, userPorts);
 }
 
 bool MissingEmulator(const std::string& emulatorPath, const DosEnvironment& dos) {

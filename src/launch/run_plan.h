@@ -7,6 +7,7 @@
 // MakeRunPlan only looks things up (whether files exist, DOSBox on PATH);
 // ExecuteRunPlan (run.h) carries a plan out.
 #include "launch/dos_environment.h"
+#include "launch/dosbox_session.h"
 #include "launch/launch_settings.h"
 #include "launch/openmsx_command.h"
 #include "platform/result.h"
@@ -140,16 +141,17 @@ bool IsDosProgramName(const QString& fileName);
 // a double quote or a control character in it); empty when it can.
 QString MountPathProblem(const QString& path);
 
-// The commands DOSBox runs (-c, as lines of its AUTOEXEC.BAT, after the
-// [autoexec] lines of every configuration file): take back C: and D: from
-// whatever mounted them before, mount the emulator's folder as C: and the
+// The commands DOSBox runs (-c, as lines of its AUTOEXEC.BAT; the
+// [autoexec] of the configuration files is left out): take back C: and D:
+// from whatever mounted them before, mount the emulator's folder as C: and the
 // media folder as D:, change to C:, start the emulator with the response
 // file, wait for a key when it ended with an error, and exit. The folders
 // must have passed MountPathProblem and the name IsDosProgramName.
 QStringList DosBoxCommands(const QString& emulatorLink, const QString& mediaFolder, const QString& emulatorFileName);
 
 // The configuration generated for every run: what the emulator needs to run
-// at speed, and the sound hardware the settings ask for.
-std::string GeneratedDosBoxConfig(const LaunchSettings& settings);
+// at speed, and the sound hardware the settings ask for, in the values the
+// flavour accepts and clear of the cards the user's configuration places.
+std::string GeneratedDosBoxConfig(const LaunchSettings& settings, DosBoxFlavour flavour, const DosBoxPorts& userPorts);
 
 }  // namespace launch

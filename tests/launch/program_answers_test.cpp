@@ -44,30 +44,30 @@ protected:
 
 TEST_F(DosBoxFlavourCache, AProgramIsAskedOnceUntilItChanges) {
     writeProgram("DOSBox Staging, version 0.81.0");
-    EXPECT_EQ(launch::DosBoxFlavourOf(program), DosBoxFlavour::Staging);
-    EXPECT_EQ(launch::DosBoxFlavourOf(program), DosBoxFlavour::Staging);
+    EXPECT_EQ(launch::DosBoxIdentityOf(program).flavour, DosBoxFlavour::Staging);
+    EXPECT_EQ(launch::DosBoxIdentityOf(program).flavour, DosBoxFlavour::Staging);
     EXPECT_EQ(calls(), 1);
 
     // The same size, only a newer time: asked again.
     const auto modified = std::filesystem::last_write_time(program.toStdString());
     std::filesystem::last_write_time(program.toStdString(), modified + std::chrono::nanoseconds(1));
-    EXPECT_EQ(launch::DosBoxFlavourOf(program), DosBoxFlavour::Staging);
+    EXPECT_EQ(launch::DosBoxIdentityOf(program).flavour, DosBoxFlavour::Staging);
     EXPECT_EQ(calls(), 2);
 
     // Another build in its place.
     writeProgram("DOSBox-X version 2024.03.01 SDL2");
-    EXPECT_EQ(launch::DosBoxFlavourOf(program), DosBoxFlavour::X);
-    EXPECT_EQ(launch::DosBoxFlavourOf(program), DosBoxFlavour::X);
+    EXPECT_EQ(launch::DosBoxIdentityOf(program).flavour, DosBoxFlavour::X);
+    EXPECT_EQ(launch::DosBoxIdentityOf(program).flavour, DosBoxFlavour::X);
     EXPECT_EQ(calls(), 3);
 
     // Through a link the program is the same file.
     ASSERT_TRUE(QFile::link(program, dir.filePath("dosbox link")));
-    EXPECT_EQ(launch::DosBoxFlavourOf(dir.filePath("dosbox link")), DosBoxFlavour::X);
+    EXPECT_EQ(launch::DosBoxIdentityOf(dir.filePath("dosbox link")).flavour, DosBoxFlavour::X);
     EXPECT_EQ(calls(), 3);
 }
 
 TEST_F(DosBoxFlavourCache, ACacheThatMakesNoSenseIsAskedPastAndMended) {
-    const QString cache = launch::ProgramAnswersFile("dosbox-flavours");
+    const QString cache = launch::ProgramAnswersFile("dosbox-versions");
     const std::string garbage[] = {
         std::string("\0\xff\x01 binary\n", 11),
         "x\ty\tstaging\t" + program.toStdString() + "\n",  // size and time not numbers
@@ -80,8 +80,8 @@ TEST_F(DosBoxFlavourCache, ACacheThatMakesNoSenseIsAskedPastAndMended) {
                     QFile::exists(QFileInfo(cache).path()));
         WriteFileBytes(cache, bytes);
         const int before = calls();
-        EXPECT_EQ(launch::DosBoxFlavourOf(program), DosBoxFlavour::Classic);
-        EXPECT_EQ(launch::DosBoxFlavourOf(program), DosBoxFlavour::Classic);
+        EXPECT_EQ(launch::DosBoxIdentityOf(program).flavour, DosBoxFlavour::Classic);
+        EXPECT_EQ(launch::DosBoxIdentityOf(program).flavour, DosBoxFlavour::Classic);
         EXPECT_EQ(calls(), before + 1);
     }
 }

@@ -6,6 +6,7 @@
 #include "launch/option_writer.h"
 #include "launch/run_plan.h"
 #include "platform/bytes.h"
+#include "support/scoped_env.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -67,6 +68,11 @@ class RunPlanTest : public ::testing::Test {
 public:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
+        // DOSBox's answers are kept, and the user's DOSBox configuration read,
+        // in folders of the test's own.
+        home.emplace("HOME", QFile::encodeName(root.path() + "/home"));
+        cache.emplace("XDG_CACHE_HOME", QFile::encodeName(root.path() + "/home/.cache"));
+        config.emplace("XDG_CONFIG_HOME", QFile::encodeName(root.path() + "/home/.config"));
         emulatorFolder = root.path() + Q("/エミュ フォルダ");
         mediaFolder = root.path() + Q("/メディア の 置き場");
         ASSERT_TRUE(QDir().mkpath(emulatorFolder));
@@ -109,6 +115,7 @@ public:
     QString staging(const char* name = "") const { return host.stagingRoot + "/run-1" + Q(name); }
 
     QTemporaryDir root;
+    std::optional<testing_support::ScopedEnv> home, cache, config;
     QString emulatorFolder, mediaFolder, emulator, dosbox;
     QString media[5];
     DosEnvironment dos;
@@ -121,7 +128,7 @@ TEST_F(RunPlanTest, ThroughDosBoxMountsTheEmulatorsFolderAndLinksTheMediaUnderDo
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->route, RunPlan::Route::DosBox);
     EXPECT_EQ(p->program, dosbox);
-    EXPECT_EQ(p->arguments, QStringList({"-userconf", "-conf", staging("/dosbox.conf"),          //
+    EXPECT_EQ(p->arguments, QStringList({"-userconf", "-noautoexec", "-conf", staging("/dosbox.conf"),  //
                                          "-c", "MOUNT -u C", "-c", "MOUNT -u D",                 //
                                          "-c", "MOUNT C \"" + staging("/C") + "\"",              //
                                          "-c", "MOUNT D \"" + staging("/D") + "\"",              //
@@ -139,7 +146,7 @@ TEST_F(RunPlanTest, ThroughDosBoxMountsTheEmulatorsFolderAndLinksTheMediaUnderDo
         EXPECT_EQ(p->links[i].target, i == 0 ? emulatorFolder : media[i - 1]);
     }
     EXPECT_EQ(p->configFile, staging("/dosbox.conf"));
-    EXPECT_EQ(p->configBytes, launch::GeneratedDosBoxConfig(settings));
+    EXPECT_EQ(p->configBytes, launch::GeneratedDosBoxConfig(settings, launch::DosBoxFlavour::Classic, {}));
     EXPECT_NE(p->configBytes.find("[cpu]\ncore=auto\ncputype=auto\ncycles=max\n"), std::string::npos);
 }
 
@@ -170,7 +177,7 @@ TEST(GeneratedDosBoxConfig, SetsUpTheHardwareTheSoundChoicesNeed) {
         launch::LaunchSettings settings;
         settings.soundSource = c.source;
         settings.fmSound = c.fm;
-        const std::string config = launch::GeneratedDosBoxConfig(settings);
+        const std::string config = launch::GeneratedDosBoxConfig(settings, launch::DosBoxFlavour::Classic, {});
         const std::string cpu = "[cpu]\ncore=auto\ncputype=auto\ncycles=max\n";
         ASSERT_NE(config.find(cpu), std::string::npos) << config;
         EXPECT_EQ(config.substr(config.find(cpu) + cpu.size()), c.sound);
@@ -252,31 +259,140 @@ TEST_F(RunPlanTest, RelativeMediaNamesAreRelativeToTheEmulatorsFolder) {
     EXPECT_EQ(p->links[1].target, emulatorFolder + Q("/近く の.rom"));
 }
 
-// The user's own DOSBox configuration first, then the generated one, then
-// the one chosen in the menu: each DOSBox is asked in its own way.
-TEST_F(RunPlanTest, TheUsersOwnConfigurationThenTheGeneratedOneThenTheChosenOne) {
+// Each flavour of DOSBox, stood in for by a script answering -version as it
+// does, with the user's own configuration where that flavour reads it: the
+// user's file first with its [autoexec] left out (whatever that holds, the
+// command line is the same), then the generated one, then the one chosen in
+// the menu; the options and settings in the flavour's spelling, the
+// commands within what DOSBox runs, and the GUS clear of the user's Sound
+// Blaster.
+TEST_F(RunPlanTest, EachFlavourReadsTheUsersSettingsWithoutTheirAutoexecInItsOwnWay) {
     dos.dosboxConfig = root.path() + Q("/私の dosbox.conf");
     WriteFileBytes(dos.dosboxConfig, "[cpu]\ncycles=20000\n");
-    const QStringList ours{"-conf", staging("/dosbox.conf"), "-conf", dos.dosboxConfig, "-c"};
+    settings.soundSource = launch::sound::kAuto;
+    const QString generated = staging("/dosbox.conf");
+    const QString chosen = dos.dosboxConfig;
     const struct {
         const char* name;
         const char* version;  // what -version prints
-        bool userconf;
+        const char* userConfig;  // under the test's home; nullptr: none known
+        QStringList options;
+        const char* speaker;
+    } flavours[] = {
+        {"dosbox", "\nDOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.\n", "/.dosbox/dosbox-0.74-3.conf",
+         {"-userconf", "-noautoexec", "-conf", generated, "-conf", chosen}, "pcspeaker=true"},
+        {"dosbox-x", "DOSBox-X version 2024.03.01 SDL2, copyright 2011-2024 The DOSBox-X Team.\n",
+         "/.config/dosbox-x/dosbox-x-2024.03.01.conf",
+         {"-userconf", "-noautoexec", "-conf", generated, "-conf", chosen}, "pcspeaker=true"},
+        {"dosbox-staging", "DOSBox Staging, version 0.81.0\n", "/.config/dosbox/dosbox-staging.conf",
+         {"--noautoexec", "--nolocalconf", "--conf", generated, "--conf", chosen}, "pcspeaker=impulse"},
+        {"dosbox-old-staging", "dosbox (dosbox-staging), version 0.77.1\n", "/.config/dosbox/dosbox-staging.conf",
+         {"--noautoexec", "--nolocalconf", "--conf", generated, "--conf", chosen}, "pcspeaker=impulse"},
+        {"silent", "", nullptr, {"-userconf", "-noautoexec", "-conf", generated, "-conf", chosen}, "pcspeaker=true"},
+    };
+    std::string longAutoexec = "[autoexec]\n";
+    while (longAutoexec.size() < 3900) longAutoexec += "echo a line of a long autoexec of the user's own\n";
+    const struct {
+        const char* what;
+        std::string config;
+        const char* gusBase;  // the line the generated configuration adds; nullptr: none
+    } userConfigs[] = {
+        {"none", "", nullptr},
+        {"an [autoexec] ending in exit", "[autoexec]\nmount e /tmp\nexit\n", nullptr},
+        {"a hand-over to a menu", "[autoexec]\nmount c /tmp\nc:\nmenu.bat\n", nullptr},
+        {"a 3.9 KB [autoexec]", longAutoexec, nullptr},
+        {"mounts of C: and D:", "[autoexec]\nmount c /tmp\nmount d /tmp\nc:\n", nullptr},
+        {"a Sound Blaster at the GUS's base", "[sblaster]\nsbbase = 240\n", "gusbase=260"},
+    };
+    for (const auto& f : flavours) {
+        dos.dosboxProgram = root.path() + "/bin/" + f.name;
+        MakeExecutable(dos.dosboxProgram, std::string("#!/bin/sh\nprintf '%s' '") + f.version + "'\n");
+        std::optional<QStringList> sameEachTime;
+        for (const auto& u : userConfigs) {
+            SCOPED_TRACE(std::string(f.name) + ", " + u.what);
+            QDir(root.path() + "/home").removeRecursively();
+            if (f.userConfig) {
+                const QString file = root.path() + "/home" + f.userConfig;
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+                WriteFileBytes(file, u.config);
+            }
+            const std::optional<RunPlan> p = plan();
+            ASSERT_TRUE(p.has_value());
+            ASSERT_EQ(p->arguments.mid(0, f.options.size()), f.options);
+            if (!sameEachTime) sameEachTime = p->arguments;
+            EXPECT_EQ(p->arguments, *sameEachTime) << "the [autoexec] changes nothing";
+
+            QStringList commands;
+            for (qsizetype i = f.options.size(); i + 1 < p->arguments.size(); i += 2) {
+                EXPECT_EQ(p->arguments[i], "-c");
+                commands << p->arguments[i + 1];
+            }
+            EXPECT_LE(commands.size(), launch::kMaxDosBoxCommands);
+            EXPECT_EQ(commands.value(5), "fmsx-dos.exe @D:\\PELARUNE.TMP");
+            EXPECT_EQ(commands.last(), "EXIT") << "upper case: Staging keeps it right after the emulator";
+
+            const bool gusMoved = u.gusBase && f.userConfig;
+            EXPECT_EQ(p->configBytes.find("[gus]\ngus=true\n" + std::string(gusMoved ? u.gusBase : "")) != std::string::npos,
+                      true) << p->configBytes;
+            EXPECT_EQ(p->configBytes.find("gusbase=") != std::string::npos, gusMoved) << p->configBytes;
+            EXPECT_NE(p->configBytes.find(std::string("[speaker]\n") + f.speaker + "\n"), std::string::npos)
+                << p->configBytes;
+        }
+    }
+}
+
+// The longest folders DOSBox can be given still leave the command list far
+// within AUTOEXEC.BAT's 4 KB, which now holds only these and DOSBox's own
+// lines.
+TEST(DosBoxCommands, StayWithinDosBoxsLimitsAtTheLongestMountPaths) {
+    const QString longest = "/" + QString(launch::kMaxMountPathBytes - 3, QLatin1Char('x'));
+    ASSERT_TRUE(launch::MountPathProblem(longest + "/C").isEmpty());
+    const QStringList commands = launch::DosBoxCommands(longest + "/C", longest + "/D", "fmsx-dos.exe");
+    // Room left for one line more (a mark that the emulator was reached).
+    EXPECT_LT(commands.size(), launch::kMaxDosBoxCommands);
+    qsizetype bytes = 0;
+    for (const QString& command : commands) bytes += command.toUtf8().size() + 2;
+    EXPECT_LT(bytes, 1024);
+}
+
+// The Sound Blaster's base as DOSBox reads it from the user's files, and
+// where the GUS goes so that both answer.
+TEST(DosBoxPorts, TheGusAvoidsTheBaseTheUsersSoundBlasterHas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString user = dir.filePath("user.conf");
+    const QString chosen = dir.filePath("chosen.conf");
+    const struct {
+        const char* what;
+        const char* user;
+        const char* chosen;  // nullptr: no file
+        int soundBlaster;
+        int gus;
+        const char* gusLine;  // what the generated configuration says beyond gus=true
     } cases[] = {
-        {"dosbox", "\nDOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.\n", true},
-        {"dosbox-x", "DOSBox-X version 2024.03.01 SDL2, copyright 2011-2024 The DOSBox-X Team.\n", true},
-        {"dosbox-staging", "DOSBox Staging, version 0.81.0\n", false},
-        {"dosbox-old-staging", "dosbox (dosbox-staging), version 0.77.1\n", false},
-        {"silent", "", true},
+        {"DOSBox's defaults", "", nullptr, 0x220, 0x240, ""},
+        {"a Sound Blaster at 240", "[sblaster]\nsbbase=240\n", nullptr, 0x240, 0x240, "gusbase=260\n"},
+        {"as a hand-edited file has it", "  [SBlaster]\n  SBBase = 240  \n# sbbase=220\n", nullptr, 0x240, 0x240,
+         "gusbase=260\n"},
+        {"in another section it is not the card's", "[gus]\nsbbase=240\n", nullptr, 0x220, 0x240, ""},
+        {"the user's own GUS base kept", "[sblaster]\nsbbase=240\n[gus]\ngusbase=280\n", nullptr, 0x240, 0x280, ""},
+        {"both at one base", "[sblaster]\nsbbase=260\n[gus]\ngusbase=260\n", nullptr, 0x260, 0x260, "gusbase=240\n"},
+        {"a value DOSBox does not offer", "[sblaster]\nsbbase=999\n", nullptr, 0x220, 0x240, ""},
+        {"the chosen file read last", "[sblaster]\nsbbase=240\n", "[sblaster]\nsbbase=220\n", 0x220, 0x240, ""},
+        {"the chosen file moves it there", "", "[sblaster]\nsbbase=240\n", 0x240, 0x240, "gusbase=260\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        dos.dosboxProgram = root.path() + "/bin/" + c.name;
-        MakeExecutable(dos.dosboxProgram, std::string("#!/bin/sh\nprintf '%s' '") + c.version + "'\n");
-        const std::optional<RunPlan> p = plan();
-        ASSERT_TRUE(p.has_value());
-        EXPECT_EQ(p->arguments.mid(0, ours.size() + c.userconf),
-                  c.userconf ? QStringList{"-userconf"} + ours : ours);
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(user, c.user);
+        QFile::remove(chosen);
+        if (c.chosen) WriteFileBytes(chosen, c.chosen);
+        const launch::DosBoxPorts ports = launch::ReadDosBoxPorts({user, chosen, dir.filePath("missing.conf")});
+        EXPECT_EQ(ports.soundBlasterBase, c.soundBlaster);
+        EXPECT_EQ(ports.gusBase, c.gus);
+        launch::LaunchSettings settings;
+        settings.soundSource = launch::sound::kGravis;
+        EXPECT_EQ(launch::DosBoxSoundConfig(settings, launch::DosBoxFlavour::Classic, ports),
+                  "[gus]\ngus=true\n" + std::string(c.gusLine));
     }
 }
 
@@ -284,7 +400,7 @@ TEST_F(RunPlanTest, PercentSignsInMountPathsAreWrittenTwiceForDosBoxsBatchLines)
     host.stagingRoot = root.path() + "/100% staging";
     const std::optional<RunPlan> p = plan();
     ASSERT_TRUE(p.has_value());
-    EXPECT_EQ(p->arguments[8], "MOUNT C \"" + root.path() + "/100%% staging/run-1/C\"");
+    EXPECT_EQ(p->arguments[9], "MOUNT C \"" + root.path() + "/100%% staging/run-1/C\"");
     EXPECT_EQ(p->links[0].path, root.path() + "/100% staging/run-1/C");
 }
 

@@ -244,7 +244,7 @@ TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosB
     ASSERT_EQ(Services().starts.size(), 1u);
     EXPECT_EQ(Services().starts[0].program, dos.dosboxProgram);
     EXPECT_EQ(Services().starts[0].arguments,
-              QStringList({"-userconf", "-conf", staging + "/dosbox.conf", "-c", "MOUNT -u C", "-c", "MOUNT -u D",
+              QStringList({"-userconf", "-noautoexec", "-conf", staging + "/dosbox.conf", "-c", "MOUNT -u C", "-c", "MOUNT -u D",
                            "-c", "MOUNT C \"" + staging + "/C\"", "-c", "MOUNT D \"" + staging + "/D\"", "-c", "C:",
                            "-c", "fmsx-dos.exe @D:\\PELARUNE.TMP", "-c", "IF ERRORLEVEL 1 PAUSE", "-c", "EXIT"}));
     EXPECT_EQ(Services().starts[0].workingDirectory, emulatorFolder);
@@ -257,7 +257,7 @@ TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosB
     EXPECT_EQ(QFileInfo(staging + "/D/CART1.SAV").symLinkTarget(), top + QString::fromUtf8("/カートリッジ.sav"));
     EXPECT_EQ(QDir(staging + "/D").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
               QStringList({"CART1.ROM", "CART1.SAV", "DISKA.DSK", "PELARUNE.TMP"}));
-    EXPECT_EQ(FileBytes(staging + "/dosbox.conf"), launch::GeneratedDosBoxConfig(settings));
+    EXPECT_EQ(FileBytes(staging + "/dosbox.conf"), launch::GeneratedDosBoxConfig(settings, launch::DosBoxFlavour::Classic, {}));
     EXPECT_EQ(FileBytes(staging + "/dosbox.pid"), std::to_string(QCoreApplication::applicationPid()) + " " +
                                                        std::to_string(platform::CurrentProcess().start.value()) + "\n")
         << "the process by its id and its start";
@@ -742,15 +742,16 @@ TEST_F(RunThroughDosBox, AReadOnlyEmulatorFolderIsSaidInThePreviewAndTheRunGoesO
 }
 
 // Each DOSBox started for real, recording what it was given: the user's
-// own configuration is read first, in the way that DOSBox takes.
+// own configuration is read first (its [autoexec] left out), in the way
+// that DOSBox takes.
 TEST_F(RunThroughDosBox, EachFlavourOfDosBoxIsAskedForTheUsersConfigurationInItsOwnWay) {
     const struct {
         const char* version;
-        const char* first;  // the first argument it gets
+        QStringList options;  // the arguments before the generated configuration
     } cases[] = {
-        {"DOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.", "-userconf"},
-        {"DOSBox-X version 2024.03.01 SDL2", "-userconf"},
-        {"DOSBox Staging, version 0.81.0", "-conf"},
+        {"DOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.", {"-userconf", "-noautoexec", "-conf"}},
+        {"DOSBox-X version 2024.03.01 SDL2", {"-userconf", "-noautoexec", "-conf"}},
+        {"DOSBox Staging, version 0.81.0", {"--noautoexec", "--nolocalconf", "--conf"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
@@ -768,10 +769,8 @@ TEST_F(RunThroughDosBox, EachFlavourOfDosBoxIsAskedForTheUsersConfigurationInIts
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(recorded); }, 10000));
         const QStringList arguments = QString::fromStdString(*FileBytes(recorded)).split('\n');
         const QString staging = stagingRoot() + "/" + runFolders().value(0);
-        EXPECT_EQ(arguments.first(), c.first);
-        EXPECT_EQ(arguments.mid(arguments.indexOf("-conf"), 5),
-                  QStringList({"-conf", staging + "/dosbox.conf", "-c", "MOUNT -u C", "-c"}));
-        EXPECT_EQ(arguments.count("-userconf"), QString(c.first) == "-userconf" ? 1 : 0);
+        EXPECT_EQ(arguments.mid(0, c.options.size() + 4),
+                  c.options + QStringList({staging + "/dosbox.conf", "-c", "MOUNT -u C", "-c"}));
     }
 }
 
