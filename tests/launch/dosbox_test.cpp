@@ -4,7 +4,8 @@
 // dos_standin.asm reads its response file and records what it saw in
 // SEEN.TXT (built with SAVE_ANEW, it also writes its save anew and a file in
 // a folder of its own on D:), exit_level.asm ends at once with an error level, env_dump.asm
-// writes its DOS environment into ENV.TXT.
+// writes its DOS environment into ENV.TXT, dsp_probe.asm resets the Sound
+// Blaster's DSP at 240h and writes whether it answered into DSP.TXT.
 // Label "dosbox": `ctest -L dosbox` runs these alone, `ctest -LE dosbox` skips them.
 #include "launch/run.h"
 #include "launch/staging.h"
@@ -71,24 +72,42 @@ protected:
     launch::RunOutcome outcome;
 };
 
-TEST_F(DosBoxSession, AUserConfigurationThatMountsDrivesIsReadFirstAndStillTheEmulatorRuns) {
-    const QString elsewhere = dosbox.temp.path() + "/games";
-    ASSERT_TRUE(QDir().mkpath(elsewhere));
-    // As many users have it: their games folder as C: and D:, and C: current.
-    WriteFileBytes(userConfig(), "[autoexec]\nmount c \"" + platform::ToBytes(elsewhere) + "\"\nmount d \"" +
-                                     platform::ToBytes(elsewhere) + "\"\nc:\necho user> C:\\USER.TXT\n");
-    launch::LaunchSettings settings;
-    settings.driveA = disk;
-    ASSERT_TRUE(run(PELARUNE_DOS_STANDIN, settings));
-    EXPECT_TRUE(outcome.notice.isEmpty()) << outcome.notice.toStdString();
-    ASSERT_TRUE(RealDosBox::DosBoxEnds(dosbox.onlyDosBox()));
+// Whatever the user's [autoexec] does, the emulator is reached and DOSBox
+// closes with it: DOSBox would run those lines before ours, where an exit
+// ends it, a menu holds it, and a long section overflows AUTOEXEC.BAT. The
+// user's other settings still count (the sound test below).
+TEST_F(DosBoxSession, WhateverTheUsersAutoexecDoesTheEmulatorIsReached) {
+    const std::string games = platform::ToBytes(dosbox.temp.path() + "/games");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(games)));
+    // A menu that waits for a key, handed over to without CALL.
+    WriteFileBytes(QString::fromStdString(games + "/MENU.BAT"), "@echo off\r\necho 1. A game\r\nchoice /c:1q\r\n");
+    std::string longSection = "[autoexec]\n";
+    while (longSection.size() < 3900) longSection += "echo a line of a long autoexec of the user's own> NUL\n";
+    const struct {
+        const char* what;
+        std::string config;
+    } cases[] = {
+        {"a 3.9 KB [autoexec]", longSection},
+        {"an [autoexec] ending in exit", "[autoexec]\nmount e \"" + games + "\"\nexit\n"},
+        {"a hand-over to a menu", "[autoexec]\nmount c \"" + games + "\"\nc:\nmenu\n"},
+        // As many users have it: their games folder as C: and D:, and C: current.
+        {"mounts of C: and D:", "[autoexec]\nmount c \"" + games + "\"\nmount d \"" + games +
+                                    "\"\nc:\necho user> C:\\USER.TXT\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(userConfig(), c.config);
+        QFile::remove(emulatorFolder + "/SEEN.TXT");
+        ASSERT_TRUE(run(PELARUNE_DOS_STANDIN));
+        ASSERT_TRUE(RealDosBox::DosBoxEnds(dosbox.onlyDosBox()));
 
-    EXPECT_EQ(FileBytes(elsewhere + "/USER.TXT"), "user\r\n") << "the user's [autoexec] ran";
-    const std::string seen = FileBytes(emulatorFolder + "/SEEN.TXT").value_or("<no SEEN.TXT>");
-    EXPECT_EQ(seen.substr(0, seen.find("OPEN")), "ARGS @D:\\PELARUNE.TMP\r\nCWD C:\\\r\n") << seen;
-    EXPECT_NE(seen.find("WROTE D:\\DISKA.DSK\r\n"), std::string::npos) << seen;
-    EXPECT_EQ(FileBytes(disk), "DOSWROTERIGINAL-rest");
-    EXPECT_FALSE(QFile::exists(elsewhere + "/SEEN.TXT"));
+        const std::string seen = FileBytes(emulatorFolder + "/SEEN.TXT").value_or("<no SEEN.TXT>");
+        EXPECT_EQ(seen.substr(0, seen.find("CWD")), "ARGS @D:\\PELARUNE.TMP\r\n") << seen;
+        EXPECT_NE(seen.find("CWD C:\\\r\n"), std::string::npos) << seen;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(games + "/USER.TXT"))) << "the [autoexec] is left out";
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(games + "/SEEN.TXT")));
+        // The next Run clears this run's folder.
+    }
 }
 
 TEST_F(DosBoxSession, AnEmulatorEndingWithAnErrorKeepsDosBoxOpenUntilAKeyIsPressed) {
@@ -169,6 +188,31 @@ TEST_F(DosBoxSession, TheChosenSoundSourceIsSetUpWithItsEnvironmentVariable) {
         // The next Run clears this run's folder.
     }
     EXPECT_TRUE(outcome.notice.isEmpty()) << outcome.notice.toStdString();
+}
+
+// Gravis or 自動判別 turns the GUS on; at DOSBox's default base it would
+// take the ports of a Sound Blaster the user set at 240, whose DSP would
+// then not answer while BLASTER names A240.
+TEST_F(DosBoxSession, TheGusLeavesTheUsersSoundBlasterAnswering) {
+    WriteFileBytes(userConfig(), "[sblaster]\nsbtype=sb16\nsbbase=240\n");
+    namespace sound = launch::sound;
+    for (const int source : {sound::kGravis, sound::kAuto}) {
+        SCOPED_TRACE(source);
+        launch::LaunchSettings settings;
+        settings.soundSource = source;
+        QFile::remove(emulatorFolder + "/DSP.TXT");
+        ASSERT_TRUE(run(PELARUNE_DSP_STANDIN, settings));
+        ASSERT_TRUE(RealDosBox::DosBoxEnds(dosbox.onlyDosBox()));
+        EXPECT_EQ(FileBytes(emulatorFolder + "/DSP.TXT"), "RESET OK\r\n");
+
+        QFile::remove(emulatorFolder + "/ENV.TXT");
+        ASSERT_TRUE(run(PELARUNE_ENV_STANDIN, settings));
+        ASSERT_TRUE(RealDosBox::DosBoxEnds(dosbox.onlyDosBox()));
+        const QStringList environment =
+            QString::fromStdString(FileBytes(emulatorFolder + "/ENV.TXT").value_or("")).split("\r\n");
+        EXPECT_EQ(environment.filter(QRegularExpression("^ULTRASND=")), QStringList{"ULTRASND=260,3,3,5,5"})
+            << environment.join(' ').toStdString();
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Runs with the real DOSBox, headless (SDL's dummy video and audio drivers),
-// with a home, runtime and data folder of the test's own: the staging folders
-// land there, and DOSBox reads or writes no user configuration but the test's.
+// with a home, runtime, data, cache and configuration folder of the test's
+// own: the staging folders land there, and DOSBox reads or writes no user
+// configuration but the test's.
 #include "platform/processes.h"
 #include "support/scoped_env.h"
 #include "support/test_files.h"
@@ -29,6 +30,9 @@ public:
         runtimeEnv.emplace("XDG_RUNTIME_DIR", QFile::encodeName(top + "/runtime"));
         homeEnv.emplace("HOME", QFile::encodeName(home()));
         dataEnv.emplace("XDG_DATA_HOME", QFile::encodeName(top + "/data"));
+        // DOSBox's answers to -version are kept here, not in the user's cache.
+        cacheEnv.emplace("XDG_CACHE_HOME", QFile::encodeName(home() + "/.cache"));
+        configEnv.emplace("XDG_CONFIG_HOME", QFile::encodeName(home() + "/.config"));
         previousDir = QDir::currentPath();
     }
     ~RealDosBox() {
@@ -76,7 +80,7 @@ public:
 private:
     ScopedEnv videoEnv{"SDL_VIDEODRIVER", "dummy"};
     ScopedEnv audioEnv{"SDL_AUDIODRIVER", "dummy"};
-    std::optional<ScopedEnv> runtimeEnv, homeEnv, dataEnv;
+    std::optional<ScopedEnv> runtimeEnv, homeEnv, dataEnv, cacheEnv, configEnv;
     QString previousDir;
 };
 
