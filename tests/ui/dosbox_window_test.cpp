@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -160,11 +161,14 @@ TEST_F(DosBoxRun, F5AndTheMenuRunItTooAndEachRunRemovesTheFolderOfTheRunBefore) 
     EXPECT_EQ(beside, expected) << "read back through its link, the file was not copied again";
 }
 
+// 自動判別 has the generated configuration turn the Sound Blaster on; the
+// chosen file, read after it, turns it off again: no BLASTER in DOS. (Its
+// [autoexec] is left out like every other.)
 TEST_F(DosBoxRun, TheConfigurationChosenInTheMenuIsReadAfterTheGeneratedOne) {
-    const QString shared = dosbox.temp.path() + "/shared";
-    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QFile::remove(emulatorFolder + "/fmsx-dos.exe"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PELARUNE_ENV_STANDIN), emulatorFolder + "/fmsx-dos.exe"));
     const QString config = dosbox.temp.path() + Q("/私の DOSBox 設定.conf");
-    WriteFileBytes(config, "[autoexec]\nmount e \"" + platform::ToBytes(shared) + "\"\necho user> E:\\USER.TXT\n");
+    WriteFileBytes(config, "[sblaster]\nsbtype=none\n[autoexec]\nexit\n");
     Services().fileAnswers.push_back(config);
     Part<QAction>(*form, "dosboxConfigAction")->trigger();
     ASSERT_EQ(form->dosEnvironment().dosboxConfig, config);
@@ -172,8 +176,11 @@ TEST_F(DosBoxRun, TheConfigurationChosenInTheMenuIsReadAfterTheGeneratedOne) {
     clickRun();
     ASSERT_EQ(dosbox.runFolders().size(), 1);
     ASSERT_TRUE(dosbox.dosboxEnds(runFolder()));
-    EXPECT_EQ(FileBytes(shared + "/USER.TXT"), "user\r\n");
-    EXPECT_EQ(seen(), EverythingSeen("DISK-A-ORIGINAL-", "DISK-B-ORIGINAL-"));
+    const QStringList environment =
+        QString::fromStdString(FileBytes(emulatorFolder + "/ENV.TXT").value_or("<no ENV.TXT>")).split("\r\n");
+    EXPECT_TRUE(environment.contains("COMSPEC=Z:\\COMMAND.COM")) << environment.join(' ').toStdString();
+    EXPECT_TRUE(environment.filter(QRegularExpression("^BLASTER=")).isEmpty()) << environment.join(' ').toStdString();
+    EXPECT_FALSE(environment.filter(QRegularExpression("^ULTRASND=")).isEmpty()) << "the rest as generated";
 }
 
 }  // namespace
