@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <string_view>
 #include <vector>
 
 namespace launch {
@@ -100,6 +101,23 @@ int CardBase(const QString& text, int fallback) {
     return fallback;
 }
 
+std::string_view Trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A section or setting name as DOSBox compares them: in any case.
+bool SameName(std::string_view text, std::string_view name) {
+    if (text.size() != name.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != name[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 DosBoxIdentity DosBoxIdentityFromVersion(const QString& versionText) {
@@ -168,23 +186,27 @@ DosBoxPorts ReadDosBoxPorts(const QStringList& configFiles) {
         const platform::Result<std::string> bytes = platform::ReadFile(file);
         if (!bytes) continue;
         // As DOSBox reads a file: blanks around each line and around "=",
-        // "#" and "%" lines are comments, names in any case.
-        QString section;
-        for (QString line : QString::fromLocal8Bit(*bytes).split(QLatin1Char('\n'))) {
-            line = line.trimmed();
-            if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char('%'))) continue;
-            if (line.startsWith(QLatin1Char('['))) {
-                const qsizetype end = line.indexOf(QLatin1Char(']'));
-                if (end > 0) section = line.mid(1, end - 1).toLower();
+        // "#" and "%" lines are comments, names in any case. Bytes, not text:
+        // the names are ASCII, and a user's file is mostly comments.
+        std::string_view section;
+        std::string_view rest = *bytes;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            std::string_view line = Trimmed(rest.substr(0, end));
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            if (line.empty() || line.front() == '#' || line.front() == '%') continue;
+            if (line.front() == '[') {
+                const std::size_t close = line.find(']');
+                if (close != std::string_view::npos) section = line.substr(1, close - 1);
                 continue;
             }
-            const qsizetype equals = line.indexOf(QLatin1Char('='));
-            if (equals < 0) continue;
-            const QString key = line.left(equals).trimmed().toLower();
-            const QString value = line.mid(equals + 1).trimmed();
-            if (section == QLatin1String("sblaster") && key == QLatin1String("sbbase")) {
+            const std::size_t equals = line.find('=');
+            if (equals == std::string_view::npos) continue;
+            const std::string_view key = Trimmed(line.substr(0, equals));
+            const QString value = QString::fromLatin1(Trimmed(line.substr(equals + 1)));
+            if (SameName(section, "sblaster") && SameName(key, "sbbase")) {
                 ports.soundBlasterBase = CardBase(value, DosBoxPorts{}.soundBlasterBase);
-            } else if (section == QLatin1String("gus") && key == QLatin1String("gusbase")) {
+            } else if (SameName(section, "gus") && SameName(key, "gusbase")) {
                 ports.gusBase = CardBase(value, DosBoxPorts{}.gusBase);
             }
         }
