@@ -133,14 +133,16 @@ DosBoxIdentity DosBoxIdentityFromVersion(const QString& versionText) {
 }
 
 DosBoxIdentity DosBoxIdentityOf(const QString& program) {
+    DosBoxIdentity asked;
     // Kept as "<flavour> <version>".
     const QString answer = ProgramAnswer(QStringLiteral("dosbox-versions"), program, [&] {
-        // Only an answer is kept: a program slow this time is asked again.
-        const QString text = AskVersion(program);
-        if (text.isEmpty()) return QString();
-        const DosBoxIdentity asked = DosBoxIdentityFromVersion(text);
+        asked = DosBoxIdentityFromVersion(AskVersion(program));
+        // Only an answer naming a version is kept: a program slow this time,
+        // or one that printed an error instead, is asked again.
+        if (asked.version.isEmpty()) return QString();
         return QString::fromLatin1(TraitsOf(asked.flavour).name) + QLatin1Char(' ') + asked.version;
     });
+    if (answer.isEmpty()) return asked;
     DosBoxIdentity identity;
     const QString name = answer.section(QLatin1Char(' '), 0, 0);
     for (const FlavourTraits& traits : kFlavours) {

@@ -66,6 +66,19 @@ TEST_F(DosBoxFlavourCache, AProgramIsAskedOnceUntilItChanges) {
     EXPECT_EQ(calls(), 3);
 }
 
+// An answer that names no version (an error in place of one) tells
+// nothing to keep: the next Run asks again.
+TEST_F(DosBoxFlavourCache, AnAnswerNamingNoVersionIsNotKept) {
+    writeProgram("dosbox: error while loading shared libraries: libSDL2-2.0.so.0");
+    EXPECT_EQ(launch::DosBoxIdentityOf(program).flavour, DosBoxFlavour::Classic);
+    EXPECT_EQ(launch::DosBoxIdentityOf(program).version, "");
+    EXPECT_EQ(calls(), 2);
+    writeProgram("DOSBox-X version 2024.03.01 SDL2");
+    EXPECT_EQ(launch::DosBoxIdentityOf(program).version, "2024.03.01");
+    EXPECT_EQ(launch::DosBoxIdentityOf(program).version, "2024.03.01");
+    EXPECT_EQ(calls(), 3);
+}
+
 TEST_F(DosBoxFlavourCache, ACacheThatMakesNoSenseIsAskedPastAndMended) {
     const QString cache = launch::ProgramAnswersFile("dosbox-versions");
     const std::string garbage[] = {

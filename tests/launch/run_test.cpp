@@ -158,6 +158,8 @@ public:
         savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         savedCache = qgetenv("XDG_CACHE_HOME");
+        // DOSBox's answers to -version are kept here, not in the user's cache.
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(top + "/cache"));
         savedData = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(top + "/data"));
         previousDir = QDir::currentPath();
