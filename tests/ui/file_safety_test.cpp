@@ -4,6 +4,7 @@
 #include "platform/bytes.h"
 #include "platform/controls.h"
 #include "prefs/recent_images.h"
+#include "support/scoped_env.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,9 @@ class FileSafety : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        // A preview through DOSBox asks it for its version: the answer is kept
+        // here, not in the user's cache.
+        cache.emplace("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(Q("cache"))));
         ASSERT_TRUE(QDir(dir.path()).mkdir(Q("emu")));
         // A native stand-in, which Run starts directly rather than in DOSBox.
         WriteFileBytes(path("emu/fmsx-dos.exe"), "#!/bin/sh\n");
@@ -74,6 +80,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::optional<testing_support::ScopedEnv> cache;
     std::unique_ptr<MainWindow> form;
 };
 
