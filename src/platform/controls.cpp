@@ -9,9 +9,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QValidator>
 #include <algorithm>
@@ -151,7 +149,20 @@ Edit::Edit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this] { userEditing_ = false; });
 }
 
-void Edit::setMaxInputLength(int length) { maxInputLength_ = length; }
+void Edit::setMaxInputLength(int length) {
+    maxInputLength_ = length;
+    updateGeometry();
+}
+
+QSize Edit::sizeHint() const {
+    QSize hint = QLineEdit::sizeHint();
+    if (maxInputLength_ <= 0) return hint;
+    // QLineEdit asks for 17 'x'; the frame and margins around them stay.
+    const QFontMetrics metrics = fontMetrics();
+    hint.rwidth() += (maxInputLength_ + 1) * metrics.horizontalAdvance(QLatin1Char('0')) -
+                     17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    return hint;
+}
 
 // What a slot writes into the field is text set by code.
 template <typename Emit>
@@ -272,35 +283,7 @@ void ComboBox::labelForScreenReaders() {
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    // Room for the frame drawn in event(), clear of the text area.
-    setViewportMargins(1, 1, 1, 1);
     connect(document(), &QTextDocument::contentsChanged, this, [this] { followDocument(); });
-}
-
-// Framed as the one-line fields are: the style's own frame for a text area
-// loses its top and left edge at scales such as 1.25 and 1.5.
-bool Memo::event(QEvent* event) {
-    if (event->type() != QEvent::Paint) return QPlainTextEdit::event(event);
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().base());
-    QStyleOptionFrame frame;
-    frame.initFrom(this);
-    frame.lineWidth = 1;
-    frame.state |= QStyle::State_Sunken;
-    if (isReadOnly()) frame.state |= QStyle::State_ReadOnly;
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
-    return true;
-}
-
-// The frame shows the focus, as a one-line field's does.
-void Memo::focusInEvent(QFocusEvent* event) {
-    QPlainTextEdit::focusInEvent(event);
-    update();
-}
-
-void Memo::focusOutEvent(QFocusEvent* event) {
-    QPlainTextEdit::focusOutEvent(event);
-    update();
 }
 
 QString Memo::text() const {
@@ -349,6 +332,19 @@ QString Memo::AsTyped(QString shown) {
 }
 
 Button::Button(QWidget* parent) : QPushButton(parent) { setAutoDefault(true); }
+
+void Button::setFitsCaption(bool fits) {
+    fitsCaption_ = fits;
+    updateGeometry();
+}
+
+QSize Button::sizeHint() const {
+    QSize hint = QPushButton::sizeHint();
+    if (!fitsCaption_) return hint;
+    const QFontMetrics metrics = fontMetrics();
+    hint.setWidth(std::max(hint.height(), metrics.size(Qt::TextShowMnemonic, text()).width() + metrics.height()));
+    return hint;
+}
 
 ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {}
 
