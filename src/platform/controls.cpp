@@ -9,7 +9,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QValidator>
 #include <algorithm>
@@ -283,7 +285,35 @@ void ComboBox::labelForScreenReaders() {
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Room for the frame drawn in event(), clear of the text area.
+    setViewportMargins(1, 1, 1, 1);
     connect(document(), &QTextDocument::contentsChanged, this, [this] { followDocument(); });
+}
+
+// Framed as the one-line fields are: the style's own frame for a text area
+// loses its top and left edge at scales such as 1.25 and 1.5.
+bool Memo::event(QEvent* event) {
+    if (event->type() != QEvent::Paint) return QPlainTextEdit::event(event);
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().base());
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.lineWidth = 1;
+    frame.state |= QStyle::State_Sunken;
+    if (isReadOnly()) frame.state |= QStyle::State_ReadOnly;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
+    return true;
+}
+
+// The frame shows the focus, as a one-line field's does.
+void Memo::focusInEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusInEvent(event);
+    update();
+}
+
+void Memo::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    update();
 }
 
 QString Memo::text() const {

@@ -133,6 +133,9 @@ public:
 
 protected:
     void insertFromMimeData(const QMimeData* source) override;
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void followDocument();

@@ -1,11 +1,13 @@
-// The two windows as built from their designs, compared with the layout
-// tables: places, captions, hints, default states, tab order, menu, shortcuts.
+// The two windows as built from their designs: which group holds each
+// control, default states, wiring, tab order, page keys, menu, shortcuts.
+// Places and sizes are the layout's (window_layout_test.cpp).
+#include "platform/application.h"
 #include "platform/controls.h"
 #include "support/scripted_services.h"
 #include "ui/main_window.h"
 #include "ui/about_window.h"
 #include "ui/window_parts.h"
-#include "ui/window_placement.h"
+#include "ui/window_font.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -28,7 +30,10 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
+#include <utility>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -57,20 +62,12 @@ constexpr const char* kTabs = "QTabWidget";
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
-// The about window's version and date: those of the build's identity.
-const QString kAboutVersionCaption = Q("バージョン\u3000\uff1a\u3000" PELARUNE_VERSION);
-QString AboutDateCaption() {
-    return Q("作成日\u3000\u3000\u3000\uff1a\u3000") + Q(PELARUNE_RELEASE_DATE).replace(u'-', u'/');
-}
 
 class UiTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // The window font as the program sets it, so that Japanese renders in IPA P Gothic.
-        QFont font;
-        font.setFamilies({Q("ＭＳ Ｐゴシック"), Q("MS PGothic"), Q("IPAPGothic")});
-        font.setPixelSize(12);
-        QApplication::setFont(font);
+        // The window font as the program sets it.
+        QApplication::setFont(ui::WindowFont(QApplication::font()));
     }
 
     void SetUp() override {
@@ -170,179 +167,136 @@ QString Hooks(QWidget* w) {
     return hooks.join(' ');
 }
 
-// Captions may be wider in the stand-in font than in the design's: their
-// widgets may grow rightwards (a static text also leftwards), a group box may
-// grow rightwards, nothing else changes. `shift` is how far the fit moved the
-// contents of the widget's group to the left.
-bool HasDesignedRect(QWidget* w, QRect design, int shift = 0) {
-    design.translate(-shift, 0);
-    const QRect r = w->geometry();
-    const bool caption = qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w);
-    if (qobject_cast<QGroupBox*>(w)) return r.topLeft() == design.topLeft() && r.height() == design.height() && r.right() >= design.right();
-    if (!caption) return r == design;
-    const bool left = qobject_cast<QLabel*>(w) ? r.left() <= design.left() : r.left() == design.left();
-    return left && r.top() == design.top() && r.height() == design.height() && r.right() >= design.right() &&
-           r.right() < w->parentWidget()->width();
-}
-
-QString Caption(QWidget* w) {
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
-    return {};
-}
-
+// A control, the widget it sits in (the arrangement of groups), the state it
+// is created in and the events the window wires.
 struct Row {
     const char* name;
     const char* cls;
     const char* parent;
-    QRect rect;
-    const char* caption = "";
-    const char* hint = "";
     const char* state = "";
     const char* hooks = "";
-    int pixels = 12;
 };
 
-const char* const kOpenRom = "使用するROMイメージを選択できます";
-const char* const kOpenDisk = "使用するディスクイメージを選択できます";
-const char* const kCpuHint = "本物のMSXのCPUの、何パーセントの速度で動作するかを決めます";
 const char* const kAweHint = "SB AWE32を使うときのみ、調節できます";
-const char* const kMaxHint = "入力するCPUスピードの、最大値を設定します";
 
 const std::vector<Row> kMainWindow = {
-    {"runButton", kButton, "clientArea", {38, 379, 114, 40}, "実行(&R)", "fMSXを起動します", "", "click"},
-    {"saveButton", kButton, "clientArea", {298, 379, 114, 40}, "保存(&S)", "設定を保存します", "", "click"},
-    {"loadButton", kButton, "clientArea", {432, 379, 114, 40}, "読み込み(&L)", "設定を読み込みます", "", "click"},
-    {"quitButton", kButton, "clientArea", {556, 379, 114, 40}, "終了(&Q)", "Pelaruneを終了します", "", "click"},
-    {"settingsPages", kTabs, "clientArea", {7, 12, 682, 357}},
+    {"runButton", kButton, "clientArea", "", "click"},
+    {"saveButton", kButton, "clientArea", "", "click"},
+    {"loadButton", kButton, "clientArea", "", "click"},
+    {"quitButton", kButton, "clientArea", "", "click"},
+    {"settingsPages", kTabs, "clientArea"},
     // Page "一般"
-    {"cartridgeGroup", kGroup, "generalPage", {7, 10, 602, 107}, "カートリッジ"},
-    {"cartridge1Label", kLabel, "cartridgeGroup", {13, 28, 10, 20}, "1", "", "", "", 20},
-    {"cartridge2Label", kLabel, "cartridgeGroup", {13, 65, 10, 20}, "2", "", "", "", 20},
-    {"cartridge1Edit", kEdit, "cartridgeGroup", {28, 28, 317, 20}, "", "カートリッジスロット１", "''", "dblclick"},
-    {"cartridge2Edit", kEdit, "cartridgeGroup", {28, 65, 317, 20}, "", "カートリッジスロット２", "''", "dblclick"},
-    {"mapper1Combo", kCombo, "cartridgeGroup", {449, 28, 142, 20}, "", "スロット１のMEGAロムのタイプを選択してください", "-1 'MEGAROM TYPE'"},
-    {"mapper2Combo", kCombo, "cartridgeGroup", {449, 65, 142, 20}, "", "スロット２のMEGAロムのタイプを選択してください", "-1 'MEGAROM TYPE'"},
-    {"clearCartridge1Button", kButton, "cartridgeGroup", {400, 26, 34, 25}, "クリア", "スロット１をクリアします", "", "click"},
-    {"clearCartridge2Button", kButton, "cartridgeGroup", {400, 63, 34, 25}, "クリア", "スロット２をクリアします", "", "click"},
-    {"browseCartridge1Button", kButton, "cartridgeGroup", {352, 26, 41, 25}, "参照", kOpenRom, "", "click"},
-    {"browseCartridge2Button", kButton, "cartridgeGroup", {352, 65, 41, 25}, "参照", kOpenRom, "", "click"},
-    {"diskGroup", kGroup, "generalPage", {6, 138, 459, 107}, "ディスク"},
-    {"driveALabel", kLabel, "diskGroup", {9, 31, 13, 20}, "A", "", "", "", 20},
-    {"driveBLabel", kLabel, "diskGroup", {9, 71, 13, 20}, "B", "", "", "", 20},
-    {"driveAEdit", kEdit, "diskGroup", {28, 31, 317, 20}, "", "ディスクドライブA", "''", "dblclick"},
-    {"driveBEdit", kEdit, "diskGroup", {28, 71, 317, 20}, "", "ディスクドライブB", "''", "dblclick"},
-    {"clearDriveAButton", kButton, "diskGroup", {400, 29, 34, 25}, "クリア", "ドライブAをクリアします", "", "click"},
-    {"clearDriveBButton", kButton, "diskGroup", {400, 69, 34, 25}, "クリア", "ドライブBをクリアします", "", "click"},
-    {"browseDriveAButton", kButton, "diskGroup", {352, 29, 41, 25}, "参照", kOpenDisk, "", "click"},
-    {"browseDriveBButton", kButton, "diskGroup", {352, 69, 41, 25}, "参照", kOpenDisk, "", "click"},
-    {"tapeGroup", kGroup, "generalPage", {5, 259, 412, 53}, "CasetteTape"},
-    {"tapeEdit", kEdit, "tapeGroup", {8, 21, 305, 20}, "", "データレコーダー", "''", "dblclick"},
-    {"clearTapeButton", kButton, "tapeGroup", {368, 19, 34, 25}, "クリア", "データレコーダをクリアします", "", "click"},
-    {"browseTapeButton", kButton, "tapeGroup", {312, 19, 41, 25}, "参照", "使用するテープイメージを選択できます", "", "click"},
-    {"versionGroup", kGroup, "generalPage", {483, 136, 82, 100}, "バージョン", "MSXのバージョンを選択します"},
-    {"msx1Radio", kRadio, "versionGroup", {12, 21, 53, 17}, "MSX1", "MSX1モードで起動します", "off", "click"},
-    {"msx2Radio", kRadio, "versionGroup", {12, 45, 56, 17}, "MSX2", "MSX2モードで起動します", "on", "click"},
-    {"msx2PlusRadio", kRadio, "versionGroup", {12, 68, 60, 17}, "MSX2+", "MSX2+モードで起動します", "off", "click"},
-    {"videoSystemGroup", kGroup, "generalPage", {575, 157, 77, 64}, "NTSC/PAL", "画面の割り込み周波数を選択します"},
-    {"ntscRadio", kRadio, "videoSystemGroup", {13, 17, 51, 17}, "NTSC", "ほとんどの場合はNTSCでOKです", "on"},
-    {"palRadio", kRadio, "videoSystemGroup", {12, 36, 49, 17}, "PAL", "PAL方式を選択します", "off"},
-    {"cpuSpeedGroup", kGroup, "generalPage", {427, 250, 237, 76}, "CPUスピード"},
-    {"cpuSpeedSlider", kBar, "cpuSpeedGroup", {11, 14, 219, 41}, "", kCpuHint, "100 0..500 2/10 ends", "change"},
-    {"cpuSpeedDown10Button", kButton, "cpuSpeedGroup", {43, 40, 21, 23}, "<<", "10%減らします", "notab", "click"},
-    {"cpuSpeedDown1Button", kButton, "cpuSpeedGroup", {73, 40, 22, 24}, "<", "1%減らします", "notab", "click"},
-    {"cpuSpeedEdit", kEdit, "cpuSpeedGroup", {106, 40, 47, 20}, "", kCpuHint, "'100' max5", "key exit"},
-    {"cpuSpeedUp1Button", kButton, "cpuSpeedGroup", {158, 40, 19, 24}, ">", "1%増やします", "notab", "click"},
-    {"cpuSpeedUp10Button", kButton, "cpuSpeedGroup", {185, 40, 21, 23}, ">>", "10%増やします", "notab", "click"},
+    {"cartridgeGroup", kGroup, "generalPage"},
+    {"cartridge1Label", kLabel, "cartridgeGroup"},
+    {"cartridge2Label", kLabel, "cartridgeGroup"},
+    {"cartridge1Edit", kEdit, "cartridgeGroup", "''", "dblclick"},
+    {"cartridge2Edit", kEdit, "cartridgeGroup", "''", "dblclick"},
+    {"mapper1Combo", kCombo, "cartridgeGroup", "-1 'MEGAROM TYPE'"},
+    {"mapper2Combo", kCombo, "cartridgeGroup", "-1 'MEGAROM TYPE'"},
+    {"clearCartridge1Button", kButton, "cartridgeGroup", "", "click"},
+    {"clearCartridge2Button", kButton, "cartridgeGroup", "", "click"},
+    {"browseCartridge1Button", kButton, "cartridgeGroup", "", "click"},
+    {"browseCartridge2Button", kButton, "cartridgeGroup", "", "click"},
+    {"diskGroup", kGroup, "generalPage"},
+    {"driveALabel", kLabel, "diskGroup"},
+    {"driveBLabel", kLabel, "diskGroup"},
+    {"driveAEdit", kEdit, "diskGroup", "''", "dblclick"},
+    {"driveBEdit", kEdit, "diskGroup", "''", "dblclick"},
+    {"clearDriveAButton", kButton, "diskGroup", "", "click"},
+    {"clearDriveBButton", kButton, "diskGroup", "", "click"},
+    {"browseDriveAButton", kButton, "diskGroup", "", "click"},
+    {"browseDriveBButton", kButton, "diskGroup", "", "click"},
+    {"tapeGroup", kGroup, "generalPage"},
+    {"tapeEdit", kEdit, "tapeGroup", "''", "dblclick"},
+    {"clearTapeButton", kButton, "tapeGroup", "", "click"},
+    {"browseTapeButton", kButton, "tapeGroup", "", "click"},
+    {"versionGroup", kGroup, "generalPage"},
+    {"msx1Radio", kRadio, "versionGroup", "off", "click"},
+    {"msx2Radio", kRadio, "versionGroup", "on", "click"},
+    {"msx2PlusRadio", kRadio, "versionGroup", "off", "click"},
+    {"videoSystemGroup", kGroup, "generalPage"},
+    {"ntscRadio", kRadio, "videoSystemGroup", "on"},
+    {"palRadio", kRadio, "videoSystemGroup", "off"},
+    {"cpuSpeedGroup", kGroup, "generalPage"},
+    {"cpuSpeedSlider", kBar, "cpuSpeedGroup", "100 0..500 2/10 ends", "change"},
+    {"cpuSpeedDown10Button", kButton, "cpuSpeedGroup", "notab", "click"},
+    {"cpuSpeedDown1Button", kButton, "cpuSpeedGroup", "notab", "click"},
+    {"cpuSpeedEdit", kEdit, "cpuSpeedGroup", "'100' max5", "key exit"},
+    {"cpuSpeedUp1Button", kButton, "cpuSpeedGroup", "notab", "click"},
+    {"cpuSpeedUp10Button", kButton, "cpuSpeedGroup", "notab", "click"},
     // Page "サウンド"
-    {"fmGroup", kGroup, "soundPage", {23, 21, 142, 124}, "ＦＭ音源", "FM音源の状態を選択します"},
-    {"fmOffRadio", kRadio, "fmGroup", {14, 20, 113, 17}, "OFF", "FM音源を使用しません", "on"},
-    {"fmOpl2Radio", kRadio, "fmGroup", {14, 44, 113, 17}, "ON : OPL2", "OPL2を用いて使用します", "off"},
-    {"fmMpu401Radio", kRadio, "fmGroup", {14, 68, 113, 17}, "ON : MPU401", "MPU401(GM音源)を用いて使用します", "off"},
-    {"fmOpl2Mpu401Radio", kRadio, "fmGroup", {14, 92, 124, 17}, "ON : OPL2+MPU401", "OPL2とMPU401を用いて使用します", "off"},
-    {"sccGroup", kGroup, "soundPage", {25, 163, 139, 78}, "ＳＣＣ音源", "SCC音源を使用するか選択します"},
-    {"sccOffRadio", kRadio, "sccGroup", {14, 24, 63, 17}, "OFF", "SCC音源を使用しません", "off"},
-    {"sccOnRadio", kRadio, "sccGroup", {14, 50, 57, 17}, "ON", "SCC音源を使用します", "on"},
-    {"soundSourceGroup", kGroup, "soundPage", {186, 22, 145, 214}, "音源", "あなたのパソコンの音源を選択します"},
-    {"soundSourceSilentRadio", kRadio, "soundSourceGroup", {18, 17, 113, 21}, "無音", "音を鳴らしません", "off", "click"},
-    {"soundSourceSpeakerRadio", kRadio, "soundSourceGroup", {18, 45, 113, 17}, "内蔵スピーカー", "内蔵スピーカーを使用します", "off", "click"},
-    {"soundSourceAdlibRadio", kRadio, "soundSourceGroup", {18, 72, 113, 17}, "Adlib", "Adlibを使用します", "off", "click"},
-    {"soundSourceSoundBlasterRadio", kRadio, "soundSourceGroup", {18, 100, 113, 17}, "Sound Blaster", "Sound Blasterを使用します", "off", "click"},
-    {"soundSourceGravisRadio", kRadio, "soundSourceGroup", {18, 127, 113, 17}, "Gravis Ultrasound", "Gravis Ultrasoundを使用します", "off", "click"},
-    {"soundSourceAwe32Radio", kRadio, "soundSourceGroup", {18, 155, 113, 17}, "SB SWE32", "SB AWE32を使用します", "off", "click"},
-    {"soundSourceAutoRadio", kRadio, "soundSourceGroup", {18, 182, 113, 17}, "自動判別", "音源を自動的に判別して使います", "on", "click"},
-    {"soundQualityGroup", kGroup, "soundPage", {137, 256, 195, 68}, "サウンド音質(SoundBlasterのみ)", "SoundBlasterを使うときのみ、調節できます"},
-    {"soundQualityLowLabel", kLabel, "soundQualityGroup", {27, 49, 24, 12}, "最低"},
-    {"soundQualityHighLabel", kLabel, "soundQualityGroup", {143, 46, 24, 12}, "最高"},
-    {"soundQualitySlider", kBar, "soundQualityGroup", {14, 16, 162, 30}, "", "音質を調節します", "3 1..5 1/1 each disabled"},
-    {"stereoGroup", kGroup, "soundPage", {343, 24, 261, 71}, "ステレオレベル(SB AWE32のみ)", kAweHint},
-    {"stereoMonoLabel", kLabel, "stereoGroup", {11, 46, 41, 12}, "モノラル"},
-    {"stereoHighLabel", kLabel, "stereoGroup", {217, 48, 24, 12}, "最高"},
-    {"stereoSlider", kBar, "stereoGroup", {17, 18, 226, 23}, "", "ステレオレベルを調節します", "0 0..100 1/2 each disabled", "change"},
-    {"stereoEdit", kEdit, "stereoGroup", {105, 44, 33, 20}, "", "ステレオレベルを入力します", "'0' max3 disabled", "change"},
-    {"reverbGroup", kGroup, "soundPage", {344, 109, 261, 71}, "リバーブレベル(SB AWE32のみ)", kAweHint},
-    {"reverbNoneLabel", kLabel, "reverbGroup", {11, 46, 20, 12}, "なし"},
-    {"reverbMaxLabel", kLabel, "reverbGroup", {217, 48, 24, 12}, "最大"},
-    {"reverbSlider", kBar, "reverbGroup", {16, 19, 226, 23}, "", "リバーブレベルを調節します", "7 0..100 1/2 each disabled", "change"},
-    {"reverbEdit", kEdit, "reverbGroup", {105, 44, 33, 20}, "", "リバーブレベルを入力します", "'7' max3 disabled", "change"},
-    {"chorusGroup", kGroup, "soundPage", {346, 201, 261, 71}, "コーラスレベル(SB AWE32のみ)", kAweHint},
-    {"chorusNoneLabel", kLabel, "chorusGroup", {11, 46, 20, 12}, "なし"},
-    {"chorusMaxLabel", kLabel, "chorusGroup", {217, 48, 24, 12}, "最大"},
-    {"chorusSlider", kBar, "chorusGroup", {17, 18, 226, 23}, "", "コーラスレベルを調節します", "0 0..100 1/2 each disabled", "change"},
-    {"chorusEdit", kEdit, "chorusGroup", {105, 44, 33, 20}, "", "コーラスレベルを入力します", "'0' max3 disabled", "change"},
-    {"speakerChannelsGroup", kGroup, "soundPage", {343, 280, 312, 44}, "音源チャンネルの優先順位(内蔵スピーカーのみ)",
-     "内蔵スピーカーを使うときのみ、入力できます"},
-    {"speakerChannelsEdit", kEdit, "speakerChannelsGroup", {24, 19, 273, 20}, "",
-     "音源チャンネルの優先順位をコンマで区切って入力します", "'3,2,1' disabled"},
+    {"fmGroup", kGroup, "soundPage"},
+    {"fmOffRadio", kRadio, "fmGroup", "on"},
+    {"fmOpl2Radio", kRadio, "fmGroup", "off"},
+    {"fmMpu401Radio", kRadio, "fmGroup", "off"},
+    {"fmOpl2Mpu401Radio", kRadio, "fmGroup", "off"},
+    {"sccGroup", kGroup, "soundPage"},
+    {"sccOffRadio", kRadio, "sccGroup", "off"},
+    {"sccOnRadio", kRadio, "sccGroup", "on"},
+    {"soundSourceGroup", kGroup, "soundPage"},
+    {"soundSourceSilentRadio", kRadio, "soundSourceGroup", "off", "click"},
+    {"soundSourceSpeakerRadio", kRadio, "soundSourceGroup", "off", "click"},
+    {"soundSourceAdlibRadio", kRadio, "soundSourceGroup", "off", "click"},
+    {"soundSourceSoundBlasterRadio", kRadio, "soundSourceGroup", "off", "click"},
+    {"soundSourceGravisRadio", kRadio, "soundSourceGroup", "off", "click"},
+    {"soundSourceAwe32Radio", kRadio, "soundSourceGroup", "off", "click"},
+    {"soundSourceAutoRadio", kRadio, "soundSourceGroup", "on", "click"},
+    {"soundQualityGroup", kGroup, "soundPage"},
+    {"soundQualityLowLabel", kLabel, "soundQualityGroup"},
+    {"soundQualityHighLabel", kLabel, "soundQualityGroup"},
+    {"soundQualitySlider", kBar, "soundQualityGroup", "3 1..5 1/1 each disabled"},
+    {"stereoGroup", kGroup, "soundPage"},
+    {"stereoMonoLabel", kLabel, "stereoGroup"},
+    {"stereoHighLabel", kLabel, "stereoGroup"},
+    {"stereoSlider", kBar, "stereoGroup", "0 0..100 1/2 each disabled", "change"},
+    {"stereoEdit", kEdit, "stereoGroup", "'0' max3 disabled", "change"},
+    {"reverbGroup", kGroup, "soundPage"},
+    {"reverbNoneLabel", kLabel, "reverbGroup"},
+    {"reverbMaxLabel", kLabel, "reverbGroup"},
+    {"reverbSlider", kBar, "reverbGroup", "7 0..100 1/2 each disabled", "change"},
+    {"reverbEdit", kEdit, "reverbGroup", "'7' max3 disabled", "change"},
+    {"chorusGroup", kGroup, "soundPage"},
+    {"chorusNoneLabel", kLabel, "chorusGroup"},
+    {"chorusMaxLabel", kLabel, "chorusGroup"},
+    {"chorusSlider", kBar, "chorusGroup", "0 0..100 1/2 each disabled", "change"},
+    {"chorusEdit", kEdit, "chorusGroup", "'0' max3 disabled", "change"},
+    {"speakerChannelsGroup", kGroup, "soundPage"},
+    {"speakerChannelsEdit", kEdit, "speakerChannelsGroup", "'3,2,1' disabled"},
     // Page "ビデオなど"
-    {"videoModeGroup", kGroup, "videoPage", {28, 26, 111, 155}, "Videoモード", "ビデオモードを選択します"},
-    {"videoMode320x200Radio", kRadio, "videoModeGroup", {23, 27, 71, 26}, "320x200", "320x200", "on"},
-    {"videoMode320x240Radio", kRadio, "videoModeGroup", {23, 56, 71, 26}, "320x240", "320x240", "off"},
-    {"videoMode640x480Radio", kRadio, "videoModeGroup", {23, 86, 71, 26}, "640x480", "640x480", "off"},
-    {"videoMode256x212Radio", kRadio, "videoModeGroup", {23, 115, 71, 26}, "256x212", "256x212", "off"},
-    {"vgaModeCheck", kCheck, "videoPage", {153, 36, 117, 25}, "VGAモード ON", "VGAモードの許可・不許可を選択します", "off"},
-    {"syncCheck", kCheck, "videoPage", {153, 80, 117, 25}, "同期エミュレートON", "同期をエミュレートするかどうかを選択します", "on"},
-    {"spriteLimitCheck", kCheck, "videoPage", {153, 124, 136, 25}, "スプライト横表示制限",
-     "本当は横に表示できるスプライト数に制限がありますが、制限するかどうかを選択できます", "off"},
-    {"swapButtonsCheck", kCheck, "videoPage", {152, 160, 145, 17}, "パッドのA・Bボタンを交換",
-     "ジョイパッドのボタン位置を交換したいときは選択します", "off"},
-    {"updatePeriodGroup", kGroup, "videoPage", {14, 227, 155, 66}, "画面更新までの割り込み数"},
-    {"updatePeriodEdit", kEdit, "updatePeriodGroup", {51, 28, 33, 21}, "", "", "'2' max3", "key exit", 13},
-    {"updatePeriodDownButton", kButton, "updatePeriodGroup", {16, 28, 21, 20}, "<", "", "notab", "click"},
-    {"updatePeriodUpButton", kButton, "updatePeriodGroup", {99, 28, 21, 20}, ">", "", "notab", "click"},
-    {"screenAdjustGroup", kGroup, "videoPage", {325, 30, 137, 150}, "画面位置のエミュレート",
-     "このエミュレートを行うと、画面表示が正しくできない場合もあります"},
-    {"screenAdjustNoneRadio", kRadio, "screenAdjustGroup", {14, 27, 113, 17}, "しない", "画面位置のエミュレートをしません", "on"},
-    {"screenAdjustHorizontalRadio", kRadio, "screenAdjustGroup", {14, 57, 113, 17}, "水平方向のみ行う", "水平方向のみエミュレートします", "off"},
-    {"screenAdjustVerticalRadio", kRadio, "screenAdjustGroup", {14, 86, 119, 17}, "垂直方向のみ行う", "垂直方向のみエミュレートします", "off"},
-    {"screenAdjustBothRadio", kRadio, "screenAdjustGroup", {14, 116, 113, 17}, "全方向行う", "全方向エミュレートします", "off"},
-    {"ramGroup", kGroup, "videoPage", {192, 200, 137, 97}, "RAM容量", "MSXのRAM容量を選択します"},
-    {"ram64KRadio", kRadio, "ramGroup", {16, 24, 113, 17}, "64KB", "64キロバイトを選択します", "off"},
-    {"ram128KRadio", kRadio, "ramGroup", {16, 48, 113, 17}, "128KB", "128キロバイトを選択します。通常はこれでＯＫです。", "on"},
-    {"ram256KRadio", kRadio, "ramGroup", {16, 72, 113, 17}, "256KB", "256キロバイトを選択します", "off"},
-    {"vramGroup", kGroup, "videoPage", {344, 200, 137, 97}, "VRAM容量", "MSXのVRAM容量を選択します"},
-    {"vram32KRadio", kRadio, "vramGroup", {16, 24, 113, 17}, "32KB(MSX1)", "MSX1のVRAMは32着ろバイト固定です", "off"},
-    {"vram64KRadio", kRadio, "vramGroup", {16, 48, 113, 17}, "64KB(MSX2,2+)", "これを選択するとほとんどのソフトは動きません", "off"},
-    {"vram128KRadio", kRadio, "vramGroup", {16, 72, 113, 17}, "128KB(MSX2,2+)", "MSX2,2+は通常こちらを選択してください", "on"},
-    {"maxSpeedGroup", kGroup, "videoPage", {497, 31, 149, 66}, "CPUスピードの最大値", kMaxHint},
-    {"maxSpeedEdit", kEdit, "maxSpeedGroup", {19, 25, 61, 20}, "", kMaxHint, "'500' max5", "key exit"},
-    {"maxSpeedApplyButton", kButton, "maxSpeedGroup", {96, 22, 36, 26}, "設定", "最大値を左の値に設定します", "", "click"},
-    {"otherOptionsGroup", kGroup, "videoPage", {488, 112, 177, 209}, "ほかのオプション"},
-    {"otherOptionsMemo", kMemo, "otherOptionsGroup", {8, 16, 161, 185}, "", "", "''"},
+    {"videoModeGroup", kGroup, "videoPage"},
+    {"videoMode320x200Radio", kRadio, "videoModeGroup", "on"},
+    {"videoMode320x240Radio", kRadio, "videoModeGroup", "off"},
+    {"videoMode640x480Radio", kRadio, "videoModeGroup", "off"},
+    {"videoMode256x212Radio", kRadio, "videoModeGroup", "off"},
+    {"vgaModeCheck", kCheck, "videoPage", "off"},
+    {"syncCheck", kCheck, "videoPage", "on"},
+    {"spriteLimitCheck", kCheck, "videoPage", "off"},
+    {"swapButtonsCheck", kCheck, "videoPage", "off"},
+    {"updatePeriodGroup", kGroup, "videoPage"},
+    {"updatePeriodEdit", kEdit, "updatePeriodGroup", "'2' max3", "key exit"},
+    {"updatePeriodDownButton", kButton, "updatePeriodGroup", "notab", "click"},
+    {"updatePeriodUpButton", kButton, "updatePeriodGroup", "notab", "click"},
+    {"screenAdjustGroup", kGroup, "videoPage"},
+    {"screenAdjustNoneRadio", kRadio, "screenAdjustGroup", "on"},
+    {"screenAdjustHorizontalRadio", kRadio, "screenAdjustGroup", "off"},
+    {"screenAdjustVerticalRadio", kRadio, "screenAdjustGroup", "off"},
+    {"screenAdjustBothRadio", kRadio, "screenAdjustGroup", "off"},
+    {"ramGroup", kGroup, "videoPage"},
+    {"ram64KRadio", kRadio, "ramGroup", "off"},
+    {"ram128KRadio", kRadio, "ramGroup", "on"},
+    {"ram256KRadio", kRadio, "ramGroup", "off"},
+    {"vramGroup", kGroup, "videoPage"},
+    {"vram32KRadio", kRadio, "vramGroup", "off"},
+    {"vram64KRadio", kRadio, "vramGroup", "off"},
+    {"vram128KRadio", kRadio, "vramGroup", "on"},
+    {"maxSpeedGroup", kGroup, "videoPage"},
+    {"maxSpeedEdit", kEdit, "maxSpeedGroup", "'500' max5", "key exit"},
+    {"maxSpeedApplyButton", kButton, "maxSpeedGroup", "", "click"},
+    {"otherOptionsGroup", kGroup, "videoPage"},
+    {"otherOptionsMemo", kMemo, "otherOptionsGroup", "''"},
 };
 
 TEST_F(UiTest, MainWindowControlsMatchTheLayoutTable) {
-    // The contents of a group move left together, if at all: the first
-    // control of a group listed gives the amount.
-    std::map<QString, int> shifts;
-    for (const Row& row : kMainWindow) {
-        QWidget* w = child(row.name);
-        if (w && qobject_cast<QGroupBox*>(w->parentWidget()) && !qobject_cast<QLabel*>(w))
-            shifts.try_emplace(Q(row.parent), row.rect.left() - w->x());
-    }
-    for (const auto& [group, shift] : shifts) EXPECT_GE(shift, 0) << group.toStdString();
-
     std::set<QString> listed;
     for (const Row& row : kMainWindow) {
         SCOPED_TRACE(row.name);
@@ -351,13 +305,10 @@ TEST_F(UiTest, MainWindowControlsMatchTheLayoutTable) {
         if (!w) continue;
         EXPECT_STREQ(w->metaObject()->className(), row.cls);
         EXPECT_EQ(w->parentWidget()->objectName(), Q(row.parent));
-        const int shift = shifts.count(Q(row.parent)) ? shifts[Q(row.parent)] : 0;
-        EXPECT_TRUE(HasDesignedRect(w, row.rect, shift)) << w->geometry() << " designed " << row.rect;
-        EXPECT_EQ(Caption(w), Q(row.caption));
-        EXPECT_EQ(w->toolTip(), Q(row.hint));
         EXPECT_EQ(DefaultState(w), Q(row.state));
         EXPECT_EQ(Hooks(w), Q(row.hooks));
-        EXPECT_EQ(w->font().pixelSize(), row.pixels);
+        // The window's font, only bolder here and there: no size of its own.
+        EXPECT_EQ(QFontInfo(w->font()).pointSizeF(), QFontInfo(window->font()).pointSizeF());
     }
 
     // Nothing on the pages that the table does not know.
@@ -383,65 +334,142 @@ TEST_F(UiTest, MainWindowControlsMatchTheLayoutTable) {
     EXPECT_EQ(window->settings(), launch::LaunchSettings());
 }
 
-TEST_F(UiTest, TabVisitsTheControlsOfTheShowingPageInOrder) {
-    const std::vector<std::vector<const char*>> pages = {
-        // The media buttons in each group's designed order, so the keyboard alone opens every image dialog.
-        {"cartridge1Edit", "cartridge2Edit", "mapper1Combo", "mapper2Combo", "clearCartridge1Button", "clearCartridge2Button",
-         "browseCartridge1Button", "browseCartridge2Button", "driveAEdit", "driveBEdit", "clearDriveAButton", "clearDriveBButton",
-         "browseDriveAButton", "browseDriveBButton", "tapeEdit", "clearTapeButton", "browseTapeButton", "versionGroup",
-         "videoSystemGroup", "cpuSpeedSlider", "cpuSpeedEdit"},
+TEST_F(UiTest, TabVisitsTheShowingPageInReadingOrderThenTheButtons) {
+    struct Case {
+        int page;
+        const char* source;  // a sound source chosen first: it enables its controls
+        std::vector<const char*> stops;  // after the tab bar; a radio group is one stop
+    };
+    const std::vector<Case> cases = {
+        {0, nullptr,
+         {"cartridge1Edit", "browseCartridge1Button", "clearCartridge1Button", "mapper1Combo", "cartridge2Edit",
+          "browseCartridge2Button", "clearCartridge2Button", "mapper2Combo", "driveAEdit", "browseDriveAButton",
+          "clearDriveAButton", "driveBEdit", "browseDriveBButton", "clearDriveBButton", "versionGroup",
+          "videoSystemGroup", "tapeEdit", "browseTapeButton", "clearTapeButton", "cpuSpeedSlider", "cpuSpeedEdit"}},
         // The sound-dependent controls are disabled at creation, so Tab passes them by.
-        {"fmGroup", "sccGroup", "soundSourceGroup"},
-        {"videoModeGroup", "vgaModeCheck", "syncCheck", "spriteLimitCheck", "swapButtonsCheck", "updatePeriodEdit", "screenAdjustGroup",
-         "ramGroup", "vramGroup", "maxSpeedEdit", "maxSpeedApplyButton", "otherOptionsMemo"},
+        {1, nullptr, {"fmGroup", "soundSourceGroup", "sccGroup"}},
+        {1, "soundSourceSoundBlasterRadio", {"fmGroup", "soundSourceGroup", "sccGroup", "soundQualitySlider"}},
+        {1, "soundSourceAwe32Radio",
+         {"fmGroup", "soundSourceGroup", "sccGroup", "stereoSlider", "stereoEdit", "reverbSlider", "reverbEdit",
+          "chorusSlider", "chorusEdit"}},
+        {1, "soundSourceSpeakerRadio", {"fmGroup", "soundSourceGroup", "sccGroup", "speakerChannelsEdit"}},
+        {2, nullptr,
+         {"videoModeGroup", "vgaModeCheck", "syncCheck", "spriteLimitCheck", "swapButtonsCheck", "screenAdjustGroup",
+          "updatePeriodEdit", "ramGroup", "vramGroup", "maxSpeedEdit", "maxSpeedApplyButton", "otherOptionsMemo"}},
     };
     showActive();
-    EXPECT_EQ(QApplication::focusWidget(), child("runButton"));
     auto* tabs = child<QTabWidget>("settingsPages");
-    for (int page = 0; page < 3; ++page) {
-        SCOPED_TRACE(page);
-        tabs->setCurrentIndex(page);
-        QStringList expected = {"runButton", "saveButton", "loadButton", "quitButton", "settingsPages"};
-        for (const char* name : pages[page]) expected << name;
-        expected << "runButton";
+    const auto stopName = [] {
+        QWidget* w = QApplication::focusWidget();
+        while (w && w->objectName().startsWith("qt_")) w = w->parentWidget();  // tab bar, combo field
+        if (qobject_cast<QRadioButton*>(w)) w = w->parentWidget();
+        return w ? w->objectName() : QString("(none)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.page << " " << (c.source ? c.source : ""));
+        child<platform::RadioButton>(c.source ? c.source : "soundSourceAutoRadio")->setChecked(true);
+        tabs->setCurrentIndex(c.page);
+        QStringList expected = {"settingsPages"};
+        for (const char* name : c.stops) expected << name;
+        expected << "runButton" << "saveButton" << "loadButton" << "quitButton" << "settingsPages";
 
-        child("runButton")->setFocus();
-        QStringList visited = {"runButton"};
-        for (int step = 0; step < expected.size() - 1; ++step) {
+        tabs->tabBar()->setFocus(Qt::TabFocusReason);
+        QStringList forwards = {stopName()};
+        for (int step = 1; step < expected.size(); ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QWidget* w = QApplication::focusWidget();
-            while (w && w->objectName().startsWith("qt_")) w = w->parentWidget();  // tab bar, combo field
-            // A radio group is one stop: arrow keys move inside it.
-            if (qobject_cast<QRadioButton*>(w)) w = w->parentWidget();
-            visited << (w ? w->objectName() : "(none)");
+            forwards << stopName();
         }
-        EXPECT_EQ(visited, expected);
+        EXPECT_EQ(forwards, expected);
+        QStringList backwards = {stopName()};
+        for (int step = 1; step < expected.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            backwards << stopName();
+        }
+        std::reverse(backwards.begin(), backwards.end());
+        EXPECT_EQ(backwards, expected);
     }
+}
 
-    // The whole chain, radio buttons one by one, disabled controls included.
-    const QStringList chain = {
-        "runButton", "saveButton", "loadButton", "quitButton", "settingsPages", "cartridge1Edit", "cartridge2Edit", "mapper1Combo", "mapper2Combo",
-        "clearCartridge1Button", "clearCartridge2Button", "browseCartridge1Button", "browseCartridge2Button", "driveAEdit", "driveBEdit",
-        "clearDriveAButton", "clearDriveBButton", "browseDriveAButton", "browseDriveBButton", "tapeEdit", "clearTapeButton",
-        "browseTapeButton", "msx1Radio", "msx2Radio", "msx2PlusRadio", "ntscRadio", "palRadio",
-        "cpuSpeedSlider", "cpuSpeedEdit", "fmOffRadio", "fmOpl2Radio", "fmMpu401Radio", "fmOpl2Mpu401Radio", "sccOffRadio", "sccOnRadio",
-        "soundSourceSilentRadio", "soundSourceSpeakerRadio", "soundSourceAdlibRadio", "soundSourceSoundBlasterRadio", "soundSourceGravisRadio", "soundSourceAwe32Radio", "soundSourceAutoRadio",
-        "soundQualitySlider", "stereoSlider", "stereoEdit", "reverbSlider", "reverbEdit", "chorusSlider", "chorusEdit",
-        "speakerChannelsEdit", "videoMode320x200Radio", "videoMode320x240Radio", "videoMode640x480Radio", "videoMode256x212Radio", "vgaModeCheck", "syncCheck",
-        "spriteLimitCheck", "swapButtonsCheck", "updatePeriodEdit", "screenAdjustNoneRadio", "screenAdjustHorizontalRadio", "screenAdjustVerticalRadio",
-        "screenAdjustBothRadio", "ram64KRadio", "ram128KRadio", "ram256KRadio", "vram32KRadio", "vram64KRadio", "vram128KRadio",
-        "maxSpeedEdit", "maxSpeedApplyButton", "otherOptionsMemo"};
-    QStringList walked;
-    QWidget* w = child("runButton");
-    do {
-        // Qt keeps the tab stop of a radio group on its last focused button only.
-        const bool stop = (w->focusPolicy() & Qt::TabFocus) || qobject_cast<QRadioButton*>(w);
-        const bool internal = w->objectName().isEmpty() || w->objectName().startsWith("qt_") ||
-                              qobject_cast<QTabBar*>(w->parentWidget()) || w == window.get();
-        if (stop && !internal) walked << w->objectName();
-        w = w->nextInFocusChain();
-    } while (w != child("runButton"));
-    EXPECT_EQ(walked, chain) << walked.join(" ").toStdString();
+// Ctrl+Tab and Ctrl+Shift+Tab turn the pages wherever the focus is, and the
+// focus never stays behind on a page no longer shown.
+TEST_F(UiTest, CtrlTabTurnsThePageFromAnyControl) {
+    struct Case {
+        int page;
+        const char* focus;
+        bool back;
+        int shows;
+    };
+    const Case cases[] = {
+        {0, "runButton", false, 1},      {1, "quitButton", false, 2},     {2, "saveButton", false, 0},
+        {0, "runButton", true, 2},       {0, "cartridge1Edit", false, 1}, {0, "mapper2Combo", true, 2},
+        {0, "cpuSpeedSlider", false, 1}, {2, "otherOptionsMemo", false, 0}, {2, "otherOptionsMemo", true, 1},
+        {1, "soundSourceAutoRadio", true, 0}, {2, "maxSpeedEdit", false, 0},
+    };
+    showActive();
+    auto* tabs = child<QTabWidget>("settingsPages");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.focus << (c.back ? " back" : "") << " from " << c.page);
+        tabs->setCurrentIndex(c.page);
+        child(c.focus)->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), child(c.focus));
+        if (c.back) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        }
+        EXPECT_EQ(tabs->currentIndex(), c.shows);
+        EXPECT_EQ(tabs->currentWidget(), tabs->widget(c.shows));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_TRUE(QApplication::focusWidget()->isVisible()) << QApplication::focusWidget()->objectName().toStdString();
+    }
+}
+
+// Records, with each box, the page the tab bar shows and the page shown.
+class PageAtEachBox : public testing_support::ScriptedServices {
+public:
+    explicit PageAtEachBox(QTabWidget* tabs) : tabs_(tabs) {}
+    void errorBox(const QString& text) override {
+        record();
+        ScriptedServices::errorBox(text);
+    }
+    void message(QWidget* owner, const QString& text) override {
+        record();
+        ScriptedServices::message(owner, text);
+    }
+    std::vector<std::pair<int, int>> seen;  // tab, page
+
+private:
+    void record() { seen.emplace_back(tabs_->tabBar()->currentIndex(), tabs_->indexOf(tabs_->currentWidget())); }
+    QTabWidget* tabs_;
+};
+
+// Leaving a field by turning the page checks it; its error box comes while
+// the tab bar and the page both still show the page the field is on.
+TEST_F(UiTest, AFieldsErrorBoxComesWithTheTabOfItsOwnPage) {
+    showActive();
+    auto* tabs = child<QTabWidget>("settingsPages");
+    PageAtEachBox services(tabs);
+    platform::Application::instance().setServices(&services);
+    const struct {
+        const char* how;
+        std::function<void()> turn;
+    } ways[] = {
+        {"click", [&] { QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center()); }},
+        {"Ctrl+Tab", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        services.seen.clear();
+        tabs->setCurrentIndex(2);
+        child<platform::Edit>("maxSpeedEdit")->setFocus();
+        child<platform::Edit>("maxSpeedEdit")->setText("4x");
+        way.turn();
+        ASSERT_EQ(services.seen.size(), 1u);
+        EXPECT_EQ(services.seen[0], std::make_pair(2, 2));
+        EXPECT_EQ(tabs->indexOf(tabs->currentWidget()), tabs->tabBar()->currentIndex());
+        child<platform::Edit>("maxSpeedEdit")->setText("500");
+    }
+    platform::Application::instance().setServices(&testing_support::Services());
 }
 
 // A screen reader tells every control apart: each has a name of its own.
@@ -476,14 +504,14 @@ TEST_F(UiTest, TabIntoARadioGroupFocusesItsSelectedButton) {
         bool msx1 = false;  // choose MSX1 first: 64KB and 32KB become selected
     };
     const Case cases[] = {
-        {0, "browseTapeButton", Qt::Key_Tab, "msx2Radio"},
+        {0, "clearDriveBButton", Qt::Key_Tab, "msx2Radio"},
         {0, "ntscRadio", Qt::Key_Backtab, "msx2Radio"},
-        {1, "fmOffRadio", Qt::Key_Tab, "sccOnRadio"},
-        {1, "sccOnRadio", Qt::Key_Tab, "soundSourceAutoRadio"},
-        {2, "screenAdjustNoneRadio", Qt::Key_Tab, "ram128KRadio"},
+        {1, "fmOffRadio", Qt::Key_Tab, "soundSourceAutoRadio"},
+        {1, "soundSourceAutoRadio", Qt::Key_Tab, "sccOnRadio"},
+        {2, "updatePeriodEdit", Qt::Key_Tab, "ram128KRadio"},
         {2, "ram128KRadio", Qt::Key_Tab, "vram128KRadio"},
         {2, "maxSpeedEdit", Qt::Key_Backtab, "vram128KRadio"},
-        {2, "screenAdjustNoneRadio", Qt::Key_Tab, "ram64KRadio", true},
+        {2, "updatePeriodEdit", Qt::Key_Tab, "ram64KRadio", true},
         {2, "maxSpeedEdit", Qt::Key_Backtab, "vram32KRadio", true},
     };
     showActive();
@@ -686,31 +714,8 @@ TEST_F(UiTest, EnterAtStartPressesRunAndQuitCloses) {
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(UiTest, WindowFrameIconAndScrolling) {
+TEST_F(UiTest, WindowTitleAndIcons) {
     EXPECT_EQ(window->windowTitle(), Q("Pelarune"));
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(available.contains(window->geometry().marginsAdded(QMargins(4, 30, 4, 4)))) << window->geometry();
-    EXPECT_EQ(window->pos(), ui::PlaceInside(QRect(QPoint(321, 167), window->size().grownBy(QMargins(4, 30, 4, 4))), available));
-    showActive();
-    auto* area = child<QScrollArea>("clientScroll");
-    EXPECT_EQ(window->centralWidget(), area);
-    EXPECT_EQ(area->frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(area->viewport()->size().boundedTo(QSize(700, 430)), QSize(700, 430)) << area->viewport()->width() << "x" << area->viewport()->height();
-    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
-    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
-
-    // Resizing moves nothing; a window smaller than the layout scrolls.
-    const QRect run = child("runButton")->geometry();
-    window->resize(1000, 700);
-    QApplication::processEvents();
-    EXPECT_EQ(child("clientArea")->size(), QSize(700, 430));
-    EXPECT_EQ(child("runButton")->geometry(), run);
-    window->resize(400, 300);
-    QApplication::processEvents();
-    EXPECT_EQ(child("clientArea")->size(), QSize(700, 430));
-    EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
-    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
-
     // 32x32, at most 16 colours, opaque, a two-pixel cyan frame.
     for (const QIcon& icon : {window->windowIcon(), about->windowIcon()}) {
         const QImage image = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -726,84 +731,35 @@ TEST_F(UiTest, WindowFrameIconAndScrolling) {
     }
 }
 
-TEST(WindowPlacement, DesignedPlaceWhereItFitsElseJustInsideTheAvailableArea) {
-    const struct {
-        QRect designed;
-        QRect available;
-        QPoint placed;
-    } cases[] = {
-        {{321, 167, 708, 476}, {0, 0, 1920, 1050}, {321, 167}},
-        {{321, 167, 708, 476}, {0, 0, 1024, 600}, {316, 124}},
-        {{321, 167, 708, 476}, {0, 32, 1024, 568}, {316, 124}},
-        {{321, 167, 708, 476}, {0, 0, 640, 400}, {0, 0}},
-        {{192, 107, 361, 311}, {100, 200, 800, 600}, {192, 200}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ui::PlaceInside(c.designed, c.available), c.placed) << c.available;
-    }
-}
-
-// At any scale, the size asked for survives the trip to screen pixels and a
-// window manager's 2x2 resize steps with the whole layout still showing, and
-// costs at most a few pixels. At 1.65 the layout's own 700 came back as 699.
-TEST(WindowSize, ShowsTheWholeLayoutAtEveryScale) {
-    const QSize content(700, 451);
-    for (const qreal scale : {1.0, 1.25, 1.5, 1.65, 1.7, 1.75, 1.8, 1.85, 1.9, 2.0, 2.5, 3.0}) {
-        SCOPED_TRACE(scale);
-        const QSize size = ui::SizeShowingAll(content, scale, 2);
-        for (const auto& [asked, needed] : {std::pair{size.width(), content.width()}, std::pair{size.height(), content.height()}}) {
-            const int screenPixels = qRound(asked * scale);
-            for (const int takenAway : {0, 1}) {
-                EXPECT_GE(static_cast<int>((screenPixels - takenAway) / scale), needed) << asked;
-            }
-            EXPECT_LE(asked - needed, 3);
-        }
-    }
-    EXPECT_GT(ui::SizeShowingAll(content, 1.65, 2).width(), 700);
-}
-
-TEST_F(UiTest, AboutWindowMatchesItsTable) {
+TEST_F(UiTest, AboutWindowShowsTheBuildAndLinesUpItsColons) {
     EXPECT_EQ(about->windowTitle(), Q("Pelaruneのバージョン情報"));
-    EXPECT_EQ(about->pos(), ui::PlaceInside(QRect(QPoint(192, 107), about->size().grownBy(QMargins(4, 30, 4, 4))),
-                                            QGuiApplication::primaryScreen()->availableGeometry()));
-    EXPECT_EQ(about->size(), QSize(353, 277));
-    EXPECT_EQ(about->minimumSize(), about->maximumSize());
     const Qt::WindowFlags flags = about->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    about->show();
+    EXPECT_EQ(about->minimumSize(), about->maximumSize());
 
-    struct AboutRow {
-        const char* name;
-        const char* cls;
-        const char* parent;
-        QRect rect;
-        QString caption;
-    };
-    const AboutRow rows[] = {
-        {"aboutPanel", "QFrame", "AboutWindow", {16, 16, 321, 249}, ""},
-        {"taglineLabel", kLabel, "aboutPanel", {24, 24, 182, 12}, "fMSX MS-DOSを簡単に使えるソフト"},
-        {"titleLabel", kLabel, "aboutPanel", {48, 48, 246, 35}, "Pelarune"},
-        {"emulatorVersionLabel", kLabel, "aboutPanel", {168, 96, 138, 12}, "fMSX MS-DOS 1.6b2\u3000対応"},
-        {"versionLabel", kLabel, "aboutPanel", {88, 144, 95, 12}, kAboutVersionCaption},
-        {"dateLabel", kLabel, "aboutPanel", {88, 160, 134, 12}, AboutDateCaption()},
-        {"creditLabel", "platform::ClickLabel", "aboutPanel", {88, 176, 116, 12}, "作者: Pelarune開発チーム"},
-        {"closeButton", kButton, "aboutPanel", {112, 200, 89, 33}, "閉じる"},
-    };
-    for (const AboutRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        auto* w = about->findChild<QWidget*>(Q(row.name));
-        ASSERT_NE(w, nullptr);
-        EXPECT_STREQ(w->metaObject()->className(), row.cls);
-        EXPECT_EQ(w->parentWidget()->objectName(), Q(row.parent));
-        EXPECT_TRUE(HasDesignedRect(w, row.rect)) << w->geometry() << " designed " << row.rect;
-        EXPECT_EQ(Caption(w), row.caption);
+    // The version and date are the build's; the captions' colons stand in one
+    // column and the values start in one.
+    EXPECT_EQ(Part<QLabel>(*about, "versionLabel")->text(), Q(PELARUNE_VERSION));
+    EXPECT_EQ(Part<QLabel>(*about, "dateLabel")->text(), Q(PELARUNE_RELEASE_DATE).replace(u'-', u'/'));
+    const char* const rows[][2] = {
+        {"versionCaption", "versionLabel"}, {"dateCaption", "dateLabel"}, {"creditCaption", "creditLabel"}};
+    for (const auto& [caption, value] : rows) {
+        SCOPED_TRACE(caption);
+        const auto* label = Part<QLabel>(*about, caption);
+        EXPECT_TRUE(label->text().endsWith(u'：'));
+        // The colon is the caption's last glyph, at its right edge.
+        EXPECT_EQ(label->width(), label->sizeHint().width());
+        EXPECT_EQ(label->geometry().right(), Part<QLabel>(*about, "versionCaption")->geometry().right());
+        EXPECT_EQ(Part<QLabel>(*about, value)->x(), Part<QLabel>(*about, "versionLabel")->x());
+        EXPECT_GE(Part<QLabel>(*about, value)->width(), Part<QLabel>(*about, value)->sizeHint().width());
     }
-    auto* panel = about->findChild<QFrame*>("aboutPanel");
-    EXPECT_EQ(panel->frameShape(), QFrame::Panel);
-    EXPECT_EQ(panel->frameShadow(), QFrame::Raised);
-    EXPECT_EQ(Part<QLabel>(*about, "titleLabel")->font().pixelSize(), 35);
-    EXPECT_EQ(Part<QLabel>(*about, "titleLabel")->palette().color(QPalette::WindowText), QColor(0, 255, 255));
-    EXPECT_EQ(Part<QLabel>(*about, "taglineLabel")->font().pixelSize(), 12);
+
+    // The title in the window's own text colour, larger than the rest.
+    const auto* title = Part<QLabel>(*about, "titleLabel");
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), about->palette().color(QPalette::WindowText));
+    EXPECT_GT(QFontInfo(title->font()).pixelSize(), 2 * QFontInfo(about->font()).pixelSize());
     for (QWidget* w : about->findChildren<QWidget*>()) {
         if (w->focusPolicy() != Qt::NoFocus) {
             EXPECT_EQ(w, Part<platform::Button>(*about, "closeButton")) << w->objectName().toStdString();
@@ -838,76 +794,31 @@ TEST_F(UiTest, AboutOpensModallyAndEnterOrSpaceClosesItEachTime) {
         EXPECT_TRUE(shown);
         EXPECT_EQ(focused, Q("closeButton"));
         EXPECT_FALSE(about->isVisible());
-        EXPECT_EQ(Part<QLabel>(*about, "versionLabel")->text(), kAboutVersionCaption);
+        EXPECT_EQ(Part<QLabel>(*about, "versionLabel")->text(), Q(PELARUNE_VERSION));
     }
 }
 
-TEST_F(UiTest, EveryCaptionShowsWholeAndOverlapsNothing) {
-    // At the window font every caption gets the width it asks for, between
-    // its parent's side edges, and no caption or group box overlaps another
-    // control of its parent.
-    showActive();
-    about->show();
-    auto* tabs = child<QTabWidget>("settingsPages");
-    QList<QWidget*> parents = {child("clientArea"), Part<QFrame>(*about, "aboutPanel")};
-    for (int page = 0; page < tabs->count(); ++page) parents << tabs->widget(page);
-    for (QGroupBox* group : window->findChildren<QGroupBox*>()) parents << group;
-    const auto isCaption = [](QWidget* w) {
-        return qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w);
+// The desktop's font and size; a Japanese face only where the desktop's face has no Japanese.
+TEST(WindowFont, KeepsTheDesktopsFontUnlessItLacksJapanese) {
+    const struct {
+        const char* desktop;
+        qreal points;
+        const char* face;
+    } cases[] = {
+        {"DejaVu Sans", 11, "IPAPGothic"},
+        {"DejaVu Sans", 16, "IPAPGothic"},
+        {"IPAGothic", 14, "IPAGothic"},
+        {"Droid Sans Fallback", 9, "Droid Sans Fallback"},
     };
-    for (QWidget* parent : parents) {
-        SCOPED_TRACE(parent->objectName().toStdString());
-        for (int page = 0; page < tabs->count(); ++page) {
-            if (tabs->widget(page)->isAncestorOf(parent) || tabs->widget(page) == parent) tabs->setCurrentIndex(page);
-        }
-        QList<QWidget*> controls;
-        for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!w->isWindow() && !w->objectName().isEmpty()) controls << w;
-        // Inside a panel's bevel the text keeps clear of it.
-        const auto* panel = qobject_cast<QFrame*>(parent);
-        const QRect inside = qobject_cast<QGroupBox*>(parent) ? parent->contentsRect()
-                             : panel && panel->frameShape() != QFrame::NoFrame ? panel->contentsRect().adjusted(2, 0, -2, 0)
-                                                                               : parent->rect();
-        for (QWidget* w : controls) {
-            SCOPED_TRACE(w->objectName().toStdString());
-            const QRect r = w->geometry();
-            if (isCaption(w)) {
-                EXPECT_GE(w->width(), w->sizeHint().width());
-            }
-            if (auto* group = qobject_cast<QGroupBox*>(w)) {
-                EXPECT_LE(group->fontMetrics().horizontalAdvance(group->title()), group->contentsRect().width());
-            }
-            if (isCaption(w) || qobject_cast<QGroupBox*>(w)) {
-                EXPECT_TRUE(r.left() >= inside.left() && r.right() <= inside.right()) << r << " in " << inside;
-            }
-        }
-        for (QWidget* a : controls) {
-            for (QWidget* b : controls) {
-                if (a == b || !(isCaption(a) || qobject_cast<QGroupBox*>(a))) continue;
-                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
-                    << a->objectName().toStdString() << " " << a->geometry() << " and " << b->objectName().toStdString()
-                    << " " << b->geometry();
-            }
-        }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        QFont desktop(Q(c.desktop));
+        desktop.setPointSizeF(c.points);
+        if (QFontInfo(desktop).family() != Q(c.desktop)) GTEST_SKIP() << c.desktop << " is not installed";
+        const QFont font = ui::WindowFont(desktop);
+        EXPECT_EQ(QFontInfo(font).family(), Q(c.face));
+        EXPECT_EQ(font.pointSizeF(), c.points);
     }
-    about->hide();
-}
-
-TEST_F(UiTest, RendersThePagesAndTheAboutWindow) {
-    // Japanese captions must come out in a real Japanese face, not in boxes.
-    EXPECT_EQ(QFontInfo(child("cartridgeGroup")->font()).family(), Q("IPAPGothic"));
-    showActive();
-    auto* tabs = child<QTabWidget>("settingsPages");
-    const QString dir = Q(PELARUNE_TEST_OUTPUT_DIR);
-    for (int page = 0; page < 3; ++page) {
-        tabs->setCurrentIndex(page);
-        const QImage image = window->grab().toImage();
-        EXPECT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(QString("%1/main_page%2.png").arg(dir).arg(page + 1))) << dir.toStdString();
-    }
-    about->show();
-    EXPECT_TRUE(about->grab().toImage().save(dir + "/about.png"));
-    about->hide();
 }
 
 }  // namespace
