@@ -15,6 +15,8 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Wide enough for the window manager to show the whole title beside its buttons.
+    ui_->aboutPanel->setMinimumWidth(2 * fontMetrics().horizontalAdvance(windowTitle()));
     setWindowIcon(QIcon(QStringLiteral(":/pelarune.xpm")));
 
     // The title: the window's face, larger, in the usual text colour.
