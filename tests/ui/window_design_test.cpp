@@ -12,13 +12,10 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
-#include <QScreen>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QAbstractButton>
