@@ -30,11 +30,10 @@ namespace {
 
 using testing_support::Part;
 
-// The run's scale and screen, for the screenshots' names.
+// The run's screen (named by its size) and scale, for the screenshots' names.
 QString RunName() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize pixels = screen->geometry().size() * screen->devicePixelRatio();
-    return QStringLiteral("%1x%2@%3").arg(pixels.width()).arg(pixels.height()).arg(screen->devicePixelRatio());
+    return QStringLiteral("%1@%2").arg(screen->name()).arg(screen->devicePixelRatio());
 }
 
 class WindowLayout : public ::testing::Test {
