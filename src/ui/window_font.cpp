@@ -1,15 +1,15 @@
 #include "ui/window_font.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QStringList>
 #include <algorithm>
 
 namespace ui {
 
 QFont WindowFont(const QFont& desktop) {
-    // The face actually used: a family the desktop names may be missing.
-    if (QFontDatabase::writingSystems(QFontInfo(desktop).family()).contains(QFontDatabase::Japanese)) return desktop;
+    // By the family's name: resolving an alias (such as "Sans Serif") would
+    // load a face only to learn it is not used. An alias takes the Japanese face.
+    if (QFontDatabase::writingSystems(desktop.family()).contains(QFontDatabase::Japanese)) return desktop;
     // Only the first one installed is asked for: a face that is missing sends
     // every font lookup of the window through the system's slow fallback search.
     const QStringList faces = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
