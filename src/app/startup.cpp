@@ -14,12 +14,11 @@
 #include "prefs/recent_images.h"
 #include "ui/main_window.h"
 #include "ui/run_report.h"
+#include "ui/window_font.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
-#include <QFont>
-#include <QFontDatabase>
 #include <QLockFile>
 #include <QLibraryInfo>
 #include <QThread>
@@ -53,20 +52,6 @@ void LoadToolkitTranslations(QCoreApplication& application, QTranslator& transla
     if (translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         application.installTranslator(&translator);
     }
-}
-
-// The window font: the Windows face first, then the stand-in made for it.
-// Only the first one installed is asked for: a face that is missing sends
-// every font lookup of the window through the system's slow fallback search.
-void SetWindowFont() {
-    const QStringList faces = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                               QStringLiteral("IPAGothic")};
-    const QStringList installed = QFontDatabase::families();
-    const auto first = std::find_if(faces.begin(), faces.end(), [&](const QString& face) { return installed.contains(face); });
-    QFont font;
-    font.setFamilies(first == faces.end() ? faces : QStringList{*first});
-    font.setPixelSize(12);
-    QApplication::setFont(font);
 }
 
 // Starts the emulator with the file's settings read over the default ones,
@@ -137,7 +122,7 @@ int Run(QCoreApplication& application, const StartRequest& request, platform::Se
     // only when it shows a box.
     const auto readyWindows = [&] {
         LoadToolkitTranslations(application, translator);
-        SetWindowFont();
+        QApplication::setFont(ui::WindowFont(QApplication::font()));
     };
     if (!services) {
         services = &desktop;

@@ -151,7 +151,20 @@ Edit::Edit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this] { userEditing_ = false; });
 }
 
-void Edit::setMaxInputLength(int length) { maxInputLength_ = length; }
+void Edit::setMaxInputLength(int length) {
+    maxInputLength_ = length;
+    updateGeometry();
+}
+
+QSize Edit::sizeHint() const {
+    QSize hint = QLineEdit::sizeHint();
+    if (maxInputLength_ <= 0) return hint;
+    // QLineEdit asks for 17 'x'; the frame and margins around them stay.
+    const QFontMetrics metrics = fontMetrics();
+    hint.rwidth() += (maxInputLength_ + 1) * metrics.horizontalAdvance(QLatin1Char('0')) -
+                     17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    return hint;
+}
 
 // What a slot writes into the field is text set by code.
 template <typename Emit>
@@ -349,6 +362,19 @@ QString Memo::AsTyped(QString shown) {
 }
 
 Button::Button(QWidget* parent) : QPushButton(parent) { setAutoDefault(true); }
+
+void Button::setFitsCaption(bool fits) {
+    fitsCaption_ = fits;
+    updateGeometry();
+}
+
+QSize Button::sizeHint() const {
+    QSize hint = QPushButton::sizeHint();
+    if (!fitsCaption_) return hint;
+    const QFontMetrics metrics = fontMetrics();
+    hint.setWidth(std::max(hint.height(), metrics.size(Qt::TextShowMnemonic, text()).width() + metrics.height()));
+    return hint;
+}
 
 ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {}
 

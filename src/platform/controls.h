@@ -61,6 +61,8 @@ public:
     explicit Edit(QWidget* parent = nullptr);
     int maxInputLength() const { return maxInputLength_; }
     void setMaxInputLength(int length);  // 0: no limit
+    // A field with a length limit asks for room for that many digits and one more.
+    QSize sizeHint() const override;
 
 signals:
     // An ASCII key typed, Enter as '\r'; the key is not consumed.
@@ -146,8 +148,17 @@ private:
 // A push button that Enter presses while it has the focus.
 class Button : public QPushButton {
     Q_OBJECT
+    // As wide as its caption and some padding, at least square, rather than
+    // the width of a dialog's buttons.
+    Q_PROPERTY(bool fitsCaption READ fitsCaption WRITE setFitsCaption)
 public:
     explicit Button(QWidget* parent = nullptr);
+    bool fitsCaption() const { return fitsCaption_; }
+    void setFitsCaption(bool fits);
+    QSize sizeHint() const override;
+
+private:
+    bool fitsCaption_ = false;
 };
 
 // A static text that reports a primary-button click released over it.

@@ -2,11 +2,10 @@
 #include "ui_about_window.h"
 
 #include "platform/application.h"
-#include "ui/text_fit.h"
-#include "ui/window_placement.h"
 
 #include <QDate>
 #include <QIcon>
+#include <QLayout>
 
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::AboutWindow>()) {
     Q_INIT_RESOURCE(ui);
@@ -15,18 +14,19 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
     // A fixed dialog frame: a close box, no minimise or maximise box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(353, 277);
-    ui::PlaceOnScreen(this, QPoint(192, 107));
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Wide enough for the window manager to show the whole title beside its buttons.
+    ui_->aboutPanel->setMinimumWidth(2 * fontMetrics().horizontalAdvance(windowTitle()));
     setWindowIcon(QIcon(QStringLiteral(":/pelarune.xpm")));
 
-    // The title label: the window's face, larger and in aqua (.ui fonts take points only).
-    QFont big;
-    big.setPixelSize(35);
+    // The title: the window's face, larger, in the usual text colour.
+    QFont big = ui_->titleLabel->font();
+    if (big.pointSizeF() > 0) {
+        big.setPointSizeF(big.pointSizeF() * 2.5);
+    } else {
+        big.setPixelSize(big.pixelSize() * 5 / 2);
+    }
     ui_->titleLabel->setFont(big);
-    QPalette palette = ui_->titleLabel->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0xFF));
-    ui_->titleLabel->setPalette(palette);
-    ui::FitCaptions(ui_->aboutPanel);
 
     platform::ConnectDispatched(ui_->closeButton, &QAbstractButton::clicked, this, [this](bool) { close(); });
     platform::ConnectDispatched(ui_->creditLabel, &platform::ClickLabel::clicked, this, [this] { showCredits(); });

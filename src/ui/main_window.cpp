@@ -7,23 +7,35 @@
 #include "ui/about_window.h"
 #include "ui/drop_targets.h"
 #include "ui/run_preview_window.h"
-#include "ui/text_fit.h"
 #include "ui/window_placement.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QTabBar>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
-// Controls drawn larger or smaller than the window font. A .ui file holds
-// point sizes only, and the layout is in pixels.
-struct PixelFont {
-    const char* name;
-    int pixels;
-};
-constexpr PixelFont kPixelFonts[] = {
-    {"driveALabel", 20},     {"driveBLabel", 20},      {"cartridge1Label", 20},
-    {"cartridge2Label", 20}, {"updatePeriodEdit", 13},
+// Calls `before` as the mouse is about to turn the tab bar's page, ahead of
+// the bar's own handling.
+class BeforeMouseTurns : public QObject {
+public:
+    BeforeMouseTurns(QTabBar* bar, std::function<void()> before) : QObject(bar), before_(std::move(before)) {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel) before_();
+        return false;
+    }
+
+private:
+    std::function<void()> before_;
 };
 
 // A media slot's dialog offers the kinds of file its slot takes, and all files.
@@ -48,23 +60,12 @@ MainWindow::MainWindow(const QString& preferencesFile, const QString& preference
     Q_INIT_RESOURCE(ui);
     ui_->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/pelarune.xpm")));
-    applyFonts();
-    // Every caption of the window is on a page.
-    for (int page = 0; page < ui_->settingsPages->count(); ++page) {
-        ui::FitCaptionsWhenShown(ui_->settingsPages->widget(page));
-    }
     // No mapper type is chosen at start; the fields show their caption.
     ui_->mapper1Combo->selectItem(-1);
     ui_->mapper2Combo->selectItem(-1);
 
-    // The client area below the menu bar is the laid-out 700x430; the frame
-    // around it makes the outer 708x476 of the design. Rounding at a
-    // fractional scale and a window manager's resize steps must not bring up
-    // the scroll bars.
-    resize(ui::SizeShowingAll(
-        QSize(ui_->clientArea->width(), ui_->clientArea->height() + ui_->mainMenuBar->sizeHint().height()),
-        devicePixelRatioF()));
-    ui::PlaceOnScreen(this, QPoint(321, 167));
+    ui::FitContentsWhenShown(this, ui_->clientScroll);
+    changePagesFromAnywhere();
 
     initDialogs();
     wireEvents();
@@ -156,14 +157,33 @@ QString MainWindow::helpFilePath() {
     return platform::ProgramDataFile(QCoreApplication::applicationDirPath(), QStringLiteral("Pelarune.html"));
 }
 
-void MainWindow::applyFonts() {
-    for (const PixelFont& entry : kPixelFonts) {
-        auto* widget = findChild<QWidget*>(QLatin1String(entry.name));
-        if (!widget) continue;
-        QFont font;  // only the size is set; the family comes from the window
-        font.setPixelSize(entry.pixels);
-        widget->setFont(font);
-    }
+// Ctrl+Tab and Ctrl+Shift+Tab turn the pages wherever the focus is, the
+// command buttons included. A field on the page being left is left first,
+// while the tab bar still shows its page: its check may open an error box.
+void MainWindow::changePagesFromAnywhere() {
+    QTabWidget* pages = ui_->settingsPages;
+    const auto turn = [this, pages](int step) {
+        leavePageBeforeTurning();
+        pages->setCurrentIndex((pages->currentIndex() + step + pages->count()) % pages->count());
+    };
+    auto* next = new QAction(this);
+    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    connect(next, &QAction::triggered, this, [turn] { turn(1); });
+    auto* previous = new QAction(this);
+    previous->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    connect(previous, &QAction::triggered, this, [turn] { turn(-1); });
+    addActions({next, previous});
+    new BeforeMouseTurns(pages->tabBar(), [this] { leavePageBeforeTurning(); });
+}
+
+// Qt's page stack leaves the focused field with its updates held and the tab
+// bar already turned, so an error box would show the new tab over the old
+// page. Leaving the field for the tab bar first keeps both on the old page.
+void MainWindow::leavePageBeforeTurning() {
+    QWidget* page = ui_->settingsPages->currentWidget();
+    QWidget* focus = QApplication::focusWidget();
+    if (page && focus && page->isAncestorOf(focus)) ui_->settingsPages->tabBar()->setFocus(Qt::TabFocusReason);
 }
 
 void MainWindow::wireEvents() {

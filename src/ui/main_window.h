@@ -92,7 +92,8 @@ public:
 
 private:
     void initDialogs();
-    void applyFonts();
+    void changePagesFromAnywhere();
+    void leavePageBeforeTurning();
     void wireEvents();
     prefs::FileDialogs fileDialogs();
 

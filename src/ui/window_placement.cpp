@@ -1,57 +1,63 @@
 #include "ui/window_placement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QWidget>
-#include <algorithm>
-#include <cmath>
 
 namespace ui {
 
 namespace {
 
-// Before a window is first shown its frame is unknown: allow a usual title
-// bar and borders.
-constexpr QMargins kFrameAllowance(4, 30, 4, 4);
-
-int LengthShowingAll(int content, qreal scale, int increment) {
-    for (int length = content;; ++length) {
-        const int screenPixels = qRound(length * scale) - (increment - 1);
-        if (static_cast<int>(std::floor(screenPixels / scale)) >= content) return length;
-    }
+// The room the screen has inside a window's frame. Before it is first shown
+// a window's frame is unknown; the style's title bar and frame stand in.
+QSize RoomOnScreen(const QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    const QStyle* style = window->style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return screen->availableGeometry().size() - QSize(2 * border, title + 2 * border);
 }
+
+// The layouts of pages never shown keep the sizes their controls asked for
+// before they were filled in: ask again.
+void RefreshSizeHints(QWidget* root) {
+    for (QWidget* w : root->findChildren<QWidget*>()) w->updateGeometry();
+    for (QLayout* l : root->findChildren<QLayout*>()) l->invalidate();
+}
+
+class FitOnFirstShow : public QObject {
+public:
+    FitOnFirstShow(QWidget* window, QScrollArea* contents) : QObject(window), window_(window), contents_(contents) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    // Show comes before the window is mapped: the window manager sees the final size.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show) {
+            window_->removeEventFilter(this);
+            RefreshSizeHints(contents_->widget());
+            window_->layout()->activate();
+            const QSize wanted =
+                window_->size() - contents_->maximumViewportSize() + contents_->widget()->sizeHint();
+            window_->resize(wanted.boundedTo(RoomOnScreen(window_)));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QScrollArea* contents_;
+};
 
 }  // namespace
 
-QSize SizeShowingAll(QSize content, qreal scale, int increment) {
-    return {LengthShowingAll(content.width(), scale, increment), LengthShowingAll(content.height(), scale, increment)};
-}
-
-QPoint PlaceInside(const QRect& designed, const QRect& available) {
-    const int x = std::max(available.left(), std::min(designed.left(), available.right() - designed.width() + 1));
-    const int y = std::max(available.top(), std::min(designed.top(), available.bottom() - designed.height() + 1));
-    return {x, y};
-}
-
-void PlaceOnScreen(QWidget* window, QPoint designed) {
-    QScreen* screen = QGuiApplication::screenAt(designed);
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        window->move(designed);
-        return;
-    }
-    const QRect available = screen->availableGeometry();
-    const QMargins frame = window->frameGeometry() == window->geometry()
-                               ? kFrameAllowance
-                               : QMargins(window->geometry().left() - window->frameGeometry().left(),
-                                          window->geometry().top() - window->frameGeometry().top(),
-                                          window->frameGeometry().right() - window->geometry().right(),
-                                          window->frameGeometry().bottom() - window->geometry().bottom());
-    const QSize room = available.size().shrunkBy(frame);
-    if (window->width() > room.width() || window->height() > room.height())
-        window->resize(window->size().boundedTo(room));
-    const QRect outer(designed, window->size().grownBy(frame));
-    window->move(PlaceInside(outer, available));
-}
+void FitContentsWhenShown(QWidget* window, QScrollArea* contents) { new FitOnFirstShow(window, contents); }
 
 }  // namespace ui

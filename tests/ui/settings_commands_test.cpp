@@ -551,7 +551,7 @@ TEST_F(HelpAndAbout, HelpThatCannotOpenBeepsAndNamesTheFile) {
 TEST_F(HelpAndAbout, AboutShowsTheSameWindowEachTimeAndTheCreditMessage) {
     showActive();
     const QStringList first = openAboutAndPress(Qt::Key_Return);
-    EXPECT_TRUE(first.contains(Q("versionLabel=バージョン\u3000\uff1a\u3000" PELARUNE_VERSION))) << first.join(' ').toStdString();
+    EXPECT_TRUE(first.contains(Q("versionLabel=" PELARUNE_VERSION))) << first.join(' ').toStdString();
     const QStringList second = openAboutAndPress(Qt::Key_Space);
     EXPECT_EQ(second, first);
 
