@@ -84,9 +84,13 @@ bool MainWindow::loadSettingsFile(const QString& fileName) {
     return true;
 }
 
+// Kept at once, as the way to run is; used for this start even when it
+// cannot be kept, which the user is told.
 void MainWindow::chooseEmulator() {
     commitFieldBeingEdited();
-    if (Services().execute(emulatorDialog, this)) prefs_.emulatorPath = platform::ToBytes(emulatorDialog.fileName);
+    if (!Services().execute(emulatorDialog, this)) return;
+    prefs_.emulatorPath = platform::ToBytes(emulatorDialog.fileName);
+    reportFailure(prefs::KeepEmulatorPath(preferencesFile_, preferencesSource_, prefs_));
 }
 
 void MainWindow::chooseSettingsFolder() {
