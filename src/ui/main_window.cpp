@@ -53,7 +53,11 @@ MainWindow::MainWindow(const QString& preferencesFile, const QString& preference
     for (int page = 0; page < ui_->settingsPages->count(); ++page) {
         ui::FitCaptionsWhenShown(ui_->settingsPages->widget(page));
     }
-    // No mapper type is chosen at start; the fields show their caption.
+    // The mapper boxes are lists: typed text could show one type while the
+    // box holds another.
+    ui_->mapper1Combo->setEditable(false);
+    ui_->mapper2Combo->setEditable(false);
+    // No mapper type is chosen at start; the boxes show their caption.
     ui_->mapper1Combo->selectItem(-1);
     ui_->mapper2Combo->selectItem(-1);
 

@@ -196,8 +196,8 @@ TEST_P(MediaSlotTest, ClearEmptiesOnlyItsOwnField) {
     fillAllSlots();
     Part<platform::ComboBox>(*form, "mapper1Combo")->selectItem(1);
     Part<platform::ComboBox>(*form, "mapper2Combo")->selectItem(2);
-    const QString rom1 = Part<platform::ComboBox>(*form, "mapper1Combo")->currentText();
-    const QString rom2 = Part<platform::ComboBox>(*form, "mapper2Combo")->currentText();
+    const QString rom1 = Part<platform::ComboBox>(*form, "mapper1Combo")->shownText();
+    const QString rom2 = Part<platform::ComboBox>(*form, "mapper2Combo")->shownText();
 
     click(Part<platform::Button>(*form, slot.clear));
     EXPECT_EQ(Part<platform::Edit>(*form, slot.field)->text(), QString());
@@ -209,8 +209,8 @@ TEST_P(MediaSlotTest, ClearEmptiesOnlyItsOwnField) {
 
     EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentIndex(), 1);
     EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper2Combo")->currentIndex(), 2);
-    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentText(), rom1);
-    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper2Combo")->currentText(), rom2);
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->shownText(), rom1);
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper2Combo")->shownText(), rom2);
     EXPECT_THAT(Services().dialogs, IsEmpty());
 }
 
