@@ -67,7 +67,7 @@ QString SoundSourceText(int source) {
                              {sound::kAdlib, "Adlib"},
                              {sound::kSoundBlaster, "Sound Blaster"},
                              {sound::kGravis, "Gravis Ultrasound"},
-                             {sound::kAwe32, "SB SWE32"},
+                             {sound::kAwe32, "SB AWE32"},
                              {sound::kAuto, "自動判別"}});
 }
 

@@ -125,7 +125,7 @@ void MainWindow::initDialogs() {
         {&driveBDialog, Kind::Open, "ディスクのイメージファイルを選択してください",
          ImageFilter("DISK Image", prefs::ImageKind::Disk), "dsk", false, false},
         {&tapeDialog, Kind::Open, "カセットテープのイメージファイルを選択してください",
-         ImageFilter("CASETTE Image", prefs::ImageKind::Tape), "cas", false, false},
+         ImageFilter("Cassette Image", prefs::ImageKind::Tape), "cas", false, false},
         {&emulatorDialog, Kind::Open, "fMSX MS-DOSを選択してください", "fmsx-dos.exe|fmsx-dos.exe", "exe", false,
          false},
         {&saveSettingsDialog, Kind::Save, "設定ファイルを保存する場所を選んでください", "Pelaruneデータ(*.plr)|*.plr",

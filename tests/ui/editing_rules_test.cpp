@@ -123,7 +123,7 @@ const Slot kSlots[] = {
      "dsk"},
     {"Tape", "tapeEdit", "browseTapeButton", "clearTapeButton", &MainWindow::tapeDialog,
      &prefs::PreferenceStrings::tapeFolder, "カセットテープのイメージファイルを選択してください",
-     "CASETTE Image|*.cas|すべてのファイル|*", "cas", "cas"},
+     "Cassette Image|*.cas|すべてのファイル|*", "cas", "cas"},
 };
 
 class MediaSlotTest : public EditingRulesTest, public ::testing::WithParamInterface<Slot> {
@@ -470,7 +470,7 @@ const FieldCase kCommits[] = {
     // The bar does not move, so nothing rewrites the text.
     {"SpeedSamePosition", kSpeed, 100, 500, nullptr, "0100", nullptr, {100, 500, "0100", "500", "2"}, nullptr},
     {"SpeedNotInteger", kSpeed, 100, 500, nullptr, "12a", nullptr, {100, 500, "12a", "500", "2"},
-     "'12a' は整数ではありません."},
+     "'12a' は整数ではありません。"},
 
     {"MaxBelowSpeed", kMax, 300, 500, nullptr, "200", nullptr, {200, 200, "200", "200", "2"}, nullptr},
     {"MaxZero", kMax, 100, 500, nullptr, "0", nullptr, {0, 0, "0", "0", "2"}, nullptr},
@@ -480,7 +480,7 @@ const FieldCase kCommits[] = {
     {"MaxSixDigits", kMax, 100, 500, "123456", nullptr, nullptr, {100, 99999, "100", "99999", "2"}, nullptr},
     {"MaxEmpty", kMax, 100, 300, nullptr, "", nullptr, {100, 300, "100", "300", "2"}, nullptr},
     {"MaxNotInteger", kMax, 100, 500, nullptr, "5x", nullptr, {100, 500, "100", "5x", "2"},
-     "'5x' は整数ではありません."},
+     "'5x' は整数ではありません。"},
 
     {"PeriodEmpty", kPeriod, 100, 500, "5", "", nullptr, {100, 500, "100", "500", "2"}, nullptr},
     {"PeriodZero", kPeriod, 100, 500, nullptr, "0", nullptr, {100, 500, "100", "500", "1"}, nullptr},
@@ -488,7 +488,7 @@ const FieldCase kCommits[] = {
     {"PeriodLeadingZeros", kPeriod, 100, 500, nullptr, "007", nullptr, {100, 500, "100", "500", "007"}, nullptr},
     {"PeriodAboveMax", kPeriod, 100, 500, "1000", nullptr, nullptr, {100, 500, "100", "500", "999"}, nullptr},
     {"PeriodNotInteger", kPeriod, 100, 500, nullptr, "1x", nullptr, {100, 500, "100", "500", "1x"},
-     "'1x' は整数ではありません."},
+     "'1x' は整数ではありません。"},
 };
 
 enum class Commit { Enter, Leave };
@@ -551,7 +551,7 @@ const FieldCase kButtons[] = {
      nullptr,
      "maxSpeedApplyButton",
      {100, 500, "100", "", "2"},
-     "'' は整数ではありません."},
+     "'' は整数ではありません。"},
 
     {"PeriodDown", kPeriod, 100, 500, "5", nullptr, "updatePeriodDownButton", {100, 500, "100", "500", "4"}, nullptr},
     {"PeriodDownLeadingZeros",
@@ -590,7 +590,7 @@ const FieldCase kButtons[] = {
      nullptr,
      "updatePeriodDownButton",
      {100, 500, "100", "500", ""},
-     "'' は整数ではありません."},
+     "'' は整数ではありません。"},
     {"PeriodUpEmpty",
      kPeriod,
      100,
@@ -599,7 +599,7 @@ const FieldCase kButtons[] = {
      nullptr,
      "updatePeriodUpButton",
      {100, 500, "100", "500", ""},
-     "'' は整数ではありません."},
+     "'' は整数ではありません。"},
     {"PeriodUpNotInteger",
      kPeriod,
      100,
@@ -608,7 +608,7 @@ const FieldCase kButtons[] = {
      nullptr,
      "updatePeriodUpButton",
      {100, 500, "100", "500", "abc"},
-     "'abc' は整数ではありません."},
+     "'abc' は整数ではありません。"},
 
     // Clicking a button takes the focus, so the field typed in commits first:
     // an emptied field is refilled before the button reads it.
@@ -617,7 +617,7 @@ const FieldCase kButtons[] = {
      nullptr},
     // Leaving for "設定" fails; the click that follows does not say it again.
     {"TypedBadMaxThenSet", kMax, 100, 500, nullptr, "xyz", "maxSpeedApplyButton", {100, 500, "100", "xyz", "2"},
-     "'xyz' は整数ではありません."},
+     "'xyz' は整数ではありません。"},
     {"TypedEmptyPeriodThenUp", kPeriod, 100, 500, nullptr, "", "updatePeriodUpButton", {100, 500, "100", "500", "3"},
      nullptr},
 };
@@ -732,7 +732,7 @@ TEST_P(LevelTest, ALoneMinusSignIsReportedAtOnce) {
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Minus);
     EXPECT_EQ(field->text(), Q("-"));
-    EXPECT_THAT(Services().errorBoxes, ElementsAre(Q("'-' は整数ではありません.")));
+    EXPECT_THAT(Services().errorBoxes, ElementsAre(Q("'-' は整数ではありません。")));
     EXPECT_EQ(bar->value(), GetParam().design);
 }
 
