@@ -2,12 +2,17 @@
 // clicks on buttons and radio buttons, double clicks on the media fields,
 // typing, Enter and Tab in the numeric fields. The window starts with its
 // design values (no preferences file) and scripted dialogs.
+#include "platform/bytes.h"
 #include "platform/controls.h"
 #include "support/scripted_services.h"
+#include "support/test_files.h"
 #include "ui/main_window.h"
 #include "ui/window_parts.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
@@ -17,6 +22,8 @@
 #include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <memory>
 #include <ostream>
@@ -463,6 +470,9 @@ constexpr const char* kPeriod = "updatePeriodEdit";
 // Committed by Enter and by leaving the field; each case runs both ways.
 const FieldCase kCommits[] = {
     {"SpeedZero", kSpeed, 100, 500, nullptr, "0", nullptr, {1, 500, "1", "500", "2"}, nullptr},
+    // With a maximum of 0 the bar holds 0, and the field shows it.
+    {"SpeedZeroWithMaximumZero", kSpeed, 0, 0, nullptr, "0", nullptr, {0, 0, "0", "500", "2"}, nullptr},
+    {"SpeedAboveMaximumZero", kSpeed, 0, 0, nullptr, "7", nullptr, {0, 0, "0", "500", "2"}, nullptr},
     {"SpeedNegative", kSpeed, 100, 500, nullptr, "-5", nullptr, {1, 500, "1", "500", "2"}, nullptr},
     {"SpeedAboveMax", kSpeed, 100, 500, nullptr, "600", nullptr, {500, 500, "500", "500", "2"}, nullptr},
     {"SpeedEmpty", kSpeed, 42, 500, nullptr, "", nullptr, {42, 500, "42", "500", "2"}, nullptr},
@@ -638,20 +648,36 @@ TEST_P(ButtonTest, ButtonStepsOrSetsTheField) {
 INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest, ::testing::ValuesIn(kButtons),
                          [](const ::testing::TestParamInfo<FieldCase>& param) { return std::string(param.param.name); });
 
-// By keyboard: Tab onto "設定" reports the bad entry once; pressing the
-// button afterwards is a request of its own and reports it again.
+// A bad maximum is reported once per request of the user's: leaving the
+// field for "設定" is one, and each later press of the button another, by the
+// keyboard or the mouse, also after an error box took a press's release.
 TEST_F(NumericFieldTest, BadMaximumIsReportedOncePerRequest) {
     auto* field = testing_support::Part<platform::Edit>(*form, "maxSpeedEdit");
     auto* apply = testing_support::Part<platform::Button>(*form, "maxSpeedApplyButton");
-    retype(field, Q("xyz"));
-    QTest::keyClick(field, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), apply);
-    EXPECT_EQ(Services().errorBoxes.size(), 1u);
-    QTest::keyClick(apply, Qt::Key_Space);
-    EXPECT_EQ(Services().errorBoxes.size(), 1u);
-    QTest::keyClick(apply, Qt::Key_Space);
-    EXPECT_EQ(Services().errorBoxes.size(), 2u);
-    EXPECT_EQ(field->text(), Q("xyz"));
+    const struct {
+        const char* name;
+        std::function<void()> leave;  // from the field onto the button
+        std::function<void()> again;  // one more request
+    } ways[] = {
+        {"keyboard", [&] { QTest::keyClick(field, Qt::Key_Tab); }, [&] { QTest::keyClick(apply, Qt::Key_Space); }},
+        {"mouse", [&] { QTest::mouseClick(apply, Qt::LeftButton); }, [&] { QTest::mouseClick(apply, Qt::LeftButton); }},
+        {"mouse, release taken by the box", [&] { QTest::mousePress(apply, Qt::LeftButton); },
+         [&] { QTest::mouseClick(apply, Qt::LeftButton); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Services() = {};
+        retype(field, Q("xyz"));
+        way.leave();
+        ASSERT_EQ(QApplication::focusWidget(), apply);
+        EXPECT_EQ(Services().errorBoxes.size(), 1u);
+        way.again();
+        EXPECT_EQ(Services().errorBoxes.size(), 2u);
+        way.again();
+        EXPECT_EQ(Services().errorBoxes.size(), 3u);
+        EXPECT_EQ(field->text(), Q("xyz"));
+        QTest::qWait(10);
+    }
 }
 
 TEST_F(NumericFieldTest, UntilCommittedTheCpuSpeedFieldLeavesTheBarAlone) {
@@ -734,6 +760,28 @@ TEST_P(LevelTest, ALoneMinusSignIsReportedAtOnce) {
     EXPECT_EQ(field->text(), Q("-"));
     EXPECT_THAT(Services().errorBoxes, ElementsAre(Q("'-' は整数ではありません。")));
     EXPECT_EQ(bar->value(), GetParam().design);
+}
+
+// A field left showing "4x" after its error box is no 4: Run refuses, and
+// goes ahead once the field holds a number again.
+TEST_P(LevelTest, AFieldLeftInvalidRefusesRunUntilItHoldsANumber) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(Q("emu")));
+    testing_support::WriteFileBytes(dir.filePath(Q("emu/fmsx-dos.exe")), "#!/bin/sh\n");
+    form->preferenceStrings().emulatorPath = platform::ToBytes(dir.filePath(Q("emu/fmsx-dos.exe")));
+    retype(field, Q("4"));
+    QTest::keyClicks(field, Q("x"));
+    ASSERT_EQ(field->text(), Q("4x"));
+    ASSERT_EQ(bar->value(), 4);
+    Services() = {};
+
+    Part<QAction>(*form, "runAction")->trigger();
+    EXPECT_TRUE(Services().starts.empty());
+    EXPECT_EQ(Services().messages, std::vector<QString>{Q("'4x' は整数ではありません。")});
+    EXPECT_FALSE(QFile::exists(dir.filePath(Q("emu/Pelarune.tmp"))));
+
+    QTest::keyClick(field, Qt::Key_Backspace);
+    Part<QAction>(*form, "runAction")->trigger();
+    EXPECT_EQ(Services().starts.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTest, ::testing::ValuesIn(kLevels),
