@@ -356,6 +356,21 @@ TEST_F(PreferencesFile, AChosenEmulatorIsKeptForTheNextStart) {
     }
 }
 
+// A location that cannot be kept is still used for this start; the user is told.
+TEST_F(PreferencesFile, AChosenEmulatorThatCannotBeKeptIsUsedAndReported) {
+    ASSERT_TRUE(QDir().mkdir(path()));  // a folder in the file's place
+    MainWindow form(path());
+    Services().messages.clear();
+    Services().beeps = 0;
+    Services().fileAnswers.push_back(QStringLiteral("/emu/fmsx-dos.exe"));
+    Part<QAction>(form, "emulatorLocationAction")->trigger();
+    EXPECT_EQ(form.preferenceStrings().emulatorPath, "/emu/fmsx-dos.exe");
+    EXPECT_EQ(Services().beeps, 1);
+    ASSERT_EQ(Services().messages.size(), 1u);
+    EXPECT_TRUE(Services().messages[0].contains(path())) << Services().messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+}
+
 // Root ignores permission bits, so the target is made unwritable by its kind:
 // a folder in its place, or a regular file where its folder should be.
 TEST_F(PreferencesFile, UnwritableFileIsReportedAndChangesNothing) {
