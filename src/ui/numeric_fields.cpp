@@ -133,7 +133,8 @@ void MainWindow::commitUpdatePeriod() {
         ui_->updatePeriodEdit->setText(IntToStr(kDefaultUpdatePeriod));
         return;
     }
-    ui_->updatePeriodEdit->setText(CommittedUpdatePeriod(text, StrToInt(text)));
+    const QString committed = CommittedUpdatePeriod(text, StrToInt(text));
+    if (committed != text) ui_->updatePeriodEdit->setText(committed);
 }
 
 // The window's control with the focus, which keeps it while another window
