@@ -67,7 +67,7 @@ QString SoundSourceText(int source) {
                              {sound::kAdlib, "Adlib"},
                              {sound::kSoundBlaster, "Sound Blaster"},
                              {sound::kGravis, "Gravis Ultrasound"},
-                             {sound::kAwe32, "SB SWE32"},
+                             {sound::kAwe32, "SB AWE32"},
                              {sound::kAuto, "自動判別"}});
 }
 
@@ -76,17 +76,21 @@ QString FmText(int fm) {
 }
 
 // The settings of the MS-DOS emulator's host side that openMSX has no
-// counterpart for: the caption and how the value reads.
+// counterpart for: the caption and how the value reads. A setting of one
+// sound source counts only with that source chosen, as in the option file.
 struct UnmappedSetting {
     const char* caption;
     QString (*value)(const LaunchSettings&);
+    int onlyWithSound = -1;
 };
 const UnmappedSetting kUnmappedSettings[] = {
-    {"サウンド音質(SoundBlasterのみ)", [](const LaunchSettings& s) { return Number(s.soundQuality); }},
-    {"ステレオレベル(SB AWE32のみ)", [](const LaunchSettings& s) { return Number(s.stereoLevel); }},
-    {"リバーブレベル(SB AWE32のみ)", [](const LaunchSettings& s) { return Number(s.reverbLevel); }},
-    {"コーラスレベル(SB AWE32のみ)", [](const LaunchSettings& s) { return Number(s.chorusLevel); }},
-    {"音源チャンネルの優先順位(内蔵スピーカーのみ)", [](const LaunchSettings& s) { return s.speakerChannels; }},
+    {"サウンド音質(SoundBlasterのみ)", [](const LaunchSettings& s) { return Number(s.soundQuality); },
+     sound::kSoundBlaster},
+    {"ステレオレベル(SB AWE32のみ)", [](const LaunchSettings& s) { return Number(s.stereoLevel); }, sound::kAwe32},
+    {"リバーブレベル(SB AWE32のみ)", [](const LaunchSettings& s) { return Number(s.reverbLevel); }, sound::kAwe32},
+    {"コーラスレベル(SB AWE32のみ)", [](const LaunchSettings& s) { return Number(s.chorusLevel); }, sound::kAwe32},
+    {"音源チャンネルの優先順位(内蔵スピーカーのみ)", [](const LaunchSettings& s) { return s.speakerChannels; },
+     sound::kSpeaker},
     {"Videoモード",
      [](const LaunchSettings& s) {
          return ItemText(s.videoMode, {{0, "320x200"}, {1, "320x240"}, {2, "640x480"}, {3, "256x212"}});
@@ -241,7 +245,10 @@ OpenMsxCommand MakeOpenMsxCommand(const LaunchSettings& s, const OpenMsxRequest&
             command.notApplied << Listed(setting.caption, setting.shown(s));
         }
     }
-    for (const UnmappedSetting& setting : kUnmappedSettings) command.notApplied << Listed(setting.caption, setting.value(s));
+    for (const UnmappedSetting& setting : kUnmappedSettings) {
+        if (setting.onlyWithSound >= 0 && setting.onlyWithSound != s.soundSource) continue;
+        command.notApplied << Listed(setting.caption, setting.value(s));
+    }
 
     command.arguments << OtherArguments(s.otherOptions);
     return command;

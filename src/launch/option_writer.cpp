@@ -64,6 +64,18 @@ void WriteLine(const OptionKeyword& row, const LaunchSettings& s, platform::Text
     out.write(line);
 }
 
+// The memo separates its lines by CR LF, and the stream turns each LF into
+// CR LF: handed over as they are, they would end every line but the last
+// with CR CR LF.
+void WriteOtherOptions(const LaunchSettings& s, platform::TextWriter& out) {
+    QString text = s.otherOptions;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // CR and LF are no part of a character in CP932 either.
+    std::string kept(KeptCp932Bytes(s, &LaunchSettings::otherOptions));
+    for (std::size_t at = 0; (at = kept.find("\r\n", at)) != std::string::npos;) kept.erase(at, 1);
+    out.writeLine("\n", text, "\n", kept);
+}
+
 }  // namespace
 
 LaunchSettings AsWritten(LaunchSettings settings) {
@@ -73,9 +85,8 @@ LaunchSettings AsWritten(LaunchSettings settings) {
 
 void WriteOptions(const LaunchSettings& settings, platform::TextWriter& out) {
     for (const OptionKeyword& row : kOptionKeywords) WriteLine(row, settings, out);
-    // The other options follow an empty line, the only one in the file; the
-    // memo's own CR LF line breaks reach the disk as CR CR LF.
-    if (!settings.otherOptions.isEmpty()) WriteText("\n", settings, &LaunchSettings::otherOptions, "\n", out);
+    // The other options follow an empty line, the only one in the file.
+    if (!settings.otherOptions.isEmpty()) WriteOtherOptions(settings, out);
 }
 
 platform::Result<std::string> OptionFileBytes(const LaunchSettings& settings, std::span<const HeadLine> head,

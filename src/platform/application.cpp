@@ -41,7 +41,19 @@ void Application::dispatch(const Handler& handler) const {
     }
 }
 
-void Application::showError(const QString& message) const { services().errorBox(message + QLatin1Char('.')); }
+namespace {
+
+// The box ends the message with a full stop in its own script: 「。」 after
+// Japanese, "." after a system's English reason.
+QString WithFullStop(const QString& message) {
+    if (message.endsWith(QChar(0x3002)) || message.endsWith(QLatin1Char('.'))) return message;
+    const bool japanese = !message.isEmpty() && message.back().unicode() >= 0x3000;
+    return message + (japanese ? QChar(0x3002) : QChar(QLatin1Char('.')));
+}
+
+}  // namespace
+
+void Application::showError(const QString& message) const { services().errorBox(WithFullStop(message)); }
 
 Status Application::openHelpContents() const {
     const Status opened = services().openHelp(helpFile_);

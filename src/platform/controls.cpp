@@ -250,26 +250,32 @@ void Edit::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) emitAsCode([this] { emit doubleClicked(); });
 }
 
-ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
-    setCompleter(nullptr);
-}
+ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {}
 
 void ComboBox::selectItem(int index) {
     if (index < 0 || index >= count()) index = -1;
     if (index != currentIndex()) setCurrentIndex(index);
-    if (index == -1) setEditText(noItemText_);
 }
 
+// Qt draws the placeholder exactly while no item is selected.
 void ComboBox::setNoItemText(const QString& text) {
     noItemText_ = text;
-    if (currentIndex() == -1) setEditText(text);
+    setPlaceholderText(text);
 }
 
 bool ComboBox::event(QEvent* event) {
     if (event->type() == QEvent::Show) labelForScreenReaders();
     return QComboBox::event(event);
+}
+
+// A Ctrl key (Ctrl+A as if to select the text) is none of the box's: its
+// control character would join the typed letters that select an item.
+void ComboBox::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 // A screen reader on Linux hears a combo box by its current text and learns

@@ -97,20 +97,23 @@ private:
     QMetaObject::Connection menuBarWait_;
 };
 
-// A drop-down list with an editable text field that is never read.
-// The value is currentIndex(), or -1 for none; with none the field shows
-// noItemText, so that it never shows an item that is not selected.
+// A drop-down list, not editable: what it shows is what it holds, and a
+// typed letter selects the item it starts with. The value is
+// currentIndex(), or -1 for none; with none it shows noItemText.
 class ComboBox : public QComboBox {
     Q_OBJECT
     Q_PROPERTY(QString noItemText READ noItemText WRITE setNoItemText)
 public:
     explicit ComboBox(QWidget* parent = nullptr);
     void selectItem(int index);  // outside the items: no item selected
+    // What the box shows: the selected item's text, else noItemText.
+    QString shownText() const { return currentIndex() < 0 ? noItemText_ : currentText(); }
     const QString& noItemText() const { return noItemText_; }
     void setNoItemText(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void labelForScreenReaders();

@@ -69,10 +69,17 @@ QString AsciiDigitsAndSigns(const QString& text) {
     return ascii;
 }
 
-int StrToInt(const QString& text) {
+Result<int> ToInt(const QString& text) {
     int value = 0;
-    if (!Parse(AsciiDigitsAndSigns(text), value)) throw ConvertError(QStringLiteral("'%1' は整数ではありません").arg(text));
-    return value;
+    if (Parse(AsciiDigitsAndSigns(text), value)) return value;
+    const QString message = QStringLiteral("'%1' は整数ではありません").arg(text);
+    return Failure{message, message};
+}
+
+int StrToInt(const QString& text) {
+    const Result<int> value = ToInt(text);
+    if (!value) throw ConvertError(value.failure().message);
+    return *value;
 }
 
 int LeadingInt(std::string_view text) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/result.h"
+
 #include <QString>
 #include <string_view>
 
@@ -11,6 +13,9 @@ namespace platform {
 // Full-width digits and signs, as a Japanese input method types them, count
 // as their ASCII forms.
 int StrToInt(const QString& text);
+// The same conversion without raising: the value, or the failure whose
+// message StrToInt's error carries.
+Result<int> ToInt(const QString& text);
 
 // The text with full-width digits, plus and minus signs in ASCII.
 QString AsciiDigitsAndSigns(const QString& text);

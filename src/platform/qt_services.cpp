@@ -5,11 +5,20 @@
 #include "platform/text_encoding.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -17,6 +26,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace platform {
 
@@ -107,37 +120,110 @@ QString QtServices::browseForFolder(QWidget* owner, const QString& prompt) {
 
 namespace {
 
-// A message box breaks lines between words only, and a long path is one
-// word: it would widen the box past the screen. A zero-width space after a
-// separator of such a word (or after every kLongestPiece characters where it
-// has none) lets it break there.
-constexpr int kLongestPiece = 32;
-
-QString Breakable(const QString& text) {
-    const QChar breakHere(0x200B);
-    QString result;
-    int piece = 0;
-    for (const QChar c : text) {
-        result += c;
-        piece = c.isSpace() ? 0 : piece + 1;
-        const bool separator = c == QLatin1Char('/') || c == QLatin1Char('\\');
-        if ((separator && piece > kLongestPiece / 2) || piece >= kLongestPiece) {
-            result += breakHere;
-            piece = 0;
-        }
+// A message box's label breaks lines between words only, and a long path is
+// one word: it would widen the box, up to the whole screen. The text is
+// shown instead by a view that also breaks a word too long for its line,
+// anywhere, without adding anything to the text: what the user selects and
+// copies (Ctrl+C copies the box's own text) is exactly what was said.
+class MessageText : public QTextEdit {
+public:
+    MessageText(const QString& text, QWidget* parent) : QTextEdit(parent) {
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // The buttons keep the keys: Enter, Escape and Ctrl+C reach the box.
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // On the box's own background, as its label was.
+        QPalette colours = palette();
+        colours.setBrush(QPalette::Base, colours.window());
+        setPalette(colours);
+        document()->setDocumentMargin(0);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setPlainText(text);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
-    return result;
-}
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        std::unique_ptr<QTextDocument> laidOut(document()->clone());
+        laidOut->setTextWidth(width);
+        return static_cast<int>(std::ceil(laidOut->size().height()));
+    }
+    QSize sizeHint() const override {
+        const int width = preferredWidth();
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    // The text's own width within what a box may take; never so narrow that
+    // a window manager's title bar must cut the title short.
+    int preferredWidth() const {
+        std::unique_ptr<QTextDocument> unwrapped(document()->clone());
+        QTextOption noWrap = unwrapped->defaultTextOption();
+        noWrap.setWrapMode(QTextOption::NoWrap);
+        unwrapped->setDefaultTextOption(noWrap);
+        const int natural = static_cast<int>(std::ceil(unwrapped->idealWidth()));
+        const QFontMetrics metrics(font());
+        const int fullWidth = metrics.horizontalAdvance(QChar(0x3042));
+        const int roomy = fullWidth * kFewestCharacters;
+        int widest = fullWidth * kMostCharacters;
+        if (const QScreen* shown = screen()) widest = std::min(widest, shown->availableGeometry().width() / 2);
+        return std::clamp(natural, std::min(roomy, widest), widest);
+    }
+
+    static constexpr int kFewestCharacters = 20;
+    static constexpr int kMostCharacters = 40;
+};
+
+// A message box whose text wraps in a MessageText put where its label was
+// (the label keeps the text); Ctrl+C copies the part selected, else the
+// whole text.
+class PlainMessageBox : public QMessageBox {
+public:
+    PlainMessageBox(Icon icon, const QString& text, StandardButtons buttons, QWidget* owner)
+        : QMessageBox(icon, Application::instance().title(), text, buttons, owner) {
+        setTextFormat(Qt::PlainText);
+        setText(text);
+    }
+
+    // Once the box is complete: Qt lays it out anew when its icon or
+    // informative text changes.
+    void wrapText() {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!label || !layout()) return;
+        view_ = new MessageText(text(), this);
+        view_->setObjectName(QStringLiteral("messageText"));
+        delete layout()->replaceWidget(label, view_);
+        label->hide();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!view_ || !event->matches(QKeySequence::Copy)) {
+            QMessageBox::keyPressEvent(event);
+            return;
+        }
+        const QString selected = view_->textCursor().selection().toPlainText();
+        QGuiApplication::clipboard()->setText(selected.isEmpty() ? text() : selected);
+    }
+
+private:
+    MessageText* view_ = nullptr;
+};
 
 // The text as it stands: what the user typed, a path or a system's reason
 // may hold "<" or "&", which a rich-text box would read as markup.
 QMessageBox::StandardButton ShowPlainBox(QMessageBox::Icon icon, const QString& text, QWidget* owner,
                                          QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                          QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
-    QMessageBox box(icon, Application::instance().title(), QString(), buttons, owner);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(Breakable(text));
+    PlainMessageBox box(icon, text, buttons, owner);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    box.wrapText();
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -157,10 +243,10 @@ void QtServices::beep() { QApplication::beep(); }
 Status QtServices::setCurrentDirectory(const QString& folder) {
     if (QDir::setCurrent(folder)) return {};
     const QFileInfo info(folder);
-    const QString reason = !info.exists()  ? QStringLiteral("フォルダーが見つかりません")
-                           : !info.isDir() ? QStringLiteral("フォルダーではありません")
-                                           : QStringLiteral("フォルダーに移動できません");
-    return Failure{QStringLiteral("%1 を作業フォルダーにできませんでした。\n%2").arg(folder, reason), reason};
+    const QString reason = !info.exists()  ? QStringLiteral("フォルダが見つかりません")
+                           : !info.isDir() ? QStringLiteral("フォルダではありません")
+                                           : QStringLiteral("フォルダに移動できません");
+    return Failure{QStringLiteral("%1 を作業フォルダにできませんでした。\n%2").arg(folder, reason), reason};
 }
 
 Result<qint64> QtServices::startDetached(const QString& program, const QStringList& arguments,

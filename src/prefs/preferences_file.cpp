@@ -135,6 +135,53 @@ platform::Result<bool> ReadPreferences(const QString& path, PreferenceStrings& s
     return true;
 }
 
+namespace {
+
+// The file's bytes, the source's when there is none yet, empty when neither
+// is there.
+platform::Result<std::string> BytesToEdit(const QString& path, const QString& source) {
+    for (const QString& file : {path, source}) {
+        if (platform::FindsNoFile(file)) continue;
+        return platform::ReadFile(file);
+    }
+    return std::string();
+}
+
+// The path as the file's first line, in the file's own code page.
+platform::Result<std::string> WithEmulatorPath(const std::string& bytes, const std::string& emulatorPath) {
+    const platform::CodePage codePage =
+        bytes.empty() ? platform::SystemCodePage() : platform::TextReader(bytes).codePage();
+    platform::TextWriter out(codePage);
+    out.writeLine({}, platform::FromBytes(emulatorPath), "\n");
+    if (!out.unencodable().isEmpty()) {
+        const QString reason = platform::NoFormReason(out.unencodable(), codePage);
+        return platform::Failure{reason, reason};
+    }
+    const std::size_t lineEnd = bytes.find('\n');
+    return out.bytes() + (lineEnd == std::string::npos ? std::string() : bytes.substr(lineEnd + 1));
+}
+
+}  // namespace
+
+platform::Status KeepEmulatorPath(const QString& path, const QString& source, PreferenceStrings& strings) {
+    if (const QString refusal = LineBreakRefusal(strings); !refusal.isEmpty()) return platform::Failure{refusal, {}};
+    strings.cp932Bytes[0].clear();
+    if (const platform::Status made = platform::MakeFolderPath(QFileInfo(path).absolutePath()); !made) {
+        return platform::Failure{platform::CannotWriteMessage(path, made.failure().reason), made.failure().reason};
+    }
+    // Read inside the lock: a copy making its settings the default meanwhile
+    // keeps its defaults, and this path goes over them.
+    return UnderFileLock(path, [&]() -> platform::Status {
+        const platform::Result<std::string> before = BytesToEdit(path, source);
+        if (!before) return before.failure();
+        const platform::Result<std::string> after = WithEmulatorPath(*before, strings.emulatorPath);
+        if (!after) {
+            return platform::Failure{platform::CannotWriteMessage(path, after.failure().reason), after.failure().reason};
+        }
+        return platform::WriteFile(path, *after, platform::WriteMode::Replace);
+    });
+}
+
 platform::Status WritePreferences(const QString& path, PreferenceStrings& strings,
                                   const launch::LaunchSettings& settings) {
     if (strings.emulatorPath.empty()) return platform::Failure{QString::fromUtf8(launch::kNoEmulatorMessage), {}};

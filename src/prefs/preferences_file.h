@@ -46,6 +46,13 @@ void ApplyInitialDirs(const PreferenceStrings& strings, const FileDialogs& dialo
 platform::Result<bool> ReadPreferences(const QString& path, PreferenceStrings& strings,
                                        launch::LaunchSettings& settings);
 
+// Keeps a newly chosen emulator path at once: the file's first line becomes
+// `strings.emulatorPath` and everything after it stays byte for byte. The
+// file is read from `path`, else from `source` (a read-only copy's), else
+// made with that line alone, which reads back as that path with the rest as
+// it was. Replaced whole or not at all, under the file's lock.
+platform::Status KeepEmulatorPath(const QString& path, const QString& source, PreferenceStrings& strings);
+
 // Makes the settings the default; once the file is written the settings are
 // AsWritten's and the user is told kDefaultSetMessage. Refuses without an
 // emulator; a bad maximum text raises the conversion error before the file is

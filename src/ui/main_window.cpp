@@ -122,7 +122,7 @@ void MainWindow::initDialogs() {
         {&driveBDialog, Kind::Open, "ディスクのイメージファイルを選択してください",
          ImageFilter("DISK Image", prefs::ImageKind::Disk), "dsk", false, false},
         {&tapeDialog, Kind::Open, "カセットテープのイメージファイルを選択してください",
-         ImageFilter("CASETTE Image", prefs::ImageKind::Tape), "cas", false, false},
+         ImageFilter("Cassette Image", prefs::ImageKind::Tape), "cas", false, false},
         {&emulatorDialog, Kind::Open, "fMSX MS-DOSを選択してください", "fmsx-dos.exe|fmsx-dos.exe", "exe", false,
          false},
         {&saveSettingsDialog, Kind::Save, "設定ファイルを保存する場所を選んでください", "Pelaruneデータ(*.plr)|*.plr",
@@ -237,10 +237,12 @@ void MainWindow::wireEvents() {
     onClick(ui_->cpuSpeedUp10Button, [this] { stepCpuSpeed(10); });
     commitOnEnterOrExit(ui_->cpuSpeedEdit, &MainWindow::commitCpuSpeed);
     commitOnEnterOrExit(ui_->maxSpeedEdit, &MainWindow::leaveMaxSpeed);
+    connect(ui_->maxSpeedApplyButton, &QAbstractButton::pressed, this, [this] { pressMaxSpeedApply(); });
     onClick(ui_->maxSpeedApplyButton, [this] { clickMaxSpeedApply(); });
     // The error box taking the focus for a while is not moving on.
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](const QWidget* old, const QWidget* now) {
-        if (old == ui_->maxSpeedApplyButton && now && now->window() == this) maxSpeedRejectedOnButton_ = false;
+        if (old == ui_->maxSpeedApplyButton && now && now->window() == this)
+            maxSpeedRejectedPress_ = RejectedPress::None;
     });
     commitOnEnterOrExit(ui_->updatePeriodEdit, &MainWindow::commitUpdatePeriod);
     onClick(ui_->updatePeriodDownButton, [this] { decreaseUpdatePeriod(); });

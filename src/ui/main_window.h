@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "prefs/preferences_file.h"
 #include "prefs/recent_images.h"
+#include "ui/run_preview_window.h"
 
 #include <memory>
 #include <optional>
@@ -17,7 +18,6 @@
 #include <QMainWindow>
 
 class AboutWindow;
-class RunPreviewWindow;
 namespace Ui {
 class MainWindow;
 }
@@ -85,6 +85,7 @@ public:
     bool run();
     // Shows what Run would hand over now, writing and starting nothing.
     void showRunPreview();
+    RunPreview runPreview(const launch::RunHost& host) const;
     QString runPreviewText(const launch::RunHost& host) const;
     // Loads a settings file into the window as the Load command does. False
     // when the file cannot be read; the user has been shown why, nothing changed.
@@ -147,9 +148,12 @@ private:
     void commitCpuSpeed();
     void commitMaxSpeed();
     void leaveMaxSpeed();
+    void pressMaxSpeedApply();
     void clickMaxSpeedApply();
     void applyMaxSpeed();
+    const QWidget* fieldBeingEdited() const;
     void commitFieldBeingEdited();
+    platform::Result<launch::LaunchSettings> settingsForRun() const;
     void commitUpdatePeriod();
     void decreaseUpdatePeriod();
     void increaseUpdatePeriod();
@@ -169,7 +173,10 @@ private:
     prefs::PreferenceStrings prefs_;
     launch::DosEnvironment dosEnvironment_;
     std::optional<launch::StartMode> startModeForNow_;
-    bool maxSpeedRejectedOnButton_ = false;
+    // The maximum's commit failed as a mouse press moved the focus to its
+    // "設定": that press is awaited, then has reached the button.
+    enum class RejectedPress { None, Awaited, Reached };
+    RejectedPress maxSpeedRejectedPress_ = RejectedPress::None;
     // Watches the application's focus; ends before the form does.
     QMetaObject::Connection focusWatch_;
     QString preferencesFile_;

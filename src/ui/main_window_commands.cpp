@@ -24,7 +24,10 @@ const char kNoEmulatorForRun[] = "fMSXの位置が設定されていないので
 // The images of a Run that started count as used.
 bool MainWindow::run() {
     commitFieldBeingEdited();
-    const launch::LaunchSettings shown = settings();
+    const platform::Result<launch::LaunchSettings> taken = settingsForRun();
+    reportFailure(taken.status());
+    if (!taken) return false;
+    const launch::LaunchSettings& shown = *taken;
     const launch::RunOutcome outcome =
         launch::Run(prefs_.emulatorPath, shown, dosEnvironmentInUse(), Services(),
                     [this](const QString& question) { return Services().ask(this, question); });
@@ -35,28 +38,43 @@ bool MainWindow::run() {
     return true;
 }
 
-// Opened again, it comes to the front with what Run would do now.
+// Opened again, it comes to the front with what Run would do now. Opened,
+// it commits the field being edited as every command does; open, it shows
+// a field edited since as Run would take it.
 void MainWindow::showRunPreview() {
     commitFieldBeingEdited();
     // One staging folder name while it is open, so the text changes only
     // when something the user changed does.
     const launch::RunHost host = launch::CurrentRunHost();
     RunPreviewWindow& window = runPreviewWindow();
-    window.follow([this, host] { return runPreviewText(host); });
+    window.follow([this, host] { return runPreview(host); });
     window.show();
     window.raise();
     window.activateWindow();
 }
 
-// Made by the same planning as Run, so the view cannot drift from what Run does.
-QString MainWindow::runPreviewText(const launch::RunHost& host) const {
+QString MainWindow::runPreviewText(const launch::RunHost& host) const { return runPreview(host).text; }
+
+// Made by the same settings and planning as Run, so the view cannot drift
+// from what Run does.
+RunPreview MainWindow::runPreview(const launch::RunHost& host) const {
+    const platform::Result<launch::LaunchSettings> taken = settingsForRun();
     const platform::Result<launch::RunPlan> plan =
-        launch::MakeRunPlan(prefs_.emulatorPath, settings(), dosEnvironmentInUse(), host);
-    if (plan) return launch::DescribeRunPlan(*plan, codePage_);
+        taken ? launch::MakeRunPlan(prefs_.emulatorPath, *taken, dosEnvironmentInUse(), host)
+              : platform::Result<launch::RunPlan>(taken.failure());
+    if (plan) {
+        const bool responseFile = plan->route != launch::RunPlan::Route::OpenMsx;
+        return {responseFile ? QStringLiteral("実行すると、次のプログラムを起動し、応答ファイルをこの内容で書きます。"
+                                              "この画面を開いても、何も書かず何も起動しません。")
+                             : QStringLiteral("実行すると、次のプログラムをこのコマンドラインで起動します"
+                                              "（応答ファイルは使いません）。この画面を開いても、何も起動しません。"),
+                launch::DescribeRunPlan(*plan, codePage_)};
+    }
     // Run's own message speaks of saving; here it is Run that cannot go on.
     QString refusal = plan.failure().message;
     refusal.replace(QString::fromUtf8(launch::kNoEmulatorMessage), QString::fromUtf8(kNoEmulatorForRun));
-    return QStringLiteral("今は実行できません:\n") + refusal;
+    return {QStringLiteral("今は実行できません。この画面を開いても、何も書かず何も起動しません。"),
+            QStringLiteral("今は実行できません:\n") + refusal};
 }
 
 // The file is replaced whole, so a failed save leaves the previous one intact.
@@ -84,9 +102,13 @@ bool MainWindow::loadSettingsFile(const QString& fileName) {
     return true;
 }
 
+// Kept at once, as the way to run is; used for this start even when it
+// cannot be kept, which the user is told.
 void MainWindow::chooseEmulator() {
     commitFieldBeingEdited();
-    if (Services().execute(emulatorDialog, this)) prefs_.emulatorPath = platform::ToBytes(emulatorDialog.fileName);
+    if (!Services().execute(emulatorDialog, this)) return;
+    prefs_.emulatorPath = platform::ToBytes(emulatorDialog.fileName);
+    reportFailure(prefs::KeepEmulatorPath(preferencesFile_, preferencesSource_, prefs_));
 }
 
 void MainWindow::chooseSettingsFolder() {

@@ -8,6 +8,8 @@
 #include "ui_main_window.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -29,6 +31,27 @@ void ApplyLevel(const platform::Edit* field, platform::TrackBar* bar) {
     if (!field->text().isEmpty()) bar->setValue(StrToInt(field->text()));
 }
 
+// What committing a numeric field makes of the number typed: one place for
+// leaving the field, Run and the Run preview.
+
+// The field takes 1 up to the bar's maximum, and the bar then holds what it
+// can (a maximum of 0 holds 0).
+int CommittedCpuSpeed(int typed, const platform::TrackBar& bar) {
+    const int speed = typed > bar.maximum() ? bar.maximum() : std::max(typed, 1);
+    return std::clamp(speed, bar.minimum(), std::max(bar.minimum(), bar.maximum()));
+}
+
+int CommittedMaxSpeed(int typed, const platform::TrackBar& bar) {
+    return std::clamp(typed, bar.minimum(), kMaxSpeedLimit);
+}
+
+// Text within 1..999 stays exactly as typed, leading zeros included.
+QString CommittedUpdatePeriod(const QString& text, int period) {
+    if (period < 1) return IntToStr(1);
+    if (period > kMaxUpdatePeriod) return IntToStr(kMaxUpdatePeriod);
+    return text;
+}
+
 }  // namespace
 
 void MainWindow::showCpuSpeed() { ui_->cpuSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->value())); }
@@ -41,21 +64,16 @@ void MainWindow::stepCpuSpeed(int step) {
     ui_->cpuSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->value()));
 }
 
-// The field takes 1 up to the bar's maximum.
+// The field shows the speed taken whenever it differs from the number typed.
 void MainWindow::commitCpuSpeed() {
     if (ui_->cpuSpeedEdit->text().isEmpty()) {
         ui_->cpuSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->value()));
         return;
     }
-    int speed = StrToInt(ui_->cpuSpeedEdit->text());
-    if (speed > ui_->cpuSpeedSlider->maximum()) {
-        speed = ui_->cpuSpeedSlider->maximum();
-        ui_->cpuSpeedEdit->setText(IntToStr(speed));
-    } else if (speed < 1) {
-        speed = 1;
-        ui_->cpuSpeedEdit->setText(IntToStr(speed));
-    }
+    const int typed = StrToInt(ui_->cpuSpeedEdit->text());
+    const int speed = CommittedCpuSpeed(typed, *ui_->cpuSpeedSlider);
     ui_->cpuSpeedSlider->setValue(speed);
+    if (speed != typed) ui_->cpuSpeedEdit->setText(IntToStr(speed));
 }
 
 void MainWindow::commitMaxSpeed() {
@@ -67,19 +85,35 @@ void MainWindow::commitMaxSpeed() {
 }
 
 // Leaving the field for its own "設定" button commits it as any leaving does;
-// when that fails, the click that follows does not repeat the same error.
+// when that fails, the click of the mouse press that moved the focus does not
+// repeat the same error. Every other press of the button is a request of its
+// own: by the keyboard, and after an error box that took the press's release
+// (that press never clicks).
 void MainWindow::leaveMaxSpeed() {
-    maxSpeedRejectedOnButton_ = false;
+    maxSpeedRejectedPress_ = RejectedPress::None;
     try {
         commitMaxSpeed();
     } catch (...) {
-        maxSpeedRejectedOnButton_ = QApplication::focusWidget() == ui_->maxSpeedApplyButton;
+        if (QApplication::focusWidget() == ui_->maxSpeedApplyButton &&
+            (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+            maxSpeedRejectedPress_ = RejectedPress::Awaited;
+            // Due before the press reaches the button only when an error box
+            // ran its own loop meanwhile.
+            QTimer::singleShot(0, this, [this] {
+                if (maxSpeedRejectedPress_ == RejectedPress::Awaited) maxSpeedRejectedPress_ = RejectedPress::None;
+            });
+        }
         throw;
     }
 }
 
+void MainWindow::pressMaxSpeedApply() {
+    maxSpeedRejectedPress_ =
+        maxSpeedRejectedPress_ == RejectedPress::Awaited ? RejectedPress::Reached : RejectedPress::None;
+}
+
 void MainWindow::clickMaxSpeedApply() {
-    if (std::exchange(maxSpeedRejectedOnButton_, false)) return;
+    if (std::exchange(maxSpeedRejectedPress_, RejectedPress::None) == RejectedPress::Reached) return;
     applyMaxSpeed();
 }
 
@@ -87,28 +121,31 @@ void MainWindow::clickMaxSpeedApply() {
 // within what the bar can take, and the field shows what was taken.
 void MainWindow::applyMaxSpeed() {
     const int typed = StrToInt(ui_->maxSpeedEdit->text());
-    const int maximum = std::clamp(typed, ui_->cpuSpeedSlider->minimum(), kMaxSpeedLimit);
+    const int maximum = CommittedMaxSpeed(typed, *ui_->cpuSpeedSlider);
     if (maximum != typed) ui_->maxSpeedEdit->setText(IntToStr(maximum));
     if (maximum < ui_->cpuSpeedSlider->value()) ui_->cpuSpeedSlider->setValue(maximum);
     ui_->cpuSpeedSlider->setMaximumAboveMinimum(maximum);
 }
 
-// Text within 1..999 stays exactly as typed, leading zeros included.
 void MainWindow::commitUpdatePeriod() {
-    if (ui_->updatePeriodEdit->text().isEmpty()) {
+    const QString text = ui_->updatePeriodEdit->text();
+    if (text.isEmpty()) {
         ui_->updatePeriodEdit->setText(IntToStr(kDefaultUpdatePeriod));
         return;
     }
-    if (StrToInt(ui_->updatePeriodEdit->text()) < 1) ui_->updatePeriodEdit->setText(IntToStr(1));
-    if (StrToInt(ui_->updatePeriodEdit->text()) > kMaxUpdatePeriod)
-        ui_->updatePeriodEdit->setText(IntToStr(kMaxUpdatePeriod));
+    const QString committed = CommittedUpdatePeriod(text, StrToInt(text));
+    if (committed != text) ui_->updatePeriodEdit->setText(committed);
 }
+
+// The window's control with the focus, which keeps it while another window
+// (the Run preview, a message box) is active.
+const QWidget* MainWindow::fieldBeingEdited() const { return focusWidget(); }
 
 // Commands read the fields as committed: the one being edited is committed
 // first, exactly as leaving it would. A conversion error ends the command
 // there, after its error box.
 void MainWindow::commitFieldBeingEdited() {
-    const QWidget* editing = QApplication::focusWidget();
+    const QWidget* editing = fieldBeingEdited();
     if (editing == ui_->cpuSpeedEdit) {
         commitCpuSpeed();
     } else if (editing == ui_->maxSpeedEdit) {
@@ -116,6 +153,49 @@ void MainWindow::commitFieldBeingEdited() {
     } else if (editing == ui_->updatePeriodEdit) {
         commitUpdatePeriod();
     }
+}
+
+// What Run takes now, without changing the window: the settings with the
+// field being edited committed as leaving it would, as long as every level
+// field holds the number its bar shows (a field left at "4x" after its error
+// refuses Run rather than let it use the bar's 4).
+platform::Result<launch::LaunchSettings> MainWindow::settingsForRun() const {
+    launch::LaunchSettings s = settings();
+    const QWidget* editing = fieldBeingEdited();
+    const QString text = editing == ui_->cpuSpeedEdit || editing == ui_->maxSpeedEdit || editing == ui_->updatePeriodEdit
+                             ? static_cast<const platform::Edit*>(editing)->text()
+                             : QString();
+    // The conversion's own words, as a sentence of a refusal.
+    const auto refusal = [](const platform::Failure& failure) {
+        return platform::Failure{failure.message + QStringLiteral("。"), failure.reason};
+    };
+    if (!text.isEmpty()) {
+        const platform::Result<int> typed = platform::ToInt(text);
+        if (!typed) return refusal(typed.failure());
+        if (editing == ui_->cpuSpeedEdit) {
+            s.cpuSpeed = CommittedCpuSpeed(*typed, *ui_->cpuSpeedSlider);
+        } else if (editing == ui_->maxSpeedEdit) {
+            const int maximum = CommittedMaxSpeed(*typed, *ui_->cpuSpeedSlider);
+            if (maximum != *typed) s.maxSpeedText = IntToStr(maximum);
+            s.cpuSpeedMaximum = maximum;
+            s.cpuSpeed = std::min(s.cpuSpeed, maximum);
+        } else {
+            s.updatePeriod = CommittedUpdatePeriod(text, *typed);
+        }
+    } else if (editing == ui_->maxSpeedEdit) {
+        s.maxSpeedText = IntToStr(s.cpuSpeedMaximum);
+    } else if (editing == ui_->updatePeriodEdit) {
+        s.updatePeriod = IntToStr(kDefaultUpdatePeriod);
+    }
+    if (s.soundSource == launch::sound::kAwe32) {
+        for (const platform::Edit* level : {ui_->stereoEdit, ui_->reverbEdit, ui_->chorusEdit}) {
+            if (level->text().isEmpty()) continue;
+            if (const platform::Result<int> number = platform::ToInt(level->text()); !number) {
+                return refusal(number.failure());
+            }
+        }
+    }
+    return s;
 }
 
 void MainWindow::decreaseUpdatePeriod() {

@@ -204,14 +204,36 @@ TEST(OpenMsxCommand, EverySettingWithoutCounterpartIsListed) {
     s.soundSource = launch::sound::kAdlib;
     const QStringList listed = MakeOpenMsxCommand(s, {}).notApplied;
     for (const char* pattern :
-         {"^サウンド音質.*: 3$", "^ステレオレベル.*: 0$", "^リバーブレベル.*: 7$", "^コーラスレベル.*: 0$",
-          "^音源チャンネルの優先順位.*: 3,2,1$", "^Videoモード: 320x200$", "^VGAモード ON: off$",
-          "^画面位置のエミュレート: しない$", "^RAM容量.*: 128KB$", "^VRAM容量.*: 128KB$",
-          "^パッドのA・Bボタンを交換: off$", "^音源の種類.*: Adlib$"}) {
+         {"^Videoモード: 320x200$", "^VGAモード ON: off$", "^画面位置のエミュレート: しない$", "^RAM容量.*: 128KB$",
+          "^VRAM容量.*: 128KB$", "^パッドのA・Bボタンを交換: off$", "^音源の種類.*: Adlib$"}) {
         EXPECT_TRUE(Lists(listed, pattern)) << pattern << "\n" << listed.join('\n').toStdString();
     }
     s.soundSource = launch::sound::kAuto;
     EXPECT_FALSE(Lists(MakeOpenMsxCommand(s, {}).notApplied, "音源の種類"));
+}
+
+// A sound source's own settings are listed only with that source chosen,
+// as the option file writes them only then.
+TEST(OpenMsxCommand, ASoundSourcesOwnSettingsAreListedOnlyWithIt) {
+    namespace sound = launch::sound;
+    const struct {
+        const char* pattern;
+        int source;
+    } owned[] = {
+        {"^サウンド音質.*: 3$", sound::kSoundBlaster},  {"^ステレオレベル.*: 0$", sound::kAwe32},
+        {"^リバーブレベル.*: 7$", sound::kAwe32},         {"^コーラスレベル.*: 0$", sound::kAwe32},
+        {"^音源チャンネルの優先順位.*: 3,2,1$", sound::kSpeaker},
+    };
+    for (const int source : {sound::kSilent, sound::kSpeaker, sound::kAdlib, sound::kSoundBlaster, sound::kGravis,
+                             sound::kAwe32, sound::kAuto}) {
+        LaunchSettings s;
+        s.soundSource = source;
+        const QStringList listed = MakeOpenMsxCommand(s, {}).notApplied;
+        for (const auto& setting : owned) {
+            EXPECT_EQ(Lists(listed, setting.pattern), setting.source == source)
+                << setting.pattern << " with source " << source << "\n" << listed.join('\n').toStdString();
+        }
+    }
 }
 
 TEST(OpenMsxCommand, OtherOptionsGoLastAsWritten) {

@@ -123,7 +123,7 @@ const WriterCase kWriterCases[] = {
      "-tape \" \"\r\n", ""},
     {"MemoLinesEndTheFile",
      [](LaunchSettings& c) { c.otherOptions = QStringLiteral("A\r\nB"); },
-     "-swapbuttons 0\r\n\r\nA\r\r\nB\r\n", ""},
+     "-swapbuttons 0\r\n\r\nA\r\nB\r\n", ""},
     {"VramTheVersionCannotTakeIsStillWritten", [](LaunchSettings& c) { c.vram = 2; }, "-vram 2\r\n", ""},
     {"MapperWithNoTypeIsWrittenAsTheFirst", [](LaunchSettings& c) { c.mapper2 = 4; }, "-rom 0,4\r\n", ""},
 };
@@ -185,7 +185,10 @@ TEST(OptionWriter, ACp932CodeWithATwinReadsPlainAndIsWrittenBackAsItWas) {
         EXPECT_TRUE(bytes.ok());
         return bytes.ok() ? bytes.value() : std::string();
     };
-    EXPECT_EQ(written(platform::CodePage::Cp932), file);
+    // The memo's line comes back with one CR LF, its codes kept.
+    std::string rewritten = file;
+    rewritten.replace(rewritten.find("\r\r\n"), 3, "\r\n");
+    EXPECT_EQ(written(platform::CodePage::Cp932), rewritten);
     const std::string utf8 = written(platform::CodePage::Utf8);
     EXPECT_NE(utf8.find("\"A:\\纊.dsk\""), std::string::npos) << utf8;
     EXPECT_EQ(utf8.find("\xEF\xB8"), std::string::npos) << "a variation selector";
@@ -199,7 +202,7 @@ TEST(OptionWriter, ACp932CodeWithATwinReadsPlainAndIsWrittenBackAsItWas) {
     read.cartridge1 = QStringLiteral("x");
     read.cartridge1 = fields[0].text;
     read.driveA = QStringLiteral("A:\\纊纊.dsk");
-    std::string expected = file;
+    std::string expected = rewritten;
     expected.replace(expected.find("A:\\\xED\x40"), 5, "A:\\\xFA\x5C\xFA\x5C");
     EXPECT_EQ(written(platform::CodePage::Cp932), expected);
 }

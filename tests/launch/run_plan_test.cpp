@@ -225,7 +225,7 @@ TEST_F(RunPlanTest, ResponseFileNamesTheMediaByDosNamesAndKeepsEveryOtherLineOfS
         EXPECT_EQ(got[i], expected) << "line " << i;
     }
     EXPECT_EQ(substituted, 5);
-    EXPECT_NE(p->responseBytes.find("\r\n\r\n-joy 1\r\r\n-printer \"プリンタ.txt\"\r\n"), std::string::npos);
+    EXPECT_NE(p->responseBytes.find("\r\n\r\n-joy 1\r\n-printer \"プリンタ.txt\"\r\n"), std::string::npos);
 }
 
 TEST_F(RunPlanTest, MakingThePlanWritesNothing) {

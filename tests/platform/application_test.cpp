@@ -19,8 +19,9 @@ TEST(Dispatch, ShowsAnEscapingErrorWithAFullStopAndGoesOn) {
         Handler handler;
         QString shown;
     } cases[] = {
-        {"conversion", [] { StrToInt(QStringLiteral("abc")); }, QStringLiteral("'abc' は整数ではありません.")},
-        {"platform error", [] { throw Error(QStringLiteral("ファイル")); }, QStringLiteral("ファイル.")},
+        {"conversion", [] { StrToInt(QStringLiteral("abc")); }, QStringLiteral("'abc' は整数ではありません。")},
+        {"platform error", [] { throw Error(QStringLiteral("ファイル")); }, QStringLiteral("ファイル。")},
+        {"ended already", [] { throw Error(QStringLiteral("読めません。")); }, QStringLiteral("読めません。")},
         {"std exception", [] { throw std::runtime_error("disk full"); }, QStringLiteral("disk full.")},
     };
     for (const auto& c : cases) {

@@ -331,23 +331,19 @@ TEST_F(EditInWindow, OnlyThePrimaryButtonsDoubleClickIsReported) {
 
 TEST(ComboBox, IndexOutsideTheItemsSelectsNothingAndShowsTheNoItemText) {
     ComboBox box;
-    box.setEditable(true);
     box.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     box.setNoItemText(QStringLiteral("TYPE"));
     box.selectItem(2);
     EXPECT_EQ(box.currentIndex(), 2);
-    EXPECT_EQ(box.currentText(), "c");
+    EXPECT_EQ(box.shownText(), "c");
 
     for (const int outside : {7, 3, -1, -2}) {
         box.selectItem(1);
         box.selectItem(outside);
         EXPECT_EQ(box.currentIndex(), -1) << outside;
-        EXPECT_EQ(box.currentText(), "TYPE") << outside;
+        EXPECT_EQ(box.shownText(), "TYPE") << outside;
+        EXPECT_EQ(box.placeholderText(), "TYPE") << outside;  // what Qt draws with no item
     }
-    // Typed text in a box with nothing selected goes too.
-    box.setEditText(QStringLiteral("typed"));
-    box.selectItem(-1);
-    EXPECT_EQ(box.currentText(), "TYPE");
 }
 
 // ---- Memo ----
@@ -431,7 +427,7 @@ TEST(Button, AnErrorInItsHandlerIsShownOnceAndTheProgramGoesOn) {
     ASSERT_TRUE(window.showActive());
 
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(Services().errorBoxes, std::vector<QString>{QStringLiteral("'abc' は整数ではありません.")});
+    EXPECT_EQ(Services().errorBoxes, std::vector<QString>{QStringLiteral("'abc' は整数ではありません。")});
     EXPECT_EQ(completed, 0);
 
     field->setText(QStringLiteral("12"));

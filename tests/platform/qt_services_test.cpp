@@ -3,6 +3,7 @@
 #include "platform/qt_services.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +15,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include "support/scripted_services.h"
@@ -154,24 +159,24 @@ TEST(QtServices, FolderPickerReturnsTheChosenFolderOrNothing) {
         OnModal onModal([&](QWidget* modal) {
             auto* box = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(box, nullptr);
-            EXPECT_EQ(box->windowTitle(), "ROMフォルダー");
+            EXPECT_EQ(box->windowTitle(), "ROMフォルダ");
             TypeAndAccept(box, dir.path());
         });
-        const QString chosen = services.browseForFolder(nullptr, QStringLiteral("ROMフォルダー"));
+        const QString chosen = services.browseForFolder(nullptr, QStringLiteral("ROMフォルダ"));
         EXPECT_TRUE(onModal.seen());
         EXPECT_EQ(QDir(chosen).canonicalPath(), QDir(dir.path()).canonicalPath());
         EXPECT_EQ(chosen, QDir::toNativeSeparators(chosen));
     }
     {
         OnModal onModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
-        EXPECT_TRUE(services.browseForFolder(nullptr, QStringLiteral("ROMフォルダー")).isEmpty());
+        EXPECT_TRUE(services.browseForFolder(nullptr, QStringLiteral("ROMフォルダ")).isEmpty());
         EXPECT_TRUE(onModal.seen());
     }
 }
 
 TEST(QtServices, MessageAndErrorBoxCarryTheTitleIconAndOneOkAndShowPlainText) {
     // Typed text can look like markup; the box shows it as it stands.
-    const QString text = QStringLiteral("'<b>1 &lt; <hr>' は整数ではありません.");
+    const QString text = QStringLiteral("'<b>1 &lt; <hr>' は整数ではありません。");
     const struct {
         const char* name;
         std::function<void(QtServices&)> show;
@@ -218,10 +223,12 @@ TEST(QtServices, AQuestionOffersYesAndNoWithNoAsTheDefault) {
     }
 }
 
-// A path is one long word to the box; it must wrap within the screen.
-TEST(QtServices, AMessageWithAVeryLongPathStaysWithinTheScreen) {
+// A path is one long word to the box: it wraps within the screen, and what
+// is shown, selected or copied is the text itself, nothing added.
+TEST(QtServices, AMessageWithAVeryLongPathWrapsAndCopiesAsItIs) {
     const QString path = QStringLiteral("/home/user/") + QString(30, QLatin1Char('x')).repeated(4) + "/" +
                          QString(150, QLatin1Char('y')) + QStringLiteral("/fmsx-dos.exe");
+    const QString text = QStringLiteral("パスが長すぎます。\n") + path;
     QtServices services;
     OnModal onModal([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -229,10 +236,42 @@ TEST(QtServices, AMessageWithAVeryLongPathStaysWithinTheScreen) {
         EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
         auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text().remove(QChar(0x200B)), QStringLiteral("パスが長すぎます。\n") + path);
+        EXPECT_EQ(label->text(), text);
+        auto* shown = box->findChild<QTextEdit*>(QStringLiteral("messageText"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->toPlainText(), text);
+        EXPECT_TRUE(shown->isVisible());
+        // Wrapped: more lines than the text's two, and every one in view.
+        EXPECT_GT(shown->height(), 3 * shown->fontMetrics().lineSpacing());
+        EXPECT_GE(shown->height(), static_cast<int>(shown->document()->size().height()));
+        EXPECT_LE(shown->geometry().right(), box->width());
+        // Ctrl+C copies the whole text, or the part selected: the path
+        // alone, over its wrapped lines.
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+        QTextCursor pathSelected = shown->textCursor();
+        pathSelected.setPosition(static_cast<int>(text.indexOf(QLatin1Char('\n'))) + 1);
+        pathSelected.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        shown->setTextCursor(pathSelected);
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), path);
         box->button(QMessageBox::Ok)->click();
     });
-    services.message(nullptr, QStringLiteral("パスが長すぎます。\n") + path);
+    services.message(nullptr, text);
+    EXPECT_TRUE(onModal.seen());
+}
+
+// A short message still leaves a title bar room for the title beside its
+// icon and buttons.
+TEST(QtServices, AShortMessagesBoxHasRoomForItsTitle) {
+    QtServices services;
+    OnModal onModal([&](QWidget* modal) {
+        const QFontMetrics metrics(modal->font());
+        EXPECT_GE(modal->width(), metrics.horizontalAdvance(modal->windowTitle()) + 8 * metrics.height());
+        qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+    services.message(nullptr, QStringLiteral("設定しました。"));
     EXPECT_TRUE(onModal.seen());
 }
 

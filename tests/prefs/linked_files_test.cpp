@@ -53,6 +53,14 @@ const WriteTarget kTargets[] = {
          return prefs::WritePreferences(path, strings, launch::LaunchSettings());
      },
      "/marker/"},
+    // Choosing the emulator rewrites the first line of what is there.
+    {"DatEmulatorPath", "Pelarune.dat",
+     [](const QString& path) {
+         prefs::PreferenceStrings strings;
+         strings.emulatorPath = "/marker/fmsx-dos.exe";
+         return prefs::KeepEmulatorPath(path, path, strings);
+     },
+     "/marker/"},
 };
 
 const std::string kOld = "[Old]\r\nkept=1\r\n";

@@ -2,12 +2,17 @@
 // clicks on buttons and radio buttons, double clicks on the media fields,
 // typing, Enter and Tab in the numeric fields. The window starts with its
 // design values (no preferences file) and scripted dialogs.
+#include "platform/bytes.h"
 #include "platform/controls.h"
 #include "support/scripted_services.h"
+#include "support/test_files.h"
 #include "ui/main_window.h"
 #include "ui/window_parts.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
@@ -17,6 +22,8 @@
 #include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <memory>
 #include <ostream>
@@ -123,7 +130,7 @@ const Slot kSlots[] = {
      "dsk"},
     {"Tape", "tapeEdit", "browseTapeButton", "clearTapeButton", &MainWindow::tapeDialog,
      &prefs::PreferenceStrings::tapeFolder, "カセットテープのイメージファイルを選択してください",
-     "CASETTE Image|*.cas|すべてのファイル|*", "cas", "cas"},
+     "Cassette Image|*.cas|すべてのファイル|*", "cas", "cas"},
 };
 
 class MediaSlotTest : public EditingRulesTest, public ::testing::WithParamInterface<Slot> {
@@ -196,8 +203,8 @@ TEST_P(MediaSlotTest, ClearEmptiesOnlyItsOwnField) {
     fillAllSlots();
     Part<platform::ComboBox>(*form, "mapper1Combo")->selectItem(1);
     Part<platform::ComboBox>(*form, "mapper2Combo")->selectItem(2);
-    const QString rom1 = Part<platform::ComboBox>(*form, "mapper1Combo")->currentText();
-    const QString rom2 = Part<platform::ComboBox>(*form, "mapper2Combo")->currentText();
+    const QString rom1 = Part<platform::ComboBox>(*form, "mapper1Combo")->shownText();
+    const QString rom2 = Part<platform::ComboBox>(*form, "mapper2Combo")->shownText();
 
     click(Part<platform::Button>(*form, slot.clear));
     EXPECT_EQ(Part<platform::Edit>(*form, slot.field)->text(), QString());
@@ -209,8 +216,8 @@ TEST_P(MediaSlotTest, ClearEmptiesOnlyItsOwnField) {
 
     EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentIndex(), 1);
     EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper2Combo")->currentIndex(), 2);
-    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentText(), rom1);
-    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper2Combo")->currentText(), rom2);
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->shownText(), rom1);
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper2Combo")->shownText(), rom2);
     EXPECT_THAT(Services().dialogs, IsEmpty());
 }
 
@@ -463,6 +470,9 @@ constexpr const char* kPeriod = "updatePeriodEdit";
 // Committed by Enter and by leaving the field; each case runs both ways.
 const FieldCase kCommits[] = {
     {"SpeedZero", kSpeed, 100, 500, nullptr, "0", nullptr, {1, 500, "1", "500", "2"}, nullptr},
+    // With a maximum of 0 the bar holds 0, and the field shows it.
+    {"SpeedZeroWithMaximumZero", kSpeed, 0, 0, nullptr, "0", nullptr, {0, 0, "0", "500", "2"}, nullptr},
+    {"SpeedAboveMaximumZero", kSpeed, 0, 0, nullptr, "7", nullptr, {0, 0, "0", "500", "2"}, nullptr},
     {"SpeedNegative", kSpeed, 100, 500, nullptr, "-5", nullptr, {1, 500, "1", "500", "2"}, nullptr},
     {"SpeedAboveMax", kSpeed, 100, 500, nullptr, "600", nullptr, {500, 500, "500", "500", "2"}, nullptr},
     {"SpeedEmpty", kSpeed, 42, 500, nullptr, "", nullptr, {42, 500, "42", "500", "2"}, nullptr},
@@ -470,7 +480,7 @@ const FieldCase kCommits[] = {
     // The bar does not move, so nothing rewrites the text.
     {"SpeedSamePosition", kSpeed, 100, 500, nullptr, "0100", nullptr, {100, 500, "0100", "500", "2"}, nullptr},
     {"SpeedNotInteger", kSpeed, 100, 500, nullptr, "12a", nullptr, {100, 500, "12a", "500", "2"},
-     "'12a' は整数ではありません."},
+     "'12a' は整数ではありません。"},
 
     {"MaxBelowSpeed", kMax, 300, 500, nullptr, "200", nullptr, {200, 200, "200", "200", "2"}, nullptr},
     {"MaxZero", kMax, 100, 500, nullptr, "0", nullptr, {0, 0, "0", "0", "2"}, nullptr},
@@ -480,7 +490,7 @@ const FieldCase kCommits[] = {
     {"MaxSixDigits", kMax, 100, 500, "123456", nullptr, nullptr, {100, 99999, "100", "99999", "2"}, nullptr},
     {"MaxEmpty", kMax, 100, 300, nullptr, "", nullptr, {100, 300, "100", "300", "2"}, nullptr},
     {"MaxNotInteger", kMax, 100, 500, nullptr, "5x", nullptr, {100, 500, "100", "5x", "2"},
-     "'5x' は整数ではありません."},
+     "'5x' は整数ではありません。"},
 
     {"PeriodEmpty", kPeriod, 100, 500, "5", "", nullptr, {100, 500, "100", "500", "2"}, nullptr},
     {"PeriodZero", kPeriod, 100, 500, nullptr, "0", nullptr, {100, 500, "100", "500", "1"}, nullptr},
@@ -488,7 +498,7 @@ const FieldCase kCommits[] = {
     {"PeriodLeadingZeros", kPeriod, 100, 500, nullptr, "007", nullptr, {100, 500, "100", "500", "007"}, nullptr},
     {"PeriodAboveMax", kPeriod, 100, 500, "1000", nullptr, nullptr, {100, 500, "100", "500", "999"}, nullptr},
     {"PeriodNotInteger", kPeriod, 100, 500, nullptr, "1x", nullptr, {100, 500, "100", "500", "1x"},
-     "'1x' は整数ではありません."},
+     "'1x' は整数ではありません。"},
 };
 
 enum class Commit { Enter, Leave };
@@ -551,7 +561,7 @@ const FieldCase kButtons[] = {
      nullptr,
      "maxSpeedApplyButton",
      {100, 500, "100", "", "2"},
-     "'' は整数ではありません."},
+     "'' は整数ではありません。"},
 
     {"PeriodDown", kPeriod, 100, 500, "5", nullptr, "updatePeriodDownButton", {100, 500, "100", "500", "4"}, nullptr},
     {"PeriodDownLeadingZeros",
@@ -590,7 +600,7 @@ const FieldCase kButtons[] = {
      nullptr,
      "updatePeriodDownButton",
      {100, 500, "100", "500", ""},
-     "'' は整数ではありません."},
+     "'' は整数ではありません。"},
     {"PeriodUpEmpty",
      kPeriod,
      100,
@@ -599,7 +609,7 @@ const FieldCase kButtons[] = {
      nullptr,
      "updatePeriodUpButton",
      {100, 500, "100", "500", ""},
-     "'' は整数ではありません."},
+     "'' は整数ではありません。"},
     {"PeriodUpNotInteger",
      kPeriod,
      100,
@@ -608,7 +618,7 @@ const FieldCase kButtons[] = {
      nullptr,
      "updatePeriodUpButton",
      {100, 500, "100", "500", "abc"},
-     "'abc' は整数ではありません."},
+     "'abc' は整数ではありません。"},
 
     // Clicking a button takes the focus, so the field typed in commits first:
     // an emptied field is refilled before the button reads it.
@@ -617,7 +627,7 @@ const FieldCase kButtons[] = {
      nullptr},
     // Leaving for "設定" fails; the click that follows does not say it again.
     {"TypedBadMaxThenSet", kMax, 100, 500, nullptr, "xyz", "maxSpeedApplyButton", {100, 500, "100", "xyz", "2"},
-     "'xyz' は整数ではありません."},
+     "'xyz' は整数ではありません。"},
     {"TypedEmptyPeriodThenUp", kPeriod, 100, 500, nullptr, "", "updatePeriodUpButton", {100, 500, "100", "500", "3"},
      nullptr},
 };
@@ -638,20 +648,36 @@ TEST_P(ButtonTest, ButtonStepsOrSetsTheField) {
 INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest, ::testing::ValuesIn(kButtons),
                          [](const ::testing::TestParamInfo<FieldCase>& param) { return std::string(param.param.name); });
 
-// By keyboard: Tab onto "設定" reports the bad entry once; pressing the
-// button afterwards is a request of its own and reports it again.
+// A bad maximum is reported once per request of the user's: leaving the
+// field for "設定" is one, and each later press of the button another, by the
+// keyboard or the mouse, also after an error box took a press's release.
 TEST_F(NumericFieldTest, BadMaximumIsReportedOncePerRequest) {
     auto* field = testing_support::Part<platform::Edit>(*form, "maxSpeedEdit");
     auto* apply = testing_support::Part<platform::Button>(*form, "maxSpeedApplyButton");
-    retype(field, Q("xyz"));
-    QTest::keyClick(field, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), apply);
-    EXPECT_EQ(Services().errorBoxes.size(), 1u);
-    QTest::keyClick(apply, Qt::Key_Space);
-    EXPECT_EQ(Services().errorBoxes.size(), 1u);
-    QTest::keyClick(apply, Qt::Key_Space);
-    EXPECT_EQ(Services().errorBoxes.size(), 2u);
-    EXPECT_EQ(field->text(), Q("xyz"));
+    const struct {
+        const char* name;
+        std::function<void()> leave;  // from the field onto the button
+        std::function<void()> again;  // one more request
+    } ways[] = {
+        {"keyboard", [&] { QTest::keyClick(field, Qt::Key_Tab); }, [&] { QTest::keyClick(apply, Qt::Key_Space); }},
+        {"mouse", [&] { QTest::mouseClick(apply, Qt::LeftButton); }, [&] { QTest::mouseClick(apply, Qt::LeftButton); }},
+        {"mouse, release taken by the box", [&] { QTest::mousePress(apply, Qt::LeftButton); },
+         [&] { QTest::mouseClick(apply, Qt::LeftButton); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Services() = {};
+        retype(field, Q("xyz"));
+        way.leave();
+        ASSERT_EQ(QApplication::focusWidget(), apply);
+        EXPECT_EQ(Services().errorBoxes.size(), 1u);
+        way.again();
+        EXPECT_EQ(Services().errorBoxes.size(), 2u);
+        way.again();
+        EXPECT_EQ(Services().errorBoxes.size(), 3u);
+        EXPECT_EQ(field->text(), Q("xyz"));
+        QTest::qWait(10);
+    }
 }
 
 TEST_F(NumericFieldTest, UntilCommittedTheCpuSpeedFieldLeavesTheBarAlone) {
@@ -732,8 +758,30 @@ TEST_P(LevelTest, ALoneMinusSignIsReportedAtOnce) {
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Minus);
     EXPECT_EQ(field->text(), Q("-"));
-    EXPECT_THAT(Services().errorBoxes, ElementsAre(Q("'-' は整数ではありません.")));
+    EXPECT_THAT(Services().errorBoxes, ElementsAre(Q("'-' は整数ではありません。")));
     EXPECT_EQ(bar->value(), GetParam().design);
+}
+
+// A field left showing "4x" after its error box is no 4: Run refuses, and
+// goes ahead once the field holds a number again.
+TEST_P(LevelTest, AFieldLeftInvalidRefusesRunUntilItHoldsANumber) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(Q("emu")));
+    testing_support::WriteFileBytes(dir.filePath(Q("emu/fmsx-dos.exe")), "#!/bin/sh\n");
+    form->preferenceStrings().emulatorPath = platform::ToBytes(dir.filePath(Q("emu/fmsx-dos.exe")));
+    retype(field, Q("4"));
+    QTest::keyClicks(field, Q("x"));
+    ASSERT_EQ(field->text(), Q("4x"));
+    ASSERT_EQ(bar->value(), 4);
+    Services() = {};
+
+    Part<QAction>(*form, "runAction")->trigger();
+    EXPECT_TRUE(Services().starts.empty());
+    EXPECT_EQ(Services().messages, std::vector<QString>{Q("'4x' は整数ではありません。")});
+    EXPECT_FALSE(QFile::exists(dir.filePath(Q("emu/Pelarune.tmp"))));
+
+    QTest::keyClick(field, Qt::Key_Backspace);
+    Part<QAction>(*form, "runAction")->trigger();
+    EXPECT_EQ(Services().starts.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTest, ::testing::ValuesIn(kLevels),

@@ -183,7 +183,7 @@ struct Kept {
 void PrintTo(const Kept& k, std::ostream* os) { *os << k.name; }
 
 const Kept kKept[] = {
-    {"Utf8", "/roms/\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0 1.rom", "-joy 1\r\r\n\xE3\x83\xA1\xE3\x83\xA2"},
+    {"Utf8", "/roms/\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0 1.rom", "-joy 1\r\n\xE3\x83\xA1\xE3\x83\xA2"},
     // "ゲーム" and "ソフト" in Shift_JIS; 0x5C is the second byte of "ソ".
     {"Cp932", "C:\\\x83\x51\x81\x5B\x83\x80\\\x83\x5C\x83\x74\x83\x67.rom", "\x83\x81\x83\x82"},
     // Shift_JIS with a code that is no character anywhere.
@@ -194,7 +194,7 @@ const Kept kKept[] = {
     {"ByteOrderMarkAtTheStart", "\xEF\xBB\xBF", ""},
     {"ByteOrderMarkInAValue", "\xEF\xBB\xBF/roms/a.rom", "\xEF\xBB\xBF-joy"},
     {"NoBreakSpaceAndSeparatorsInTheMemo", "a.rom",
-     "a\xC2\xA0" "b\xE2\x80\xA8" "c\xE2\x80\xA9" "d\r\r\n\xEF\xB7\x90"},
+     "a\xC2\xA0" "b\xE2\x80\xA8" "c\xE2\x80\xA9" "d\r\n\xEF\xB7\x90"},
     {"StandInLookalikes", "\xEE\xBE\x80.rom", "\xEE\xBF\xBF"},
     {"LongerThanQtsLineEditLimit", "/" + std::string(40000, 'r') + ".rom", std::string(40000, 'm')},
 };

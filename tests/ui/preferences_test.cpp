@@ -312,13 +312,63 @@ TEST_F(PreferencesFile, BadMaximumTextLeavesFileAndFoldersAlone) {
         Part<QAction>(form, "makeDefaultAction")->trigger();
 
         EXPECT_EQ(Services().errorBoxes,
-                  std::vector<QString>{QString::fromUtf8("'%1' は整数ではありません.").arg(QString::fromUtf8(text))});
+                  std::vector<QString>{QString::fromUtf8("'%1' は整数ではありません。").arg(QString::fromUtf8(text))});
         EXPECT_TRUE(Services().messages.empty());
         EXPECT_EQ(Services().beeps, 0);
         EXPECT_EQ(FileBytes(path()), stored);
         EXPECT_TRUE(form.preferenceStrings().romFolder.empty());
         EXPECT_TRUE(form.preferenceStrings().tapeFolder.empty());
     }
+}
+
+// The location chosen is kept at once, as the way to run is, whatever
+// else the file holds; nothing else in it changes.
+TEST_F(PreferencesFile, AChosenEmulatorIsKeptForTheNextStart) {
+    const std::string chosen = Bytes(path(QString::fromUtf8("エミュ/fmsx-dos.exe")));
+    const std::string rest = Crlf("/roms\n/disks\n/tapes\n/plr\n800\n-msx1\n-cpuspeed 450\n");
+    const struct {
+        const char* name;
+        std::optional<std::string> before;  // none: the first start
+        std::string after;
+    } cases[] = {
+        {"first start", std::nullopt, Crlf(chosen + "\n")},
+        {"a file with defaults", Crlf("/old/fmsx-dos.exe\n") + rest, Crlf(chosen + "\n") + rest},
+        {"a marked file", "\xEF\xBB\xBF" + Crlf("/old/fmsx-dos.exe\n") + rest,
+         "\xEF\xBB\xBF" + Crlf(chosen + "\n") + rest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        if (c.before) WriteFileBytes(path(), *c.before);
+        {
+            MainWindow form(path());
+            Services().fileAnswers.push_back(platform::FromBytes(chosen));
+            Part<QAction>(form, "emulatorLocationAction")->trigger();
+            Part<QAction>(form, "startDirectAction")->trigger();
+            EXPECT_EQ(form.preferenceStrings().emulatorPath, chosen);
+        }
+        EXPECT_EQ(FileBytes(path()), c.after);
+        MainWindow again(path());
+        EXPECT_EQ(again.preferenceStrings().emulatorPath, chosen);
+        EXPECT_EQ(again.dosEnvironment().startMode, launch::StartMode::Direct);
+        EXPECT_TRUE(Services().messages.empty());
+        EXPECT_TRUE(Services().errorBoxes.empty());
+    }
+}
+
+// A location that cannot be kept is still used for this start; the user is told.
+TEST_F(PreferencesFile, AChosenEmulatorThatCannotBeKeptIsUsedAndReported) {
+    ASSERT_TRUE(QDir().mkdir(path()));  // a folder in the file's place
+    MainWindow form(path());
+    Services().messages.clear();
+    Services().beeps = 0;
+    Services().fileAnswers.push_back(QStringLiteral("/emu/fmsx-dos.exe"));
+    Part<QAction>(form, "emulatorLocationAction")->trigger();
+    EXPECT_EQ(form.preferenceStrings().emulatorPath, "/emu/fmsx-dos.exe");
+    EXPECT_EQ(Services().beeps, 1);
+    ASSERT_EQ(Services().messages.size(), 1u);
+    EXPECT_TRUE(Services().messages[0].contains(path())) << Services().messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo(path()).isDir());
 }
 
 // Root ignores permission bits, so the target is made unwritable by its kind:

@@ -8,9 +8,13 @@
 #include "support/test_files.h"
 #include "ui/main_window.h"
 #include "ui/run_preview_window.h"
+#include "platform/controls.h"
 #include "ui/window_parts.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QTabWidget>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -199,6 +203,105 @@ TEST_F(RunPreview, WhileOpenTheViewFollowsEveryChange) {
     form->preferenceStrings().emulatorPath.clear();
     EXPECT_TRUE(shows(Q("fMSXの位置が設定されていないので"))) << view->toPlainText().toStdString();
     expectNothingWrittenOrStarted();
+}
+
+// A numeric field typed in after the view was opened, and not committed: the
+// view shows it as Run takes it, and Run then writes what the view showed.
+TEST_F(RunPreview, AFieldBeingEditedShowsAsRunTakesIt) {
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* shown;  // in the view, as Run writes it; or why Run refuses
+    } cases[] = {
+        {"cpuSpeedEdit", "321", "-cpuspeed 321\n"},
+        {"updatePeriodEdit", "0", "-uperiod 1\n"},
+        {"updatePeriodEdit", "", "-uperiod 2\n"},
+        {"maxSpeedEdit", "50", "-cpuspeed 50\n"},
+        {"cpuSpeedEdit", "12x", "今は実行できません:\n'12x' は整数ではありません"},
+    };
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        form->showSettings(launch::LaunchSettings());
+        Part<platform::Edit>(*form, "maxSpeedEdit")->setText(Q("500"));
+        Services() = {};
+        QFile::remove(path("emu/Pelarune.tmp"));
+        preview();
+        auto* field = Part<platform::Edit>(*form, c.field);
+        for (QWidget* page = field; page; page = page->parentWidget()) {
+            if (auto* pages = qobject_cast<QTabWidget*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr))
+                pages->setCurrentWidget(page);
+        }
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, Q(c.typed));
+        ASSERT_EQ(form->focusWidget(), field);
+        const auto* view = Part<QPlainTextEdit>(form->runPreviewWindow(), "planView");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->toPlainText().contains(Q(c.shown)); }, 5000))
+            << view->toPlainText().toStdString();
+        const QString shown = view->toPlainText();
+        EXPECT_EQ(field->text(), Q(c.typed)) << "the view commits nothing";
+
+        const bool refused = shown.startsWith(Q("今は実行できません"));
+        Part<QAction>(*form, "runAction")->trigger();
+        EXPECT_EQ(Services().starts.size(), refused ? 0u : 1u);
+        if (refused) {
+            EXPECT_FALSE(QFile::exists(path("emu/Pelarune.tmp")));
+            EXPECT_EQ(Services().errorBoxes.size(), 1u);
+        } else {
+            EXPECT_EQ(ResponseBytes(shown), FileBytes(path("emu/Pelarune.tmp")).value_or(""));
+        }
+        field->setText(Q("1"));
+        form->runPreviewWindow().hide();
+    }
+}
+
+// The view is a window of its own, never kept above the main window, and
+// opens beside it where the screen has room.
+TEST_F(RunPreview, ItOpensBesideTheWindowAsAWindowOfItsOwn) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    preview();
+    RunPreviewWindow& window = form->runPreviewWindow();
+    EXPECT_EQ(window.parentWidget(), nullptr);
+    EXPECT_EQ(window.windowHandle()->transientParent(), nullptr);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window.windowType(), Qt::Window);
+
+    const QRect room(0, 0, 1920, 1040);
+    const QSize size(560, 420);
+    const struct {
+        const char* name;
+        QRect main;
+        QPoint expected;
+    } places[] = {
+        {"room on the right", {100, 50, 708, 476}, {816, 50}},
+        {"room on the left only", {1000, 50, 708, 476}, {432, 50}},
+        {"no room beside: as far right as the screen lets it", {400, 50, 1200, 476}, {1360, 50}},
+        {"low on the screen: raised to show whole", {100, 900, 708, 476}, {816, 620}},
+    };
+    for (const auto& p : places) {
+        EXPECT_EQ(PlaceBeside(p.main, size, room), p.expected) << p.name;
+    }
+}
+
+// The note above the view says what Run does with it: openMSX gets no
+// response file.
+TEST_F(RunPreview, TheNoteSaysWhetherAResponseFileIsWritten) {
+    preview();
+    const auto* note = Part<QLabel>(form->runPreviewWindow(), "noteLabel");
+    EXPECT_TRUE(note->text().contains(Q("応答ファイルをこの内容で書きます"))) << note->text().toStdString();
+    const QString openmsx = path("bin/openmsx");
+    WriteFileBytes(openmsx, "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(openmsx, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    Services().fileAnswers = {openmsx};
+    Part<QAction>(*form, "openmsxLocationAction")->trigger();
+    Part<QAction>(*form, "startOpenMsxAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return note->text().contains(Q("コマンドライン")); }, 5000))
+        << note->text().toStdString();
+    EXPECT_FALSE(note->text().contains(Q("応答ファイルをこの内容で書きます")));
 }
 
 TEST_F(RunPreview, OpenedAgainItComesToTheFront) {

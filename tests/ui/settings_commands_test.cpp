@@ -265,7 +265,7 @@ TEST_F(SettingsCommands, EveryCommandCommitsTheFieldBeingEditedFirst) {
         typeUncommitted("maxSpeedEdit", "12x");
         if (route.save) Services().fileAnswers.push_back(target + "x");
         route.command();
-        EXPECT_EQ(Services().errorBoxes, std::vector<QString>{Q("'12x' は整数ではありません.")});
+        EXPECT_EQ(Services().errorBoxes, std::vector<QString>{Q("'12x' は整数ではありません。")});
         EXPECT_TRUE(Services().dialogs.empty());
         EXPECT_TRUE(Services().folderPrompts.empty());
         EXPECT_TRUE(Services().messages.empty());
@@ -287,7 +287,7 @@ TEST_F(SettingsCommands, EveryCommandCommitsTheFieldBeingEditedFirst) {
 
     // Leaving for another control still commits it.
     Part<platform::Edit>(*form, "cpuSpeedEdit")->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(Services().errorBoxes, std::vector<QString>{Q("'12x' は整数ではありません.")});
+    EXPECT_EQ(Services().errorBoxes, std::vector<QString>{Q("'12x' は整数ではありません。")});
 }
 
 TEST_P(LoadWays, SetsTheControlsFromTheChosenFile) {

@@ -9,13 +9,16 @@
 #include "ui/main_window.h"
 #include "ui/window_parts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,7 +95,7 @@ TEST_F(SettingsView, EverySettingShownReadsBack) {
     // And back to the creation state.
     form->showSettings(LaunchSettings());
     EXPECT_EQ(form->settings(), LaunchSettings());
-    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentText(), "MEGAROM TYPE");
+    EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->shownText(), "MEGAROM TYPE");
 }
 
 struct LoadCase {
@@ -151,7 +154,7 @@ const LoadCase kLoadCases[] = {
          for (platform::ComboBox* box :
               {Part<platform::ComboBox>(w, "mapper1Combo"), Part<platform::ComboBox>(w, "mapper2Combo")}) {
              EXPECT_EQ(box->currentIndex(), -1);
-             EXPECT_EQ(box->currentText(), "MEGAROM TYPE");
+             EXPECT_EQ(box->shownText(), "MEGAROM TYPE");
          }
      }},
     {"Msx1EnablesOnlyItsVramEvenWithAnotherChosen",
@@ -200,17 +203,38 @@ TEST_F(SettingsView, ASelectedButDisabledVramIsTheSetting) {
     EXPECT_EQ(form->settings().vram, 2);
 }
 
-TEST_F(SettingsView, SavingAMapperBoxWithTypedTextShowsTheTypeItWasWrittenAs) {
-    Part<platform::ComboBox>(*form, "mapper1Combo")->setEditText(Q("my mapper"));
-    ASSERT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentIndex(), -1);
-    const QString target = dir.filePath(Q("saved.plr"));
-    Services().fileAnswers.push_back(target);
-    Part<platform::Button>(*form, "saveButton")->click();
-    EXPECT_NE(FileBytes(target).value_or("").find("-rom 0,0\r\n"), std::string::npos);
-    for (platform::ComboBox* box :
-         {Part<platform::ComboBox>(*form, "mapper1Combo"), Part<platform::ComboBox>(*form, "mapper2Combo")}) {
-        EXPECT_EQ(box->currentIndex(), 0);
-        EXPECT_EQ(box->currentText(), Q("0:Konami 8KB"));
+// A mapper box holds only its items: keys select one, and the one it shows
+// is the one Run writes.
+TEST_F(SettingsView, KeysInAMapperBoxSelectTheTypeItShowsAndRunUses) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(Q("emu")));
+    WriteFileBytes(dir.filePath(Q("emu/fmsx-dos.exe")), "#!/bin/sh\n");
+    form->preferenceStrings().emulatorPath = platform::ToBytes(dir.filePath(Q("emu/fmsx-dos.exe")));
+    const QKeySequence selectAll(Qt::CTRL | Qt::Key_A);
+    const struct {
+        const char* name;
+        std::vector<QKeySequence> keys;
+        int type;
+        const char* shown;
+    } cases[] = {
+        {"down to the last, select all, type 4, Enter",
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, selectAll, Qt::Key_4,
+          Qt::Key_Return},
+         4, "4:ASCII 8KB"},
+        {"a digit selects the type it starts", {Qt::Key_2}, 2, "2:Konami5 8KB"},
+        {"a letter no item starts with changes nothing", {Qt::Key_3, Qt::Key_X, Qt::Key_Return}, 3, "3:Konami4 16KB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->showSettings(LaunchSettings());
+        // Letters typed in a quick row search together; each case types anew.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        auto* box = Part<platform::ComboBox>(*form, "mapper1Combo");
+        for (const QKeySequence& key : c.keys) QTest::keySequence(box, key);
+        EXPECT_EQ(box->shownText(), Q(c.shown));
+        ASSERT_TRUE(form->run());
+        EXPECT_NE(FileBytes(dir.filePath(Q("emu/Pelarune.tmp"))).value_or("").find("-rom " + std::to_string(c.type) + ",0\r\n"),
+                  std::string::npos);
+        EXPECT_EQ(box->shownText(), Q(c.shown));
     }
 }
 

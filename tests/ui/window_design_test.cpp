@@ -108,7 +108,7 @@ QString DefaultState(QWidget* w) {
         if (edit->maxLength() != std::numeric_limits<int>::max()) parts << "maxLength!";  // a limit would cut text set by code
     }
     if (auto* combo = qobject_cast<platform::ComboBox*>(w))
-        parts << QString("%1 '%2'").arg(combo->currentIndex()).arg(combo->currentText());
+        parts << QString("%1 '%2'").arg(combo->currentIndex()).arg(combo->shownText());
     if (auto* memo = qobject_cast<platform::Memo*>(w)) parts << QString("'%1'").arg(memo->text());
     // A radio group's tab stop goes with its selection.
     if (qobject_cast<QPushButton*>(w) && !(w->focusPolicy() & Qt::TabFocus)) parts << "notab";
