@@ -1,7 +1,5 @@
 #include "platform/convert.h"
 
-#include "platform/error.h"
-
 #include <climits>
 #include <cstdint>
 
@@ -69,9 +67,9 @@ QString AsciiDigitsAndSigns(const QString& text) {
     return ascii;
 }
 
-int StrToInt(const QString& text) {
+Result<int> StrToInt(const QString& text) {
     int value = 0;
-    if (!Parse(AsciiDigitsAndSigns(text), value)) throw ConvertError(QStringLiteral("'%1' は整数ではありません").arg(text));
+    if (!Parse(AsciiDigitsAndSigns(text), value)) return Failure{QStringLiteral("'%1' は整数ではありません").arg(text), {}};
     return value;
 }
 

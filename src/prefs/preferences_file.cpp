@@ -135,10 +135,14 @@ platform::Result<bool> ReadPreferences(const QString& path, PreferenceStrings& s
     return true;
 }
 
-platform::Status WritePreferences(const QString& path, PreferenceStrings& strings,
-                                  const launch::LaunchSettings& settings) {
+platform::Status RefuseWithoutEmulator(const PreferenceStrings& strings) {
     if (strings.emulatorPath.empty()) return platform::Failure{QString::fromUtf8(launch::kNoEmulatorMessage), {}};
-    const int maximum = platform::StrToInt(settings.maxSpeedText);
+    return {};
+}
+
+platform::Status WritePreferences(const QString& path, PreferenceStrings& strings,
+                                  const launch::LaunchSettings& settings, int cpuSpeedMaximum) {
+    if (const platform::Status refused = RefuseWithoutEmulator(strings); !refused) return refused;
     if (const QString refusal = LineBreakRefusal(strings); !refusal.isEmpty()) return platform::Failure{refusal, {}};
 
     // Empty folders are written as the emulator's folder; the strings take
@@ -151,7 +155,7 @@ platform::Status WritePreferences(const QString& path, PreferenceStrings& string
         if (i > 0 && values[i]->empty()) *values[i] = emulatorFolder;
         head.push_back({platform::FromBytes(*values[i]), strings.cp932Bytes[i]});
     }
-    head.push_back({QString::number(maximum), {}});
+    head.push_back({QString::number(cpuSpeedMaximum), {}});
 
     // The user's configuration folder does not exist before the first write.
     if (const platform::Status made = platform::MakeFolderPath(QFileInfo(path).absolutePath()); !made) {

@@ -46,13 +46,16 @@ void ApplyInitialDirs(const PreferenceStrings& strings, const FileDialogs& dialo
 platform::Result<bool> ReadPreferences(const QString& path, PreferenceStrings& strings,
                                        launch::LaunchSettings& settings);
 
-// Makes the settings the default; once the file is written the settings are
-// AsWritten's and the user is told kDefaultSetMessage. Refuses without an
-// emulator; a bad maximum text raises the conversion error before the file is
-// touched; the file is replaced whole or not at all, its folder made if
-// missing. Empty folders are written as the emulator's folder and keep that
-// value once the file is written.
+// The refusal to write the file while no emulator is chosen.
+platform::Status RefuseWithoutEmulator(const PreferenceStrings& strings);
+
+// Makes the settings the default, with the CPU speed's maximum; once the file
+// is written the settings are AsWritten's and the user is told
+// kDefaultSetMessage. Refuses without an emulator before the file is touched;
+// the file is replaced whole or not at all, its folder made if missing. Empty
+// folders are written as the emulator's folder and keep that value once the
+// file is written.
 platform::Status WritePreferences(const QString& path, PreferenceStrings& strings,
-                                  const launch::LaunchSettings& settings);
+                                  const launch::LaunchSettings& settings, int cpuSpeedMaximum);
 
 }  // namespace prefs

@@ -168,7 +168,7 @@ void MainWindow::applyFonts() {
 
 void MainWindow::wireEvents() {
     const auto onClick = [this](QAbstractButton* button, auto handler) {
-        platform::ConnectDispatched(button, &QAbstractButton::clicked, this, [handler](bool) { handler(); });
+        platform::ConnectDispatched(button, &QAbstractButton::clicked, this, [handler](bool) { return handler(); });
     };
     const auto onSelect = [this](QAbstractButton* button, auto handler) {
         platform::ConnectDispatched(button, &QAbstractButton::toggled, this, [handler](bool on) {
@@ -204,11 +204,11 @@ void MainWindow::wireEvents() {
     }
 
     // Enter in a numeric field, or leaving it, commits it.
-    const auto commitOnEnterOrExit = [this](platform::Edit* field, void (MainWindow::*commit)()) {
+    const auto commitOnEnterOrExit = [this](platform::Edit* field, platform::Status (MainWindow::*commit)()) {
         platform::ConnectDispatched(field, &platform::Edit::keyPressed, this, [this, commit](char key) {
-            if (key == '\r') (this->*commit)();
+            return key == '\r' ? (this->*commit)() : platform::Status();
         });
-        platform::ConnectDispatched(field, &platform::Edit::exited, this, [this, commit] { (this->*commit)(); });
+        platform::ConnectDispatched(field, &platform::Edit::exited, this, [this, commit] { return (this->*commit)(); });
     };
     platform::ConnectDispatched(ui_->cpuSpeedSlider, &QSlider::valueChanged, this, [this](int) { showCpuSpeed(); });
     onClick(ui_->cpuSpeedDown10Button, [this] { stepCpuSpeed(-10); });
@@ -217,14 +217,14 @@ void MainWindow::wireEvents() {
     onClick(ui_->cpuSpeedUp10Button, [this] { stepCpuSpeed(10); });
     commitOnEnterOrExit(ui_->cpuSpeedEdit, &MainWindow::commitCpuSpeed);
     commitOnEnterOrExit(ui_->maxSpeedEdit, &MainWindow::leaveMaxSpeed);
-    onClick(ui_->maxSpeedApplyButton, [this] { clickMaxSpeedApply(); });
+    onClick(ui_->maxSpeedApplyButton, [this] { return clickMaxSpeedApply(); });
     // The error box taking the focus for a while is not moving on.
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](const QWidget* old, const QWidget* now) {
         if (old == ui_->maxSpeedApplyButton && now && now->window() == this) maxSpeedRejectedOnButton_ = false;
     });
     commitOnEnterOrExit(ui_->updatePeriodEdit, &MainWindow::commitUpdatePeriod);
-    onClick(ui_->updatePeriodDownButton, [this] { decreaseUpdatePeriod(); });
-    onClick(ui_->updatePeriodUpButton, [this] { increaseUpdatePeriod(); });
+    onClick(ui_->updatePeriodDownButton, [this] { return decreaseUpdatePeriod(); });
+    onClick(ui_->updatePeriodUpButton, [this] { return increaseUpdatePeriod(); });
     wireLevelPairs();
     typeDigitsInAscii();
 

@@ -143,15 +143,16 @@ private:
     // Numeric fields.
     void showCpuSpeed();
     void stepCpuSpeed(int step);
-    void commitCpuSpeed();
-    void commitMaxSpeed();
-    void leaveMaxSpeed();
-    void clickMaxSpeedApply();
-    void applyMaxSpeed();
-    void commitFieldBeingEdited();
-    void commitUpdatePeriod();
-    void decreaseUpdatePeriod();
-    void increaseUpdatePeriod();
+    // A text that is not a whole number is the failure returned.
+    platform::Status commitCpuSpeed();
+    platform::Status commitMaxSpeed();
+    platform::Status leaveMaxSpeed();
+    platform::Status clickMaxSpeedApply();
+    platform::Status applyMaxSpeed();
+    bool commitFieldBeingEdited();
+    platform::Status commitUpdatePeriod();
+    platform::Status decreaseUpdatePeriod();
+    platform::Status increaseUpdatePeriod();
     void wireLevelPairs();
     void typeDigitsInAscii();
 

@@ -5,6 +5,7 @@
 #include "launch/run.h"
 #include "platform/application.h"
 #include "platform/bytes.h"
+#include "platform/convert.h"
 #include "platform/file_io.h"
 #include "prefs/folder_commands.h"
 #include "prefs/preferences_file.h"
@@ -12,6 +13,7 @@
 #include "ui/main_window.h"
 #include "ui/run_preview_window.h"
 #include "ui/run_report.h"
+#include "ui_main_window.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ const char kNoEmulatorForRun[] = "fMSXの位置が設定されていないので
 
 // The images of a Run that started count as used.
 bool MainWindow::run() {
-    commitFieldBeingEdited();
+    if (!commitFieldBeingEdited()) return false;
     const launch::LaunchSettings shown = settings();
     const launch::RunOutcome outcome =
         launch::Run(prefs_.emulatorPath, shown, dosEnvironmentInUse(), Services(),
@@ -37,7 +39,7 @@ bool MainWindow::run() {
 
 // Opened again, it comes to the front with what Run would do now.
 void MainWindow::showRunPreview() {
-    commitFieldBeingEdited();
+    if (!commitFieldBeingEdited()) return;
     // One staging folder name while it is open, so the text changes only
     // when something the user changed does.
     const launch::RunHost host = launch::CurrentRunHost();
@@ -61,7 +63,7 @@ QString MainWindow::runPreviewText(const launch::RunHost& host) const {
 
 // The file is replaced whole, so a failed save leaves the previous one intact.
 void MainWindow::saveSettings() {
-    commitFieldBeingEdited();
+    if (!commitFieldBeingEdited()) return;
     if (!Services().execute(saveSettingsDialog, this)) return;
     const launch::LaunchSettings shown = settings();
     const platform::Status written =
@@ -85,31 +87,35 @@ bool MainWindow::loadSettingsFile(const QString& fileName) {
 }
 
 void MainWindow::chooseEmulator() {
-    commitFieldBeingEdited();
+    if (!commitFieldBeingEdited()) return;
     if (Services().execute(emulatorDialog, this)) prefs_.emulatorPath = platform::ToBytes(emulatorDialog.fileName);
 }
 
 void MainWindow::chooseSettingsFolder() {
-    commitFieldBeingEdited();
+    if (!commitFieldBeingEdited()) return;
     prefs::RunFolderCommand(prefs::kSettingsFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 void MainWindow::chooseRomFolder() {
-    commitFieldBeingEdited();
+    if (!commitFieldBeingEdited()) return;
     prefs::RunFolderCommand(prefs::kRomFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 void MainWindow::chooseDiskFolder() {
-    commitFieldBeingEdited();
+    if (!commitFieldBeingEdited()) return;
     prefs::RunFolderCommand(prefs::kDiskFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 void MainWindow::chooseTapeFolder() {
-    commitFieldBeingEdited();
+    if (!commitFieldBeingEdited()) return;
     prefs::RunFolderCommand(prefs::kTapeFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 
 void MainWindow::makeCurrentSettingsDefault() {
-    commitFieldBeingEdited();
+    if (!commitFieldBeingEdited()) return;
+    if (const platform::Status refused = prefs::RefuseWithoutEmulator(prefs_); !refused) return reportFailure(refused);
+    // The maximum stored is the field's number, committed to the bar or not.
+    const platform::Result<int> maximum = platform::StrToInt(ui_->maxSpeedEdit->text());
+    if (!maximum) return platform::Application::instance().report(maximum.status());
     const launch::LaunchSettings shown = settings();
-    const platform::Status written = prefs::WritePreferences(preferencesFile_, prefs_, shown);
+    const platform::Status written = prefs::WritePreferences(preferencesFile_, prefs_, shown, *maximum);
     reportFailure(written);
     if (!written) return;
     showSettings(launch::AsWritten(shown));

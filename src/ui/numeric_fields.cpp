@@ -1,7 +1,7 @@
 // Numeric fields: the CPU speed and its maximum, the update period and the
 // SB AWE32 levels. Enter or leaving a field commits it (wired in
-// main_window.cpp); a text that is not a whole number raises the conversion
-// error, which ends the handler there.
+// main_window.cpp); a text that is not a whole number is a failure that ends
+// the handler there, shown by the dispatcher.
 #include "platform/application.h"
 #include "platform/convert.h"
 #include "ui/main_window.h"
@@ -25,8 +25,11 @@ constexpr int kMaxUpdatePeriod = 999;
 // the bar only reports a real move and the field only a real change.
 void MirrorLevel(const platform::TrackBar* bar, platform::Edit* field) { field->setText(IntToStr(bar->value())); }
 
-void ApplyLevel(const platform::Edit* field, platform::TrackBar* bar) {
-    if (!field->text().isEmpty()) bar->setValue(StrToInt(field->text()));
+platform::Status ApplyLevel(const platform::Edit* field, platform::TrackBar* bar) {
+    if (field->text().isEmpty()) return {};
+    const platform::Result<int> level = StrToInt(field->text());
+    if (level) bar->setValue(*level);
+    return level.status();
 }
 
 }  // namespace
@@ -42,12 +45,14 @@ void MainWindow::stepCpuSpeed(int step) {
 }
 
 // The field takes 1 up to the bar's maximum.
-void MainWindow::commitCpuSpeed() {
+platform::Status MainWindow::commitCpuSpeed() {
     if (ui_->cpuSpeedEdit->text().isEmpty()) {
         ui_->cpuSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->value()));
-        return;
+        return {};
     }
-    int speed = StrToInt(ui_->cpuSpeedEdit->text());
+    const platform::Result<int> typed = StrToInt(ui_->cpuSpeedEdit->text());
+    if (!typed) return typed.status();
+    int speed = *typed;
     if (speed > ui_->cpuSpeedSlider->maximum()) {
         speed = ui_->cpuSpeedSlider->maximum();
         ui_->cpuSpeedEdit->setText(IntToStr(speed));
@@ -56,76 +61,82 @@ void MainWindow::commitCpuSpeed() {
         ui_->cpuSpeedEdit->setText(IntToStr(speed));
     }
     ui_->cpuSpeedSlider->setValue(speed);
+    return {};
 }
 
-void MainWindow::commitMaxSpeed() {
+platform::Status MainWindow::commitMaxSpeed() {
     if (ui_->maxSpeedEdit->text().isEmpty()) {
         ui_->maxSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->maximum()));
-        return;
+        return {};
     }
-    applyMaxSpeed();
+    return applyMaxSpeed();
 }
 
 // Leaving the field for its own "設定" button commits it as any leaving does;
 // when that fails, the click that follows does not repeat the same error.
-void MainWindow::leaveMaxSpeed() {
-    maxSpeedRejectedOnButton_ = false;
-    try {
-        commitMaxSpeed();
-    } catch (...) {
-        maxSpeedRejectedOnButton_ = QApplication::focusWidget() == ui_->maxSpeedApplyButton;
-        throw;
-    }
+platform::Status MainWindow::leaveMaxSpeed() {
+    const platform::Status committed = commitMaxSpeed();
+    maxSpeedRejectedOnButton_ = !committed && QApplication::focusWidget() == ui_->maxSpeedApplyButton;
+    return committed;
 }
 
-void MainWindow::clickMaxSpeedApply() {
-    if (std::exchange(maxSpeedRejectedOnButton_, false)) return;
-    applyMaxSpeed();
+platform::Status MainWindow::clickMaxSpeedApply() {
+    if (std::exchange(maxSpeedRejectedOnButton_, false)) return {};
+    return applyMaxSpeed();
 }
 
 // A maximum below the speed pulls the speed down first. The maximum stays
 // within what the bar can take, and the field shows what was taken.
-void MainWindow::applyMaxSpeed() {
-    const int typed = StrToInt(ui_->maxSpeedEdit->text());
-    const int maximum = std::clamp(typed, ui_->cpuSpeedSlider->minimum(), kMaxSpeedLimit);
-    if (maximum != typed) ui_->maxSpeedEdit->setText(IntToStr(maximum));
+platform::Status MainWindow::applyMaxSpeed() {
+    const platform::Result<int> typed = StrToInt(ui_->maxSpeedEdit->text());
+    if (!typed) return typed.status();
+    const int maximum = std::clamp(*typed, ui_->cpuSpeedSlider->minimum(), kMaxSpeedLimit);
+    if (maximum != *typed) ui_->maxSpeedEdit->setText(IntToStr(maximum));
     if (maximum < ui_->cpuSpeedSlider->value()) ui_->cpuSpeedSlider->setValue(maximum);
     ui_->cpuSpeedSlider->setMaximumAboveMinimum(maximum);
+    return {};
 }
 
 // Text within 1..999 stays exactly as typed, leading zeros included.
-void MainWindow::commitUpdatePeriod() {
+platform::Status MainWindow::commitUpdatePeriod() {
     if (ui_->updatePeriodEdit->text().isEmpty()) {
         ui_->updatePeriodEdit->setText(IntToStr(kDefaultUpdatePeriod));
-        return;
+        return {};
     }
-    if (StrToInt(ui_->updatePeriodEdit->text()) < 1) ui_->updatePeriodEdit->setText(IntToStr(1));
-    if (StrToInt(ui_->updatePeriodEdit->text()) > kMaxUpdatePeriod)
-        ui_->updatePeriodEdit->setText(IntToStr(kMaxUpdatePeriod));
+    const platform::Result<int> period = StrToInt(ui_->updatePeriodEdit->text());
+    if (!period) return period.status();
+    if (*period < 1) ui_->updatePeriodEdit->setText(IntToStr(1));
+    if (*period > kMaxUpdatePeriod) ui_->updatePeriodEdit->setText(IntToStr(kMaxUpdatePeriod));
+    return {};
 }
 
 // Commands read the fields as committed: the one being edited is committed
-// first, exactly as leaving it would. A conversion error ends the command
-// there, after its error box.
-void MainWindow::commitFieldBeingEdited() {
+// first, exactly as leaving it would. A text that is not a number ends the
+// command there, after its error box: false.
+bool MainWindow::commitFieldBeingEdited() {
     const QWidget* editing = QApplication::focusWidget();
+    platform::Status committed;
     if (editing == ui_->cpuSpeedEdit) {
-        commitCpuSpeed();
+        committed = commitCpuSpeed();
     } else if (editing == ui_->maxSpeedEdit) {
-        commitMaxSpeed();
+        committed = commitMaxSpeed();
     } else if (editing == ui_->updatePeriodEdit) {
-        commitUpdatePeriod();
+        committed = commitUpdatePeriod();
     }
+    platform::Application::instance().report(committed);
+    return committed.ok();
 }
 
-void MainWindow::decreaseUpdatePeriod() {
-    const int period = StrToInt(ui_->updatePeriodEdit->text());
-    if (period > 1) ui_->updatePeriodEdit->setText(IntToStr(period - 1));
+platform::Status MainWindow::decreaseUpdatePeriod() {
+    const platform::Result<int> period = StrToInt(ui_->updatePeriodEdit->text());
+    if (period && *period > 1) ui_->updatePeriodEdit->setText(IntToStr(*period - 1));
+    return period.status();
 }
 
-void MainWindow::increaseUpdatePeriod() {
-    const int period = StrToInt(ui_->updatePeriodEdit->text());
-    if (period < kMaxUpdatePeriod) ui_->updatePeriodEdit->setText(IntToStr(period + 1));
+platform::Status MainWindow::increaseUpdatePeriod() {
+    const platform::Result<int> period = StrToInt(ui_->updatePeriodEdit->text());
+    if (period && *period < kMaxUpdatePeriod) ui_->updatePeriodEdit->setText(IntToStr(*period + 1));
+    return period.status();
 }
 
 void MainWindow::wireLevelPairs() {
@@ -136,7 +147,7 @@ void MainWindow::wireLevelPairs() {
         platform::ConnectDispatched(bar, &QSlider::valueChanged, this,
                                     [b = bar, f = field](int) { MirrorLevel(b, f); });
         platform::ConnectDispatched(field, &QLineEdit::textChanged, this,
-                                    [b = bar, f = field](const QString&) { ApplyLevel(f, b); });
+                                    [b = bar, f = field](const QString&) { return ApplyLevel(f, b); });
     }
 }
 
