@@ -108,20 +108,7 @@ bool MissingEmulator(const std::string& emulatorPath, const DosEnvironment& dos)
 platform::Result<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings,
                                       const DosEnvironment& dos, const RunHost& host);
 
-// What the plan hands over, for the user to read: the program, its arguments
-// one a line, its working folder, and last, under kResponseTextHeading, the
-// response file's text decoded in `codePage` (its CR LF line ends shown as
-// line breaks); for openMSX, in place of the response file, the command line
-// and what is not applied or cannot be used.
-QString DescribeRunPlan(const RunPlan& plan, platform::CodePage codePage);
-inline constexpr char kResponseTextHeading[] = "応答ファイルの内容（改行はCR LF）:";
-inline constexpr char kNotAppliedHeading[] = "openMSXに対応するものがないため反映されない設定:";
 inline constexpr char kUnusableHeading[] = "このマシンでは使えないため渡さないもの:";
-inline constexpr char kDriveDHeading[] = "ドライブD:の名前と、それが指すファイル:";
-inline constexpr char kNotEmulatedHeading[] = "DOSBoxでは再現できないもの:";
-inline constexpr char kResponseFileNotUpdated[] =
-    "この Pelarune.tmp は更新できません（%1）。DOSBoxの中のエミュレータは、この実行のための写し D:\\PELARUNE.TMP "
-    "を読むので、実行には差し支えありません。";
 
 // What a Run through openMSX tells once openMSX has started, when the
 // machine cannot use some of the media or sound.

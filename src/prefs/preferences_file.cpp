@@ -88,19 +88,6 @@ QString PreferencesSourcePath(const QString& executablePath) {
     return written;
 }
 
-void ApplyInitialDirs(const PreferenceStrings& s, const FileDialogs& d) {
-    const QString rom = platform::FromBytes(s.romFolder);
-    const QString disk = platform::FromBytes(s.diskFolder);
-    const QString settings = platform::FromBytes(s.settingsFolder);
-    d.cartridge1Dialog->initialDir = rom;
-    d.cartridge2Dialog->initialDir = rom;
-    d.driveADialog->initialDir = disk;
-    d.driveBDialog->initialDir = disk;
-    d.tapeDialog->initialDir = platform::FromBytes(s.tapeFolder);
-    d.loadSettingsDialog->initialDir = settings;
-    d.saveSettingsDialog->initialDir = settings;
-}
-
 platform::Result<bool> ReadPreferences(const QString& path, PreferenceStrings& strings,
                                        launch::LaunchSettings& settings) {
     const platform::Result<std::string> bytes = platform::ReadFile(path);

@@ -95,7 +95,7 @@ void MainWindow::readPreferences() {
     const platform::Result<bool> read = prefs::ReadPreferences(preferencesSource_, prefs_, shown);
     reportFailure(read.status());
     if (read && *read) {
-        prefs::ApplyInitialDirs(prefs_, fileDialogs());
+        ui::ApplyInitialDirs(prefs_, fileDialogs());
         showSettings(shown);
     }
 }
@@ -147,7 +147,7 @@ void MainWindow::initDialogs() {
     }
 }
 
-prefs::FileDialogs MainWindow::fileDialogs() {
+ui::FileDialogs MainWindow::fileDialogs() {
     return {&cartridge1Dialog, &cartridge2Dialog,   &driveADialog,      &driveBDialog,
             &tapeDialog,       &loadSettingsDialog, &saveSettingsDialog};
 }

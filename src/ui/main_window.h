@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "prefs/preferences_file.h"
 #include "prefs/recent_images.h"
+#include "ui/folder_commands.h"
 
 #include <memory>
 #include <optional>
@@ -94,7 +95,7 @@ private:
     void initDialogs();
     void applyFonts();
     void wireEvents();
-    prefs::FileDialogs fileDialogs();
+    ui::FileDialogs fileDialogs();
 
     // Commands: settings files, the Settings and Help menus.
     void saveSettings();

@@ -7,10 +7,11 @@
 #include "platform/bytes.h"
 #include "platform/convert.h"
 #include "platform/file_io.h"
-#include "prefs/folder_commands.h"
 #include "prefs/preferences_file.h"
 #include "ui/about_window.h"
+#include "ui/folder_commands.h"
 #include "ui/main_window.h"
+#include "ui/run_plan_text.h"
 #include "ui/run_preview_window.h"
 #include "ui/run_report.h"
 #include "ui_main_window.h"
@@ -54,7 +55,7 @@ void MainWindow::showRunPreview() {
 QString MainWindow::runPreviewText(const launch::RunHost& host) const {
     const platform::Result<launch::RunPlan> plan =
         launch::MakeRunPlan(prefs_.emulatorPath, settings(), dosEnvironmentInUse(), host);
-    if (plan) return launch::DescribeRunPlan(*plan, codePage_);
+    if (plan) return ui::DescribeRunPlan(*plan, codePage_);
     // Run's own message speaks of saving; here it is Run that cannot go on.
     QString refusal = plan.failure().message;
     refusal.replace(QString::fromUtf8(launch::kNoEmulatorMessage), QString::fromUtf8(kNoEmulatorForRun));
@@ -93,19 +94,19 @@ void MainWindow::chooseEmulator() {
 
 void MainWindow::chooseSettingsFolder() {
     if (!commitFieldBeingEdited()) return;
-    prefs::RunFolderCommand(prefs::kSettingsFolderCommand, prefs_, fileDialogs(), Services(), this);
+    ui::RunFolderCommand(ui::kSettingsFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 void MainWindow::chooseRomFolder() {
     if (!commitFieldBeingEdited()) return;
-    prefs::RunFolderCommand(prefs::kRomFolderCommand, prefs_, fileDialogs(), Services(), this);
+    ui::RunFolderCommand(ui::kRomFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 void MainWindow::chooseDiskFolder() {
     if (!commitFieldBeingEdited()) return;
-    prefs::RunFolderCommand(prefs::kDiskFolderCommand, prefs_, fileDialogs(), Services(), this);
+    ui::RunFolderCommand(ui::kDiskFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 void MainWindow::chooseTapeFolder() {
     if (!commitFieldBeingEdited()) return;
-    prefs::RunFolderCommand(prefs::kTapeFolderCommand, prefs_, fileDialogs(), Services(), this);
+    ui::RunFolderCommand(ui::kTapeFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 
 void MainWindow::makeCurrentSettingsDefault() {
@@ -119,7 +120,7 @@ void MainWindow::makeCurrentSettingsDefault() {
     reportFailure(written);
     if (!written) return;
     showSettings(launch::AsWritten(shown));
-    platform::BeepMessage(Services(), this, QString::fromUtf8(prefs::kDefaultSetMessage));
+    platform::BeepMessage(Services(), this, QStringLiteral("設定しました。"));
 }
 
 void MainWindow::showHelpContents() { reportFailure(platform::Application::instance().openHelpContents()); }

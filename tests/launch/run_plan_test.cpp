@@ -177,20 +177,24 @@ TEST(GeneratedDosBoxConfig, SetsUpTheHardwareTheSoundChoicesNeed) {
     }
 }
 
-TEST_F(RunPlanTest, TheDescriptionListsEachDriveDNameAndWhatDosBoxCannotEmulate) {
+TEST_F(RunPlanTest, LinksEachDriveDNameToItsFileAndNamesWhatDosBoxCannotEmulate) {
     settings.soundSource = launch::sound::kAwe32;
     WriteFileBytes(mediaFolder + "/cart 2.sav", "battery");
     const std::optional<RunPlan> p = plan();
     ASSERT_TRUE(p.has_value());
-    const QString text = launch::DescribeRunPlan(*p, platform::CodePage::Utf8);
-    QString listing = Q(launch::kDriveDHeading) + "\n";
+    QStringList onDriveD;
+    for (const launch::SymbolicLink& link : p->links) {
+        if (QFileInfo(link.path).path() == p->folders.value(1)) onDriveD << QFileInfo(link.path).fileName() + " " + link.target;
+    }
     const char* const names[] = {"CART1.ROM", "CART2.ROM", "CART2.SAV", "DISKA.DSK", "DISKB.DSK", "TAPE.CAS"};
     const QString targets[] = {media[0], media[1], mediaFolder + "/cart 2.sav", media[2], media[3], media[4]};
-    for (int i = 0; i < 6; ++i) listing += Q("・D:\\") + names[i] + Q(" → ") + targets[i] + "\n";
-    EXPECT_TRUE(text.contains(listing)) << text.toStdString();
-    EXPECT_TRUE(text.contains(Q(launch::kNotEmulatedHeading) + Q("\n・SB AWE32: "))) << text.toStdString();
+    QStringList expected;
+    for (int i = 0; i < 6; ++i) expected << Q(names[i]) + " " + targets[i];
+    EXPECT_EQ(onDriveD, expected);
+    ASSERT_EQ(p->notEmulated.size(), 1);
+    EXPECT_TRUE(p->notEmulated[0].startsWith(Q("SB AWE32: "))) << p->notEmulated[0].toStdString();
     settings.soundSource = launch::sound::kSoundBlaster;
-    EXPECT_FALSE(launch::DescribeRunPlan(*plan(), platform::CodePage::Utf8).contains(Q(launch::kNotEmulatedHeading)));
+    EXPECT_TRUE(plan()->notEmulated.isEmpty());
 }
 
 TEST_F(RunPlanTest, ResponseFileNamesTheMediaByDosNamesAndKeepsEveryOtherLineOfSave) {
@@ -574,14 +578,9 @@ TEST_F(OpenMsxRunPlan, StartsOpenMsxWithTheMediaAndListsWhatTheMachineCannotUse)
     EXPECT_EQ(p->unusable.size(), 3) << p->unusable.join('\n').toStdString();
     EXPECT_FALSE(p->notApplied.isEmpty());
 
-    const QString shown = launch::DescribeRunPlan(*p, settings.codePage);
-    EXPECT_TRUE(shown.contains(Q("コマンドライン:\n") + openmsx + " -command 'set save_settings_on_exit off' -machine C-BIOS_MSX2_JP -carta '" +
-                               media[0] + "'"))
-        << shown.toStdString();
-    EXPECT_TRUE(shown.contains(Q(launch::kUnusableHeading) + Q("\n・ディスクドライブA: ") + media[2]));
-    EXPECT_TRUE(shown.contains(Q(launch::kNotAppliedHeading) + "\n"));
-    EXPECT_FALSE(shown.contains(Q(launch::kResponseTextHeading)));
-    EXPECT_TRUE(launch::UnusableMessage(*p).startsWith(Q("openMSXを起動しました。\n")));
+    EXPECT_TRUE(p->unusable[0].startsWith(Q("ディスクドライブA: ") + media[2])) << p->unusable[0].toStdString();
+    EXPECT_TRUE(launch::UnusableMessage(*p).startsWith(Q("openMSXを起動しました。\n") + Q(launch::kUnusableHeading) +
+                                                       Q("\n・ディスクドライブA: ") + media[2]));
 }
 
 TEST_F(OpenMsxRunPlan, FindsOpenMsxOnPathTakesRelativeMediaFromTheEmulatorsFolderAndRefusesWhatIsMissing) {

@@ -190,19 +190,18 @@ public:
         return pid;
     }
 
-    // What the Run preview shows for the settings now.
-    QString preview() const {
+    // Why the plan for the settings now says Pelarune.tmp cannot be updated
+    // (the Run preview shows it); empty when it can.
+    QString responseFileProblem() const {
         const platform::Result<launch::RunPlan> plan =
             launch::MakeRunPlan(platform::ToBytes(emulator), settings, dos, {false, stagingRoot(), "preview"});
-        return plan ? launch::DescribeRunPlan(*plan, platform::CodePage::Utf8) : plan.failure().message;
+        return plan ? plan->responseFileProblem : plan.failure().message;
     }
     // Pelarune.tmp beside the emulator cannot be written: the preview says
     // so, a Run through DOSBox goes on with its own copy on D:, a direct Run
     // still fails.
     void expectRunsWithoutPelaruneTmpBesideTheEmulator() {
-        const QString said = QString::fromUtf8(launch::kResponseFileNotUpdated).section(QLatin1Char('%'), 0, 0);
-        EXPECT_TRUE(preview().contains(QString::fromUtf8("応答ファイル:\n") + emulatorFolder + "/Pelarune.tmp\n" + said))
-            << preview().toStdString();
+        EXPECT_FALSE(responseFileProblem().isEmpty());
         Services() = testing_support::ScriptedServices();
         Services().startedPid = EndedPid();  // its disk is free for the direct Run below
         ASSERT_TRUE(run()) << Said(outcome).toStdString();
@@ -710,10 +709,9 @@ TEST_F(RunThroughDosBox, EachFailureSaysWhyLeavesNothingAndStartsNothing) {
 }
 
 TEST_F(RunThroughDosBox, APelaruneTmpThatIsAFolderIsSaidInThePreviewAndTheRunGoesOn) {
-    const QString note = QString::fromUtf8("この Pelarune.tmp は更新できません");
-    EXPECT_FALSE(preview().contains(note)) << "a file that can be written is no matter";
+    EXPECT_EQ(responseFileProblem(), QString()) << "a file that can be written is no matter";
     ASSERT_TRUE(QDir().mkpath(emulatorFolder + "/Pelarune.tmp"));
-    EXPECT_TRUE(preview().contains(note + QString::fromUtf8("（その名前でファイルでないものがあります）")));
+    EXPECT_EQ(responseFileProblem(), QString::fromUtf8("その名前でファイルでないものがあります"));
     expectRunsWithoutPelaruneTmpBesideTheEmulator();
 }
 
@@ -737,7 +735,7 @@ TEST_F(RunThroughDosBox, AReadOnlyEmulatorFolderIsSaidInThePreviewAndTheRunGoesO
     }
     const std::unique_ptr<std::function<void()>, void (*)(std::function<void()>*)> restore(
         &undo, [](std::function<void()>* action) { (*action)(); });
-    EXPECT_TRUE(preview().contains(QString::fromUtf8("この Pelarune.tmp は更新できません（フォルダに書き込めません）")));
+    EXPECT_EQ(responseFileProblem(), QString::fromUtf8("フォルダに書き込めません"));
     expectRunsWithoutPelaruneTmpBesideTheEmulator();
 }
 
