@@ -26,11 +26,6 @@ inline constexpr char kNoEmulatorMessage[] = "fMSXの位置を設定しないと
 // Inside DOSBox: the emulator's folder is C:, the media folder is D:.
 inline constexpr char kEmulatorDrive = 'C';
 inline constexpr char kMediaDrive = 'D';
-// In the staging folder: the link to the emulator's folder, the folder of
-// media links, the generated configuration.
-inline constexpr char kEmulatorLinkName[] = "C";
-inline constexpr char kMediaFolderName[] = "D";
-inline constexpr char kGeneratedConfigName[] = "dosbox.conf";
 // The longest folder path handed to DOSBox's mount command. DOSBox 0.74
 // aborts on mount paths from about 240 bytes on; the staging folder's paths
 // are far shorter.

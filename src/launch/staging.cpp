@@ -1,7 +1,6 @@
 #include "launch/staging.h"
 
 #include "launch/companion_files.h"
-#include "launch/run_plan.h"
 #include "platform/file_entries.h"
 #include "platform/bytes.h"
 #include "platform/file_io.h"

@@ -2,7 +2,7 @@
 // DOSBox and which DOSBox configuration file, which openMSX and machine.
 // Each change is stored at once in the program's own settings file.
 #include "platform/application.h"
-#include "prefs/dos_environment.h"
+#include "prefs/dos_environment_setting.h"
 #include "ui/main_window.h"
 #include "ui_main_window.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/application.h"
 #include "platform/program_files.h"
-#include "prefs/dos_environment.h"
+#include "prefs/dos_environment_setting.h"
 #include "ui/about_window.h"
 #include "ui/drop_targets.h"
 #include "ui/run_preview_window.h"
