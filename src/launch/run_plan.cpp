@@ -18,7 +18,7 @@ namespace launch {
 
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+using platform::Utf8;
 
 const char kNoDosBox[] =
     "DOSBoxが見つかりません。\n"
@@ -199,15 +199,6 @@ QStringList DosBoxCommands(const QString& emulatorLink, const QString& mediaFold
 }
 
 namespace {
-
-// DOS allows ' and @ as well, but DOSBox for Windows turns ' into " in its
-// -c commands, and a batch line's leading @ is taken away.
-bool IsDosNameChar(QChar c) {
-    if (c.unicode() >= 0x80) return false;
-    const char a = static_cast<char>(c.unicode());
-    return (a >= 'A' && a <= 'Z') || (a >= 'a' && a <= 'z') || (a >= '0' && a <= '9') ||
-           QByteArrayView("!#$&()-^_`{}~").contains(a);
-}
 
 // The response file in the settings' code page; a character with no form
 // there refuses the run.
@@ -423,7 +414,7 @@ bool IsDosProgramName(const QString& fileName) {
         return false;
     }
     for (qsizetype i = 0; i < dot; ++i) {
-        if (!IsDosNameChar(fileName[i])) return false;
+        if (!platform::IsDosNameCharacter(fileName[i])) return false;
     }
     return true;
 }

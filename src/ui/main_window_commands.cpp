@@ -18,8 +18,6 @@
 
 namespace {
 
-platform::Services& Services() { return platform::Application::instance().services(); }
-
 const char kNoEmulatorForRun[] = "fMSXの位置が設定されていないので、実行できません。\n設定メニューの「fMSX-DOSの位置を設定」で選んでください。";
 
 }  // namespace

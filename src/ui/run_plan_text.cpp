@@ -1,5 +1,7 @@
 #include "ui/run_plan_text.h"
 
+#include "platform/bytes.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
@@ -8,7 +10,7 @@ namespace ui {
 
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+using platform::Utf8;
 
 // The argument as a POSIX shell reads it back, so the shown line can be pasted.
 QString ShellQuoted(const QString& argument) {
