@@ -71,20 +71,20 @@ MainWindow::MainWindow(const QString& preferencesFile, const QString& preference
     acceptFileDrops();
     platform::ShowParentHintsOverDisabledControls(ui_->clientArea);
     ui_->runButton->setFocus();
-    // An error while reading the preferences is shown, and the window still opens.
-    platform::Dispatch([this] { readPreferences(); });
+    // A failure while reading the preferences is shown, and the window still opens.
+    readPreferences();
 }
 
 // The base class's destructor moves the focus, after the form is gone.
 MainWindow::~MainWindow() { disconnect(focusWatch_); }
 
 AboutWindow& MainWindow::aboutWindow() {
-    if (!aboutWindow_) aboutWindow_ = std::make_unique<AboutWindow>(this);
+    if (!aboutWindow_) aboutWindow_ = new AboutWindow(this);
     return *aboutWindow_;
 }
 
 RunPreviewWindow& MainWindow::runPreviewWindow() {
-    if (!runPreviewWindow_) runPreviewWindow_ = std::make_unique<RunPreviewWindow>(this);
+    if (!runPreviewWindow_) runPreviewWindow_ = new RunPreviewWindow(this);
     return *runPreviewWindow_;
 }
 
@@ -146,6 +146,8 @@ void MainWindow::initDialogs() {
         d.dialog->fileMustExist = d.fileMustExist;
     }
 }
+
+platform::Services& MainWindow::Services() { return platform::Application::instance().services(); }
 
 ui::FileDialogs MainWindow::fileDialogs() {
     return {&cartridge1Dialog, &cartridge2Dialog,   &driveADialog,      &driveBDialog,
@@ -239,14 +241,13 @@ void MainWindow::wireEvents() {
     }
 
     const auto menu = [this](QAction* item, auto handler) {
-        connect(item, &QAction::triggered, this,
-                [this, handler] { platform::Dispatch([this, handler] { (this->*handler)(); }); });
+        platform::ConnectDispatched(item, &QAction::triggered, this, [this, handler](bool) { (this->*handler)(); });
     };
     menu(ui_->loadAction, &MainWindow::loadSettings);
     menu(ui_->saveAction, &MainWindow::saveSettings);
-    connect(ui_->runAction, &QAction::triggered, this, [this] { platform::Dispatch([this] { run(); }); });
+    menu(ui_->runAction, &MainWindow::run);
     menu(ui_->runPreviewAction, &MainWindow::showRunPreview);
-    connect(ui_->quitAction, &QAction::triggered, this, &QWidget::close);
+    menu(ui_->quitAction, &QWidget::close);
     menu(ui_->settingsFolderAction, &MainWindow::chooseSettingsFolder);
     menu(ui_->emulatorLocationAction, &MainWindow::chooseEmulator);
     menu(ui_->romFolderAction, &MainWindow::chooseRomFolder);

@@ -92,6 +92,9 @@ public:
     bool loadSettingsFile(const QString& fileName);
 
 private:
+    // The services the application installed.
+    static platform::Services& Services();
+
     void initDialogs();
     void applyFonts();
     void wireEvents();
@@ -177,6 +180,7 @@ private:
     QString preferencesSource_;
     // The controls as main_window.ui lays them out; only ui/ reaches them by member.
     std::unique_ptr<Ui::MainWindow> ui_;
-    std::unique_ptr<AboutWindow> aboutWindow_;
-    std::unique_ptr<RunPreviewWindow> runPreviewWindow_;
+    // Made on first use; this window owns them as its children.
+    AboutWindow* aboutWindow_ = nullptr;
+    RunPreviewWindow* runPreviewWindow_ = nullptr;
 };
