@@ -168,20 +168,44 @@ void MainWindow::applyFonts() {
     }
 }
 
-void MainWindow::wireEvents() {
-    const auto onClick = [this](QAbstractButton* button, auto handler) {
-        platform::ConnectDispatched(button, &QAbstractButton::clicked, this, [handler](bool) { return handler(); });
-    };
-    const auto onSelect = [this](QAbstractButton* button, auto handler) {
-        platform::ConnectDispatched(button, &QAbstractButton::toggled, this, [handler](bool on) {
-            if (on) handler();
-        });
-    };
-    onClick(ui_->runButton, [this] { run(); });
-    onClick(ui_->saveButton, [this] { saveSettings(); });
-    onClick(ui_->loadButton, [this] { loadSettings(); });
-    onClick(ui_->quitButton, [this] { close(); });
+namespace {
 
+// A button's click, or a radio button's selection, runs the handler through the dispatcher.
+template <typename Handler>
+void OnClick(QAbstractButton* button, const QObject* context, Handler handler) {
+    platform::ConnectDispatched(button, &QAbstractButton::clicked, context, [handler](bool) { return handler(); });
+}
+
+template <typename Handler>
+void OnSelect(QAbstractButton* button, const QObject* context, Handler handler) {
+    platform::ConnectDispatched(button, &QAbstractButton::toggled, context, [handler](bool on) {
+        if (on) handler();
+    });
+}
+
+}  // namespace
+
+void MainWindow::wireEvents() {
+    OnClick(ui_->runButton, this, [this] { run(); });
+    OnClick(ui_->saveButton, this, [this] { saveSettings(); });
+    OnClick(ui_->loadButton, this, [this] { loadSettings(); });
+    OnClick(ui_->quitButton, this, [this] { close(); });
+    wireMediaSlots();
+    wireNumericFields();
+    for (platform::RadioButton* source :
+         {ui_->soundSourceSilentRadio, ui_->soundSourceSpeakerRadio, ui_->soundSourceAdlibRadio,
+          ui_->soundSourceSoundBlasterRadio, ui_->soundSourceGravisRadio, ui_->soundSourceAwe32Radio,
+          ui_->soundSourceAutoRadio}) {
+        OnSelect(source, this, [this] { updateSoundControls(); });
+    }
+    for (platform::RadioButton* version : {ui_->msx1Radio, ui_->msx2Radio, ui_->msx2PlusRadio}) {
+        OnSelect(version, this, [this] { applyVersionDefaults(); });
+    }
+    wireMenus();
+    wireDosEnvironment();
+}
+
+void MainWindow::wireMediaSlots() {
     struct MediaSlot {
         platform::Edit* field;
         platform::Button* browseButton;
@@ -199,12 +223,14 @@ void MainWindow::wireEvents() {
          }) {
         const auto browse = [this, handler = slot.browse] { (this->*handler)(); };
         platform::ConnectDispatched(slot.field, &platform::Edit::doubleClicked, this, browse);
-        onClick(slot.browseButton, browse);
-        onClick(slot.clearButton, [field = slot.field] { field->setText(QString()); });
+        OnClick(slot.browseButton, this, browse);
+        OnClick(slot.clearButton, this, [field = slot.field] { field->setText(QString()); });
         platform::ConnectDispatched(slot.field, &platform::Edit::contextMenuAboutToShow, this,
                                     [this, field = slot.field](QMenu* menu) { addRecentImages(*menu, field); });
     }
+}
 
+void MainWindow::wireNumericFields() {
     // Enter in a numeric field, or leaving it, commits it.
     const auto commitOnEnterOrExit = [this](platform::Edit* field, platform::Status (MainWindow::*commit)()) {
         platform::ConnectDispatched(field, &platform::Edit::keyPressed, this, [this, commit](char key) {
@@ -213,33 +239,25 @@ void MainWindow::wireEvents() {
         platform::ConnectDispatched(field, &platform::Edit::exited, this, [this, commit] { return (this->*commit)(); });
     };
     platform::ConnectDispatched(ui_->cpuSpeedSlider, &QSlider::valueChanged, this, [this](int) { showCpuSpeed(); });
-    onClick(ui_->cpuSpeedDown10Button, [this] { stepCpuSpeed(-10); });
-    onClick(ui_->cpuSpeedDown1Button, [this] { stepCpuSpeed(-1); });
-    onClick(ui_->cpuSpeedUp1Button, [this] { stepCpuSpeed(1); });
-    onClick(ui_->cpuSpeedUp10Button, [this] { stepCpuSpeed(10); });
+    OnClick(ui_->cpuSpeedDown10Button, this, [this] { stepCpuSpeed(-10); });
+    OnClick(ui_->cpuSpeedDown1Button, this, [this] { stepCpuSpeed(-1); });
+    OnClick(ui_->cpuSpeedUp1Button, this, [this] { stepCpuSpeed(1); });
+    OnClick(ui_->cpuSpeedUp10Button, this, [this] { stepCpuSpeed(10); });
     commitOnEnterOrExit(ui_->cpuSpeedEdit, &MainWindow::commitCpuSpeed);
     commitOnEnterOrExit(ui_->maxSpeedEdit, &MainWindow::leaveMaxSpeed);
-    onClick(ui_->maxSpeedApplyButton, [this] { return clickMaxSpeedApply(); });
+    OnClick(ui_->maxSpeedApplyButton, this, [this] { return clickMaxSpeedApply(); });
     // The error box taking the focus for a while is not moving on.
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](const QWidget* old, const QWidget* now) {
         if (old == ui_->maxSpeedApplyButton && now && now->window() == this) maxSpeedRejectedOnButton_ = false;
     });
     commitOnEnterOrExit(ui_->updatePeriodEdit, &MainWindow::commitUpdatePeriod);
-    onClick(ui_->updatePeriodDownButton, [this] { return decreaseUpdatePeriod(); });
-    onClick(ui_->updatePeriodUpButton, [this] { return increaseUpdatePeriod(); });
+    OnClick(ui_->updatePeriodDownButton, this, [this] { return decreaseUpdatePeriod(); });
+    OnClick(ui_->updatePeriodUpButton, this, [this] { return increaseUpdatePeriod(); });
     wireLevelPairs();
     typeDigitsInAscii();
+}
 
-    for (platform::RadioButton* source :
-         {ui_->soundSourceSilentRadio, ui_->soundSourceSpeakerRadio, ui_->soundSourceAdlibRadio,
-          ui_->soundSourceSoundBlasterRadio, ui_->soundSourceGravisRadio, ui_->soundSourceAwe32Radio,
-          ui_->soundSourceAutoRadio}) {
-        onSelect(source, [this] { updateSoundControls(); });
-    }
-    for (platform::RadioButton* version : {ui_->msx1Radio, ui_->msx2Radio, ui_->msx2PlusRadio}) {
-        onSelect(version, [this] { applyVersionDefaults(); });
-    }
-
+void MainWindow::wireMenus() {
     const auto menu = [this](QAction* item, auto handler) {
         platform::ConnectDispatched(item, &QAction::triggered, this, [this, handler](bool) { (this->*handler)(); });
     };
@@ -256,5 +274,4 @@ void MainWindow::wireEvents() {
     menu(ui_->makeDefaultAction, &MainWindow::makeCurrentSettingsDefault);
     menu(ui_->helpContentsAction, &MainWindow::showHelpContents);
     menu(ui_->aboutAction, &MainWindow::showAbout);
-    wireDosEnvironment();
 }

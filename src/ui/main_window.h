@@ -98,6 +98,9 @@ private:
     void initDialogs();
     void applyFonts();
     void wireEvents();
+    void wireMediaSlots();
+    void wireNumericFields();
+    void wireMenus();
     ui::FileDialogs fileDialogs();
 
     // Commands: settings files, the Settings and Help menus.
