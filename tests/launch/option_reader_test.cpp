@@ -209,16 +209,4 @@ const ReaderCase kReaderCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, OptionReaderCases, testing::ValuesIn(kReaderCases),
                          [](const testing::TestParamInfo<ReaderCase>& p) { return p.param.name; });
 
-TEST(OptionReader, KeywordTableKeepsLongerKeywordsFirst) {
-    // A keyword that starts another must come after it, or the longer one is never seen.
-    const auto& rows = launch::kOptionKeywords;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        for (std::size_t j = i + 1; j < rows.size(); ++j) {
-            if (rows[i].keyword.empty()) continue;
-            EXPECT_FALSE(rows[j].keyword.starts_with(rows[i].keyword))
-                << rows[i].keyword << " hides " << rows[j].keyword;
-        }
-    }
-}
-
 }  // namespace

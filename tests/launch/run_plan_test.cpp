@@ -6,6 +6,7 @@
 #include "launch/option_writer.h"
 #include "launch/run_plan.h"
 #include "platform/bytes.h"
+#include "support/scoped_env.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -54,14 +55,7 @@ std::vector<std::string> Lines(const std::string& bytes) {
 }
 
 // PATH set for the test's length, then restored.
-class ScopedPath {
-public:
-    explicit ScopedPath(const QString& path) : saved_(qgetenv("PATH")) { qputenv("PATH", QFile::encodeName(path)); }
-    ~ScopedPath() { qputenv("PATH", saved_); }
-
-private:
-    QByteArray saved_;
-};
+testing_support::ScopedEnv ScopedPath(const QString& path) { return {"PATH", QFile::encodeName(path)}; }
 
 class RunPlanTest : public ::testing::Test {
 public:
@@ -373,7 +367,7 @@ TEST_F(RunPlanTest, WithNoDosBoxChosenTheFirstOnPathIsUsed) {
     ASSERT_TRUE(QDir().mkpath(bin));
     MakeExecutable(bin + "/dosbox-staging", "#!/bin/sh\n");
     MakeExecutable(bin + "/dosbox-x", "#!/bin/sh\n");
-    ScopedPath path(bin);
+    const testing_support::ScopedEnv path = ScopedPath(bin);
     std::optional<RunPlan> p = plan();
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->program, bin + "/dosbox-x");
@@ -443,14 +437,13 @@ TEST_F(RunPlanTest, EachRefusalSaysWhatIsWrongAndWhatToDo) {
          [](RunPlanTest& t) { t.host.stagingRoot = t.root.path() + "/a\"b"; },
          {Q("DOSBoxにドライブとして渡せないフォルダです。"), Q("「\"」を含むパス")}},
     };
-    const QByteArray savedPath = qgetenv("PATH");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const testing_support::ScopedEnv path("PATH");
         SetUp();
         c.arrange(*this);
         const QString refusal = refusalFor();
         for (const QString& part : c.said) EXPECT_TRUE(refusal.contains(part)) << refusal.toStdString();
-        qputenv("PATH", savedPath);
     }
 }
 
@@ -588,7 +581,7 @@ TEST_F(OpenMsxRunPlan, FindsOpenMsxOnPathTakesRelativeMediaFromTheEmulatorsFolde
     const QString bin = root.path() + "/path";
     ASSERT_TRUE(QDir().mkpath(bin));
     {
-        ScopedPath path(bin);
+        const testing_support::ScopedEnv path = ScopedPath(bin);
         EXPECT_TRUE(refusalFor().contains(Q("sudo apt install openmsx")));
         MakeExecutable(bin + "/openmsx", "#!/bin/sh\n");
         WriteFileBytes(emulatorFolder + Q("/近く の.rom"), "near");

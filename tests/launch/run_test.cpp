@@ -3,6 +3,7 @@
 #include "launch/staging.h"
 #include "platform/bytes.h"
 #include "platform/processes.h"
+#include "support/scoped_env.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 
@@ -58,8 +59,7 @@ QString Said(const launch::RunOutcome& outcome) {
 TEST(Run, WithoutEmulatorIsRefusedAndStartsNothing) {
     QTemporaryDir bin;
     ASSERT_TRUE(bin.isValid());
-    const QByteArray savedPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()));
+    const testing_support::ScopedEnv path("PATH", QFile::encodeName(bin.path()));
     const QString before = QDir::currentPath();
     for (const bool openmsxInstalled : {false, true}) {
         SCOPED_TRACE(openmsxInstalled);
@@ -79,7 +79,6 @@ TEST(Run, WithoutEmulatorIsRefusedAndStartsNothing) {
         EXPECT_TRUE(Services().currentDirectories.empty());
         EXPECT_FALSE(QFile::exists(before + "/Pelarune.tmp"));
     }
-    qputenv("PATH", savedPath);
 }
 
 TEST(Run, WritesResponseFileThenStartsEmulatorInItsFolder) {
@@ -155,20 +154,18 @@ public:
         WriteFileBytes(dos.dosboxProgram, "#!/bin/sh\n");
         runtime = top + "/runtime";
         ASSERT_TRUE(QDir().mkpath(runtime));
-        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        savedCache = qgetenv("XDG_CACHE_HOME");
-        savedData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(top + "/data"));
+        runtimeEnv.emplace("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        dataEnv.emplace("XDG_DATA_HOME", QFile::encodeName(top + "/data"));
+        cacheEnv.emplace("XDG_CACHE_HOME");
         previousDir = QDir::currentPath();
         settings = {};
         settings.driveA = disk;
         settings.cartridge1 = cartridge;
     }
     void TearDown() override {
-        qputenv("XDG_RUNTIME_DIR", savedRuntime);
-        qputenv("XDG_DATA_HOME", savedData);
-        qputenv("XDG_CACHE_HOME", savedCache);
+        cacheEnv.reset();
+        dataEnv.reset();
+        runtimeEnv.reset();
         QDir::setCurrent(previousDir);
     }
 
@@ -221,7 +218,7 @@ public:
     std::optional<QTemporaryDir> temp;  // made anew by each SetUp
     QString top;
     QString emulatorFolder, emulator, disk, cartridge, runtime, previousDir;
-    QByteArray savedRuntime, savedCache, savedData;
+    std::optional<testing_support::ScopedEnv> runtimeEnv, dataEnv, cacheEnv;
     launch::DosEnvironment dos;
     launch::LaunchSettings settings;
     launch::RunOutcome outcome;
