@@ -171,9 +171,13 @@ TEST_P(SaveWays, WritesWhatRunWouldWriteWithoutTheEmulatorsLocation) {
     EXPECT_EQ(Services().beeps, 0);
     EXPECT_TRUE(Services().starts.empty());
 
+    // Each line as the busy state sets it; MSX1 presets VRAM to 32K (2), RAM is then chosen.
     const std::string saved = FileBytes(target).value_or("<unreadable>");
-    EXPECT_EQ(saved, OptionBytes(c().settings()));
-    EXPECT_NE(saved.find("\"/roms/ゲーム 1.rom\"\r\n"), std::string::npos);
+    EXPECT_EQ(saved, "-msx1\r\n-ifreq 50\r\n-cpuspeed 250\r\n-diska \"C:\\MSX\\GAME 1.DSK\"\r\n-diskb \"/disks/b.dsk\"\r\n"
+                     "-rom 3,5\r\n\"/roms/ゲーム 1.rom\"\r\n\"/roms/b.rom\"\r\n-tape \"/tapes/t.cas\"\r\n-fmpac 2\r\n-scc 0\r\n"
+                     "-sound 5\r\n-stereo 30\r\n-reverb 40\r\n-chorus 50\r\n-video 2\r\n-modeswitch 1\r\n-sync 1\r\n"
+                     "-sprite 1\r\n-uperiod 7\r\n-adjust 3\r\n-ram 16\r\n-vram 2\r\n-swapbuttons 1\r\n\r\n"
+                     "-joy 1\r\r\n-msx1\r\r\nメモ\r\n");
 
     // Run at the same moment hands the emulator the same bytes.
     ASSERT_TRUE(QDir(dir.path()).mkdir(Q("emu")));
