@@ -7,6 +7,7 @@
 #include "platform/bytes.h"
 #include "platform/programs.h"
 #include "platform/services.h"
+#include "support/every_setting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,24 +45,10 @@ public:
 // No other run of ours shares an image here; were one asked about, it goes on.
 bool GoOn(const QString&) { return true; }
 
-// Every line the writer can produce that one state can hold at once.
-launch::LaunchSettings Everything() {
-    launch::LaunchSettings s;
-    s.cartridge1 = QStringLiteral("/home/user/MSX/ROM/ゲーム 1.rom");
-    s.cartridge2 = QStringLiteral("/home/user/MSX/ROM/ゲーム 2.rom");
-    s.driveA = QStringLiteral("/home/user/MSX/DISK/disk a.dsk");
-    s.driveB = QStringLiteral("/home/user/MSX/DISK/disk b.dsk");
-    s.tape = QStringLiteral("/home/user/MSX/CAS/tape.cas");
-    s.mapper1 = 2;
-    s.mapper2 = 5;
-    s.soundSource = launch::sound::kAwe32;
-    s.stereoLevel = 50;
-    s.otherOptions = QStringLiteral("-joy1 1\r\n-joy2 2\r\n-printer lpt1");
-    return s;
-}
+using testing_support::EverySettingChanged;
 
 void BM_WriteOptions(benchmark::State& state) {
-    const launch::LaunchSettings settings = Everything();
+    const launch::LaunchSettings settings = EverySettingChanged();
     for (auto _ : state) {
         platform::TextWriter out;
         launch::WriteOptions(settings, out);
@@ -71,7 +58,7 @@ void BM_WriteOptions(benchmark::State& state) {
 BENCHMARK(BM_WriteOptions)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadOptions(benchmark::State& state) {
-    const launch::LaunchSettings settings = Everything();
+    const launch::LaunchSettings settings = EverySettingChanged();
     platform::TextWriter out;
     launch::WriteOptions(settings, out);
     const std::string file = out.bytes();
@@ -90,7 +77,7 @@ BENCHMARK(BM_ReadOptions)->Unit(benchmark::kMicrosecond);
 void BM_SaveOptionFile(benchmark::State& state) {
     QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
     const QString file = dir.filePath(QStringLiteral("x.plr"));
-    const launch::LaunchSettings settings = Everything();
+    const launch::LaunchSettings settings = EverySettingChanged();
     const auto save = [&] {
         return launch::WriteOptionsFile(settings, file, {}, platform::CodePage::Utf8, platform::WriteMode::Replace);
     };
@@ -126,7 +113,7 @@ void BM_Run(benchmark::State& state) {
 
     ProcessServices services;
     const std::string path = platform::ToBytes(emulator);
-    const launch::LaunchSettings settings = Everything();
+    const launch::LaunchSettings settings = EverySettingChanged();
     const launch::DosEnvironment direct{launch::StartMode::Direct, {}, {}};
     for (auto _ : state) benchmark::DoNotOptimize(launch::Run(path, settings, direct, services, GoOn));
 }
@@ -154,7 +141,7 @@ struct DosBoxStage {
     DosBoxStage()
         : runtime(RuntimeTemplate()),
           emulator(dir.path() + QStringLiteral("/エミュ フォルダ/fmsx-dos.exe")),
-          settings(Everything()),
+          settings(EverySettingChanged()),
           savedRuntime(qgetenv("XDG_RUNTIME_DIR")) {
         const QString mediaFolder = dir.path() + QStringLiteral("/MSX イメージ");
         for (const QString& folder : {QFileInfo(emulator).path(), mediaFolder}) QDir().mkpath(folder);

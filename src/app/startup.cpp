@@ -9,7 +9,7 @@
 #include "platform/display.h"
 #include "platform/file_io.h"
 #include "platform/qt_services.h"
-#include "prefs/dos_environment.h"
+#include "prefs/dos_environment_setting.h"
 #include "prefs/preferences_file.h"
 #include "prefs/recent_images.h"
 #include "ui/main_window.h"

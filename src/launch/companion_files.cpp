@@ -3,11 +3,13 @@
 #include "platform/bytes.h"
 #include "platform/file_entries.h"
 #include "platform/file_io.h"
+#include "platform/paths.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -20,13 +22,7 @@ constexpr int kMaxNumberedName = 999;
 // An extension DOS can spell: 1 to 3 letters, digits or DOS's punctuation.
 bool IsDosExtension(const QString& extension) {
     if (extension.isEmpty() || extension.size() > 3) return false;
-    for (const QChar c : extension) {
-        if (c.unicode() >= 0x80) return false;
-        const char a = static_cast<char>(c.unicode());
-        const bool letterOrDigit = (a >= 'A' && a <= 'Z') || (a >= 'a' && a <= 'z') || (a >= '0' && a <= '9');
-        if (!letterOrDigit && !QByteArrayView("!#$&()-^_`{}~").contains(a)) return false;
-    }
-    return true;
+    return std::all_of(extension.begin(), extension.end(), platform::IsDosNameCharacter);
 }
 
 // "name.ext", then "name (2).ext", "name (3).ext" ... until `take` finds one

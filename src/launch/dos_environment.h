@@ -1,7 +1,8 @@
 #pragma once
 // The DOS environment: how Run starts the MS-DOS emulator and with which
-// DOSBox, or whether it runs the settings in openMSX instead. The user sets it from the Settings menu; prefs/dos_environment.h
-// keeps it in the program's own settings file.
+// DOSBox, or whether it runs the settings in openMSX instead. The user sets
+// it from the Settings menu; prefs/dos_environment_setting.h keeps it in the
+// program's own settings file.
 #include <QString>
 
 namespace launch {

@@ -1,5 +1,7 @@
 #include "launch/openmsx_command.h"
 
+#include "platform/bytes.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
@@ -9,7 +11,7 @@ namespace launch {
 
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+using platform::Utf8;
 QString OnOff(bool on) { return QLatin1String(on ? "on" : "off"); }
 QString Number(int value) { return QString::number(value); }
 

@@ -59,6 +59,17 @@ static_assert(std::ranges::all_of(kRows, [](const OptionKeyword& row) {
     return row.keyword.empty() || row.keyword.front() == '-';
 }));
 
+// A keyword that starts a later one hides it: the longer one must come first.
+constexpr bool LongerKeywordsFirst() {
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        for (std::size_t j = i + 1; j < std::size(kRows); ++j) {
+            if (!kRows[i].keyword.empty() && kRows[j].keyword.starts_with(kRows[i].keyword)) return false;
+        }
+    }
+    return true;
+}
+static_assert(LongerKeywordsFirst());
+
 }  // namespace
 
 const std::span<const OptionKeyword> kOptionKeywords = kRows;

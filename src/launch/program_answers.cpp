@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -96,17 +95,13 @@ QString ProgramAnswersFile(const QString& cacheName) {
 }
 
 QString ProgramAnswer(const QString& cacheName, const QString& program, const std::function<QString()>& ask) {
-    static std::mutex guard;
     // Taken before asking: a program replaced meanwhile is not credited with
     // the old one's answer.
     const std::optional<KeptAnswer> now = ProgramFileNow(program);
     if (!now) return ask();
     const QString file = ProgramAnswersFile(cacheName);
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        for (const KeptAnswer& entry : ReadKept(file)) {
-            if (entry.sameFile(*now)) return entry.answer;
-        }
+    for (const KeptAnswer& entry : ReadKept(file)) {
+        if (entry.sameFile(*now)) return entry.answer;
     }
     KeptAnswer answered = *now;
     answered.answer = ask();
@@ -114,7 +109,6 @@ QString ProgramAnswer(const QString& cacheName, const QString& program, const st
         answered.answer.contains(QLatin1Char('\n'))) {
         return answered.answer;
     }
-    const std::lock_guard<std::mutex> lock(guard);
     std::vector<KeptAnswer> kept{answered};
     for (const KeptAnswer& entry : ReadKept(file)) {
         if (entry.path != answered.path && static_cast<int>(kept.size()) < kKeptPrograms) kept.push_back(entry);

@@ -1,6 +1,7 @@
 #include "launch/run.h"
 
 #include "launch/staging.h"
+#include "platform/bytes.h"
 #include "platform/file_entries.h"
 #include "platform/file_io.h"
 #include "platform/programs.h"
@@ -19,7 +20,7 @@ namespace launch {
 
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+using platform::Utf8;
 
 // How long openMSX's check of the command line may take; it takes well under
 // a second.

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 
@@ -19,7 +18,7 @@ namespace launch {
 
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+using platform::Utf8;
 
 const char kNoDosBox[] =
     "DOSBoxが見つかりません。\n"
@@ -202,15 +201,6 @@ QStringList DosBoxCommands(const QString& emulatorLink, const QString& mediaFold
 
 namespace {
 
-// DOS allows ' and @ as well, but DOSBox for Windows turns ' into " in its
-// -c commands, and a batch line's leading @ is taken away.
-bool IsDosNameChar(QChar c) {
-    if (c.unicode() >= 0x80) return false;
-    const char a = static_cast<char>(c.unicode());
-    return (a >= 'A' && a <= 'Z') || (a >= 'a' && a <= 'z') || (a >= '0' && a <= '9') ||
-           QByteArrayView("!#$&()-^_`{}~").contains(a);
-}
-
 // The response file in the settings' code page; a character with no form
 // there refuses the run.
 bool RenderResponseFile(const LaunchSettings& settings, RunPlan& plan, QString* refusal) {
@@ -390,29 +380,11 @@ std::optional<RunPlan> OpenMsxPlan(const std::string& emulatorPath, const Launch
     return plan;
 }
 
-// The argument as a POSIX shell reads it back, so the shown line can be pasted.
-QString ShellQuoted(const QString& argument) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
-    if (plain.match(argument).hasMatch()) return argument;
-    return QLatin1Char('\'') + QString(argument).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
-}
-
 QString Listing(const char* heading, const QStringList& lines) {
     QString text = Utf8(heading) + QLatin1Char('\n');
     if (lines.isEmpty()) return text + QStringLiteral("（なし）\n");
     for (const QString& line : lines) text += QStringLiteral("・") + line + QLatin1Char('\n');
     return text;
-}
-
-// Each link on D:, by its DOS name, with the file it stands for.
-QString DriveDListing(const RunPlan& plan) {
-    QStringList lines;
-    const QString mediaFolder = plan.folders.value(1);
-    for (const SymbolicLink& link : plan.links) {
-        if (QFileInfo(link.path).path() != mediaFolder) continue;
-        lines << QStringLiteral("%1:\\%2 → %3").arg(QLatin1Char(kMediaDrive)).arg(QFileInfo(link.path).fileName(), link.target);
-    }
-    return Listing(kDriveDHeading, lines);
 }
 
 }  // namespace
@@ -436,34 +408,6 @@ QString UnusableMessage(const RunPlan& plan) {
 
 RunHost CurrentRunHost() { return {platform::SystemRunsDosPrograms(), StagingRoot(), NewStagingFolderName()}; }
 
-QString DescribeRunPlan(const RunPlan& plan, platform::CodePage codePage) {
-    QString text = QStringLiteral("起動するプログラム:\n%1\n\n引数（1行に1つ）:\n").arg(plan.program);
-    for (const QString& argument : plan.arguments) text += argument + QLatin1Char('\n');
-    text += QStringLiteral("\n作業フォルダ:\n%1\n\n").arg(plan.workingDirectory);
-    if (plan.route == RunPlan::Route::OpenMsx) {
-        // openMSX takes everything on its command line; no response file is written.
-        QStringList quoted;
-        for (const QString& argument : QStringList(plan.program) + plan.arguments) quoted << ShellQuoted(argument);
-        return text + QStringLiteral("コマンドライン:\n") + quoted.join(QLatin1Char(' ')) + QStringLiteral("\n\n") +
-               Listing(kUnusableHeading, plan.unusable) + QLatin1Char('\n') + Listing(kNotAppliedHeading, plan.notApplied);
-    }
-    if (plan.route == RunPlan::Route::DosBox) {
-        // Each Run makes a new staging folder, so its name differs from the one shown here.
-        text += QStringLiteral("DOSBoxに渡す作業用フォルダ（名前は実行のたびに変わります）:\n%1\n\n")
-                    .arg(plan.stagingFolder);
-        text += DriveDListing(plan) + QLatin1Char('\n');
-        if (!plan.notEmulated.isEmpty()) text += Listing(kNotEmulatedHeading, plan.notEmulated) + QLatin1Char('\n');
-    }
-    text += QStringLiteral("応答ファイル:\n%1\n").arg(plan.responseFile);
-    if (!plan.responseFileProblem.isEmpty()) {
-        text += Utf8(kResponseFileNotUpdated).arg(plan.responseFileProblem) + QLatin1Char('\n');
-    }
-    text += QLatin1Char('\n');
-    QString response = platform::Decode(plan.responseBytes, codePage);
-    response.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text + QString::fromUtf8(kResponseTextHeading) + QLatin1Char('\n') + response;
-}
-
 bool IsDosProgramName(const QString& fileName) {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot < 1 || dot > 8) return false;
@@ -473,7 +417,7 @@ bool IsDosProgramName(const QString& fileName) {
         return false;
     }
     for (qsizetype i = 0; i < dot; ++i) {
-        if (!IsDosNameChar(fileName[i])) return false;
+        if (!platform::IsDosNameCharacter(fileName[i])) return false;
     }
     return true;
 }

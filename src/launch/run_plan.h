@@ -27,11 +27,6 @@ inline constexpr char kNoEmulatorMessage[] = "fMSXの位置を設定しないと
 // Inside DOSBox: the emulator's folder is C:, the media folder is D:.
 inline constexpr char kEmulatorDrive = 'C';
 inline constexpr char kMediaDrive = 'D';
-// In the staging folder: the link to the emulator's folder, the folder of
-// media links, the generated configuration.
-inline constexpr char kEmulatorLinkName[] = "C";
-inline constexpr char kMediaFolderName[] = "D";
-inline constexpr char kGeneratedConfigName[] = "dosbox.conf";
 // The longest folder path handed to DOSBox's mount command. DOSBox 0.74
 // aborts on mount paths from about 240 bytes on; the staging folder's paths
 // are far shorter.
@@ -109,20 +104,7 @@ bool MissingEmulator(const std::string& emulatorPath, const DosEnvironment& dos)
 platform::Result<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings,
                                       const DosEnvironment& dos, const RunHost& host);
 
-// What the plan hands over, for the user to read: the program, its arguments
-// one a line, its working folder, and last, under kResponseTextHeading, the
-// response file's text decoded in `codePage` (its CR LF line ends shown as
-// line breaks); for openMSX, in place of the response file, the command line
-// and what is not applied or cannot be used.
-QString DescribeRunPlan(const RunPlan& plan, platform::CodePage codePage);
-inline constexpr char kResponseTextHeading[] = "応答ファイルの内容（改行はCR LF）:";
-inline constexpr char kNotAppliedHeading[] = "openMSXに対応するものがないため反映されない設定:";
 inline constexpr char kUnusableHeading[] = "このマシンでは使えないため渡さないもの:";
-inline constexpr char kDriveDHeading[] = "ドライブD:の名前と、それが指すファイル:";
-inline constexpr char kNotEmulatedHeading[] = "DOSBoxでは再現できないもの:";
-inline constexpr char kResponseFileNotUpdated[] =
-    "この Pelarune.tmp は更新できません（%1）。DOSBoxの中のエミュレータは、この実行のための写し D:\\PELARUNE.TMP "
-    "を読むので、実行には差し支えありません。";
 
 // What a Run through openMSX tells once openMSX has started, when the
 // machine cannot use some of the media or sound.

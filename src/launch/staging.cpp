@@ -1,7 +1,6 @@
 #include "launch/staging.h"
 
 #include "launch/companion_files.h"
-#include "launch/run_plan.h"
 #include "platform/file_entries.h"
 #include "platform/bytes.h"
 #include "platform/file_io.h"
@@ -17,7 +16,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <atomic>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -49,7 +47,7 @@ const char kStrandedNotice[] =
     "保管用のフォルダに移せませんでした。次のフォルダに残っていますが、\n"
     "ログアウトすると消えることがあるので、ほかの場所へ移してください。\n%1";
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+using platform::Utf8;
 QString In(const QString& folder, const char* name) { return folder + QLatin1Char('/') + QLatin1String(name); }
 
 bool IsUsersOwnFolder(const QString& path) {
@@ -261,7 +259,7 @@ QString KeptFilesFolder() {
 }
 
 QString NewStagingFolderName() {
-    static std::atomic<int> runs{0};
+    static int runs = 0;  // the window's thread alone starts runs
     // The program's start goes along so that its id, once given to another
     // process, does not keep the folder in use.
     return QStringLiteral("%1-%2-%3")

@@ -28,6 +28,12 @@
 
 namespace launch {
 
+// The entries of a run's folder: the link to the emulator's folder, the
+// folder of media links, the generated configuration, the owner's record,
+// the list of media.
+inline constexpr char kEmulatorLinkName[] = "C";
+inline constexpr char kMediaFolderName[] = "D";
+inline constexpr char kGeneratedConfigName[] = "dosbox.conf";
 inline constexpr char kStagingOwnerFileName[] = "dosbox.pid";
 inline constexpr char kMediaRecordFileName[] = "media.txt";
 // The run's own copy of the response file, on D:.

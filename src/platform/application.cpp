@@ -1,10 +1,6 @@
 #include "platform/application.h"
 
-#include "platform/error.h"
-
-#include <QDebug>
-#include <exception>
-#include <stdexcept>
+#include <QtGlobal>
 
 namespace platform {
 
@@ -13,32 +9,14 @@ Application& Application::instance() {
     return application;
 }
 
+// Installed by the start-up sequence before any window or command exists.
 Services& Application::services() const {
-    if (!services_) throw std::logic_error("Application: no services installed");
+    if (!services_) qFatal("Application: no services installed");
     return *services_;
 }
 
-void Application::dispatch(const Handler& handler) const {
-    if (!handler) return;
-    // The error box itself must not throw out of an event handler either.
-    const auto report = [this](const QString& message) {
-        try {
-            showError(message);
-        } catch (const std::exception& e) {
-            qCritical().noquote() << message << "(error box failed:" << e.what() << ")";
-        } catch (...) {
-            qCritical().noquote() << message;
-        }
-    };
-    try {
-        handler();
-    } catch (const Error& e) {
-        report(e.message());
-    } catch (const std::exception& e) {
-        report(QString::fromUtf8(e.what()));
-    } catch (...) {
-        report(QStringLiteral("予期しないエラーが発生しました"));
-    }
+void Application::report(const Status& status) const {
+    if (!status) showError(status.failure().message);
 }
 
 namespace {

@@ -6,11 +6,10 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
-
-using Handler = std::function<void()>;
 
 class Application {
 public:
@@ -24,9 +23,9 @@ public:
     Services& services() const;
     void setServices(Services* services) { services_ = services; }
 
-    // Runs a handler; an error escaping it is shown in the error box (its
-    // message with a full stop appended) and the program goes on.
-    void dispatch(const Handler& handler) const;
+    // A handler's failure in the error box (its message with a full stop
+    // appended); the program goes on. Nothing on a success.
+    void report(const Status& status) const;
     void showError(const QString& message) const;
 
     // Opens the help file's contents; a failure names the file and the reason.
@@ -38,16 +37,24 @@ private:
     Services* services_ = nullptr;
 };
 
-inline void Dispatch(const Handler& handler) { Application::instance().dispatch(handler); }
+// Runs an event handler. One that can fail returns a Status, and its failure
+// is shown in the error box; one that cannot returns anything else, unseen.
+template <typename Function, typename... Arguments>
+void Dispatch(const Function& handler, Arguments&&... arguments) {
+    if constexpr (std::is_same_v<std::invoke_result_t<const Function&, Arguments...>, Status>) {
+        Application::instance().report(std::invoke(handler, std::forward<Arguments>(arguments)...));
+    } else {
+        std::invoke(handler, std::forward<Arguments>(arguments)...);
+    }
+}
 
-// Connects a control's signal to a handler that runs through the dispatcher,
-// so an error escaping it is shown and never thrown across Qt's event loop.
-// The handler takes the signal's arguments.
+// Connects a control's signal to a handler run by Dispatch. The handler
+// takes the signal's arguments.
 template <typename Sender, typename Signal, typename Function>
 QMetaObject::Connection ConnectDispatched(const Sender* sender, Signal signal, const QObject* context,
                                           Function handler) {
     return QObject::connect(sender, signal, context, [handler = std::move(handler)](auto... arguments) {
-        Dispatch([&] { handler(arguments...); });
+        Dispatch(handler, arguments...);
     });
 }
 

@@ -21,4 +21,7 @@ inline std::string ToBytes(const QString& text) {
 
 inline QString FromBytes(std::string_view bytes) { return Decode(bytes, SystemCodePage()); }
 
+// The program's own texts, written in UTF-8 in the source.
+inline QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -197,11 +198,12 @@ bool Edit::event(QEvent* event) {
 }
 
 void Edit::contextMenuEvent(QContextMenuEvent* event) {
-    // Modal, so that a paste from the menu counts as the user's edit.
-    QMenu* menu = createStandardContextMenu();
+    // Modal, so that a paste from the menu counts as the user's edit. The
+    // field (and the menu with it) may be gone once exec returns.
+    const QPointer<QMenu> menu = createStandardContextMenu();
     emitAsCode([&] { emit contextMenuAboutToShow(menu); });
     menu->exec(event->globalPos());
-    delete menu;
+    delete menu.data();
 }
 
 void Edit::keyPressEvent(QKeyEvent* event) {

@@ -2,7 +2,7 @@
 // Controls with the behaviours the window relies on that Qt's widgets lack.
 // They report through Qt's signals and a few of their own; the window
 // connects them through the dispatcher (ConnectDispatched in application.h)
-// so an error in a handler is shown, not thrown across Qt's event loop.
+// so a failure a handler returns is shown in the error box.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>

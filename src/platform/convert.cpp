@@ -1,7 +1,5 @@
 #include "platform/convert.h"
 
-#include "platform/error.h"
-
 #include <climits>
 #include <cstdint>
 
@@ -69,17 +67,10 @@ QString AsciiDigitsAndSigns(const QString& text) {
     return ascii;
 }
 
-Result<int> ToInt(const QString& text) {
+Result<int> StrToInt(const QString& text) {
     int value = 0;
-    if (Parse(AsciiDigitsAndSigns(text), value)) return value;
-    const QString message = QStringLiteral("'%1' は整数ではありません").arg(text);
-    return Failure{message, message};
-}
-
-int StrToInt(const QString& text) {
-    const Result<int> value = ToInt(text);
-    if (!value) throw ConvertError(value.failure().message);
-    return *value;
+    if (!Parse(AsciiDigitsAndSigns(text), value)) return Failure{QStringLiteral("'%1' は整数ではありません").arg(text), {}};
+    return value;
 }
 
 int LeadingInt(std::string_view text) {

@@ -8,14 +8,11 @@ namespace platform {
 
 // Strict conversion of a field's text: optional leading blanks, an optional
 // sign, then decimal digits or a $/0x hexadecimal number, and nothing else;
-// the value must fit in 32 bits. Anything else throws ConvertError with the
-// message "'<text>' は整数ではありません".
+// the value must fit in 32 bits. Anything else is a failure with the message
+// "'<text>' は整数ではありません".
 // Full-width digits and signs, as a Japanese input method types them, count
 // as their ASCII forms.
-int StrToInt(const QString& text);
-// The same conversion without raising: the value, or the failure whose
-// message StrToInt's error carries.
-Result<int> ToInt(const QString& text);
+Result<int> StrToInt(const QString& text);
 
 // The text with full-width digits, plus and minus signs in ASCII.
 QString AsciiDigitsAndSigns(const QString& text);

@@ -51,29 +51,17 @@ QString FolderFailure(int error, const QString& folder) {
     }
 }
 
-// Writes every byte; false with errno set on a failure.
-bool WriteAllBytes(int fd, const char* data, ssize_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
-// Copies the rest of `in` into `out` and syncs it: 0, or the errno.
+// Copies the rest of `in` into the new, empty `out` and syncs it: 0, or the errno.
 int CopyBytes(int in, int out) {
     char buffer[65536];
+    long long copied = 0;
     for (;;) {
         const ssize_t got = ::read(in, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return errno;
         if (got == 0) break;
-        if (!WriteAllBytes(out, buffer, got)) return errno;
+        if (const int error = WriteAt(out, std::string_view(buffer, static_cast<std::size_t>(got)), copied)) return error;
+        copied += got;
     }
     return ::fsync(out) != 0 ? errno : 0;
 }
@@ -84,16 +72,15 @@ int CopyBytes(int in, int out) {
 int CopyUnnamedThenName(int in, const QByteArray& to, mode_t mode) {
 #ifdef O_TMPFILE
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(to)).path());
-    const int out = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (out < 0) return errno == EISDIR || errno == EINVAL || errno == EOPNOTSUPP ? ENOTSUP : errno;
-    int error = CopyBytes(in, out);
+    const Descriptor out(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (!out.isOpen()) return errno == EISDIR || errno == EINVAL || errno == EOPNOTSUPP ? ENOTSUP : errno;
+    int error = CopyBytes(in, out.get());
     if (error == 0) {
-        const QByteArray handle = "/proc/self/fd/" + QByteArray::number(out);
+        const QByteArray handle = "/proc/self/fd/" + QByteArray::number(out.get());
         if (::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) != 0) {
             error = errno == ENOENT ? ENOTSUP : errno;  // no /proc: named the other way
         }
     }
-    ::close(out);
     return error;
 #else
     Q_UNUSED(in);
@@ -106,22 +93,24 @@ int CopyUnnamedThenName(int in, const QByteArray& to, mode_t mode) {
 // The copy goes to a new name only (O_EXCL) and is synced; a copy cut short
 // is removed again.
 Move CopyToNewName(const QByteArray& from, const QByteArray& to, QString* reason) {
-    const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0) {
+    const Descriptor in(::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!in.isOpen()) {
         *reason = ErrnoText(errno);
         return Move::Failed;
     }
     struct stat info {};
-    int error = ::fstat(in, &info) != 0 ? errno : !S_ISREG(info.st_mode) ? EINVAL : 0;
+    int error = ::fstat(in.get(), &info) != 0 ? errno : !S_ISREG(info.st_mode) ? EINVAL : 0;
     if (error == 0 && KindOfEntry(QFile::decodeName(to)) != EntryKind::Missing) error = EEXIST;
-    if (error == 0) error = CopyUnnamedThenName(in, to, info.st_mode & 0777);
-    if (error == ENOTSUP && ::lseek(in, 0, SEEK_SET) == 0) {
-        const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0777);
-        error = out < 0 ? errno : CopyBytes(in, out);
-        if (out >= 0 && ::close(out) != 0 && error == 0) error = errno;
-        if (out >= 0 && error != 0) ::unlink(to.constData());
+    if (error == 0) error = CopyUnnamedThenName(in.get(), to, info.st_mode & 0777);
+    if (error == ENOTSUP && ::lseek(in.get(), 0, SEEK_SET) == 0) {
+        Descriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 0777));
+        error = !out.isOpen() ? errno : CopyBytes(in.get(), out.get());
+        if (out.isOpen()) {
+            const int closed = out.close();
+            if (error == 0) error = closed;
+            if (error != 0) ::unlink(to.constData());
+        }
     }
-    ::close(in);
     if (error == 0) return Move::Moved;
     *reason = ErrnoText(error);
     return error == EEXIST ? Move::TargetTaken : Move::Failed;

@@ -116,26 +116,6 @@ bool FinishInterruptedWrite(const QString&, QString*) { return true; }
 
 #else
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now, with the system's verdict on the data written.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
 // The whole of an open file, refusing what is not a regular file of at most
 // `limit` bytes before reading a byte of it.
 bool ReadOpen(int fd, std::string* bytes, QString* reason, std::size_t limit) {
@@ -328,19 +308,6 @@ void KeepAttributes(int fd, const OldFile& old) {
     if (::fchmod(fd, info.st_mode & 07777) != 0) {
         // a file system without modes
     }
-}
-
-// 0, or the system's error number.
-int WriteAt(int fd, std::string_view bytes) {
-    off_t offset = 0;
-    while (!bytes.empty()) {
-        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return written < 0 ? errno : EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-        offset += written;
-    }
-    return 0;
 }
 
 int WriteWhole(int fd, std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace platform {
@@ -19,5 +20,27 @@ QString ErrnoText(int error);
 
 // A folder that could not be made.
 Failure FolderNotMade(const QString& path, const QString& reason);
+
+#ifndef _WIN32
+// An open file descriptor, closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor();
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    // Closes now, with the system's verdict on the data written: 0 or errno.
+    int close();
+
+private:
+    int fd_;
+};
+
+// Writes every byte from `offset` on, whatever the file position: 0, or the
+// system's error number.
+int WriteAt(int fd, std::string_view bytes, long long offset = 0);
+#endif
 
 }  // namespace platform

@@ -1,10 +1,11 @@
 #include "platform/paths.h"
 
+#include <QByteArrayView>
+
 namespace platform {
 
 namespace {
 
-bool IsCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 }  // namespace
 
@@ -19,6 +20,13 @@ std::string FolderPart(std::string_view path, CodePage codePage) {
         if (b == '\\' || b == ':' || b == '/') end = i + 1;
     }
     return std::string(path.substr(0, end));
+}
+
+bool IsDosNameCharacter(QChar c) {
+    if (c.unicode() >= 0x80) return false;
+    const char a = static_cast<char>(c.unicode());
+    return (a >= 'A' && a <= 'Z') || (a >= 'a' && a <= 'z') || (a >= '0' && a <= '9') ||
+           QByteArrayView("!#$&()-^_`{}~").contains(a);
 }
 
 }  // namespace platform

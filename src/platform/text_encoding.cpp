@@ -94,7 +94,6 @@ void AppendUtf8(char32_t c, std::string* out) {
 
 // ---- CP932 ----
 
-bool IsCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool IsCp932Trail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
 // Both directions of CP932 as Windows reads it, taken once from the
@@ -137,7 +136,7 @@ const Cp932Tables& Cp932() {
             take(static_cast<std::uint16_t>(b), QByteArrayView(&byte, 1));
         }
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!IsCp932Lead(static_cast<unsigned char>(lead))) continue;
+            if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
             for (int trail = 0x40; trail <= 0xFC; ++trail) {
                 if (!IsCp932Trail(static_cast<unsigned char>(trail))) continue;
                 const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -155,7 +154,7 @@ int Cp932Sequence(std::string_view s, char16_t* c, std::uint16_t* code) {
     const auto b0 = static_cast<unsigned char>(s[0]);
     *code = b0;
     int length = 1;
-    if (IsCp932Lead(b0)) {
+    if (IsCp932LeadByte(b0)) {
         if (s.size() < 2) return 0;
         *code = static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>(s[1]));
         length = 2;
@@ -322,5 +321,7 @@ QString NoFormReason(const QString& character, CodePage codePage) {
     return QStringLiteral("文字「%1」(U+%2) は、このファイルの文字コード (%3) では書けません。")
         .arg(character, QStringLiteral("%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper(), name);
 }
+
+bool IsCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 }  // namespace platform

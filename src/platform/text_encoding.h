@@ -55,6 +55,9 @@ bool HoldsRawBytes(QStringView text);
 // The reason shown when a name holds such bytes: the system cannot name it.
 QString RawBytesReason();
 
+// A CP932 lead byte: it and the byte after it are one character.
+bool IsCp932LeadByte(unsigned char b);
+
 // The reason shown when a character cannot be written.
 QString NoFormReason(const QString& character, CodePage codePage);
 

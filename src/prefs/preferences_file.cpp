@@ -88,19 +88,6 @@ QString PreferencesSourcePath(const QString& executablePath) {
     return written;
 }
 
-void ApplyInitialDirs(const PreferenceStrings& s, const FileDialogs& d) {
-    const QString rom = platform::FromBytes(s.romFolder);
-    const QString disk = platform::FromBytes(s.diskFolder);
-    const QString settings = platform::FromBytes(s.settingsFolder);
-    d.cartridge1Dialog->initialDir = rom;
-    d.cartridge2Dialog->initialDir = rom;
-    d.driveADialog->initialDir = disk;
-    d.driveBDialog->initialDir = disk;
-    d.tapeDialog->initialDir = platform::FromBytes(s.tapeFolder);
-    d.loadSettingsDialog->initialDir = settings;
-    d.saveSettingsDialog->initialDir = settings;
-}
-
 platform::Result<bool> ReadPreferences(const QString& path, PreferenceStrings& strings,
                                        launch::LaunchSettings& settings) {
     const platform::Result<std::string> bytes = platform::ReadFile(path);
@@ -182,10 +169,14 @@ platform::Status KeepEmulatorPath(const QString& path, const QString& source, Pr
     });
 }
 
-platform::Status WritePreferences(const QString& path, PreferenceStrings& strings,
-                                  const launch::LaunchSettings& settings) {
+platform::Status RefuseWithoutEmulator(const PreferenceStrings& strings) {
     if (strings.emulatorPath.empty()) return platform::Failure{QString::fromUtf8(launch::kNoEmulatorMessage), {}};
-    const int maximum = platform::StrToInt(settings.maxSpeedText);
+    return {};
+}
+
+platform::Status WritePreferences(const QString& path, PreferenceStrings& strings,
+                                  const launch::LaunchSettings& settings, int cpuSpeedMaximum) {
+    if (const platform::Status refused = RefuseWithoutEmulator(strings); !refused) return refused;
     if (const QString refusal = LineBreakRefusal(strings); !refusal.isEmpty()) return platform::Failure{refusal, {}};
 
     // Empty folders are written as the emulator's folder; the strings take
@@ -198,7 +189,7 @@ platform::Status WritePreferences(const QString& path, PreferenceStrings& string
         if (i > 0 && values[i]->empty()) *values[i] = emulatorFolder;
         head.push_back({platform::FromBytes(*values[i]), strings.cp932Bytes[i]});
     }
-    head.push_back({QString::number(maximum), {}});
+    head.push_back({QString::number(cpuSpeedMaximum), {}});
 
     // The user's configuration folder does not exist before the first write.
     if (const platform::Status made = platform::MakeFolderPath(QFileInfo(path).absolutePath()); !made) {

@@ -2,7 +2,7 @@
 // "Pelarune.dat": the emulator's path, four folders, the CPU-speed maximum,
 // then the default settings as option lines.
 #include "launch/launch_settings.h"
-#include "platform/services.h"
+#include "platform/result.h"
 #include "prefs/preference_strings.h"
 
 #include <QString>
@@ -10,18 +10,6 @@
 namespace prefs {
 
 inline constexpr char kPreferencesFileName[] = "Pelarune.dat";
-inline constexpr char kDefaultSetMessage[] = "設定しました。";
-
-// The dialogs whose initial folders come from the preference strings.
-struct FileDialogs {
-    platform::FileDialog* cartridge1Dialog = nullptr;
-    platform::FileDialog* cartridge2Dialog = nullptr;
-    platform::FileDialog* driveADialog = nullptr;
-    platform::FileDialog* driveBDialog = nullptr;
-    platform::FileDialog* tapeDialog = nullptr;
-    platform::FileDialog* loadSettingsDialog = nullptr;
-    platform::FileDialog* saveSettingsDialog = nullptr;
-};
 
 // Full path the preferences file is written to: beside the given executable
 // when it runs from a copied folder it can write, so that folder stays
@@ -34,8 +22,6 @@ QString PreferencesFilePath(const QString& executablePath);
 // for a copied folder the user cannot write (a CD) that holds one while the
 // user's folder holds none yet.
 QString PreferencesSourcePath(const QString& executablePath);
-
-void ApplyInitialDirs(const PreferenceStrings& strings, const FileDialogs& dialogs);
 
 // Start-up: reads the file if there is one and returns true. Sets the
 // strings and the CPU-speed maximum (a maximum below the bar's minimum is
@@ -53,13 +39,15 @@ platform::Result<bool> ReadPreferences(const QString& path, PreferenceStrings& s
 // it was. Replaced whole or not at all, under the file's lock.
 platform::Status KeepEmulatorPath(const QString& path, const QString& source, PreferenceStrings& strings);
 
-// Makes the settings the default; once the file is written the settings are
-// AsWritten's and the user is told kDefaultSetMessage. Refuses without an
-// emulator; a bad maximum text raises the conversion error before the file is
-// touched; the file is replaced whole or not at all, its folder made if
-// missing. Empty folders are written as the emulator's folder and keep that
-// value once the file is written.
+// The refusal to write the file while no emulator is chosen.
+platform::Status RefuseWithoutEmulator(const PreferenceStrings& strings);
+
+// Makes the settings the default, with the CPU speed's maximum; once the file
+// is written the settings are AsWritten's. Refuses without an emulator before the file is touched;
+// the file is replaced whole or not at all, its folder made if missing. Empty
+// folders are written as the emulator's folder and keep that value once the
+// file is written.
 platform::Status WritePreferences(const QString& path, PreferenceStrings& strings,
-                                  const launch::LaunchSettings& settings);
+                                  const launch::LaunchSettings& settings, int cpuSpeedMaximum);
 
 }  // namespace prefs

@@ -2,7 +2,7 @@
 // DOSBox and which DOSBox configuration file, which openMSX and machine.
 // Each change is stored at once in the program's own settings file.
 #include "platform/application.h"
-#include "prefs/dos_environment.h"
+#include "prefs/dos_environment_setting.h"
 #include "ui/main_window.h"
 #include "ui_main_window.h"
 
@@ -11,8 +11,6 @@
 #include <QFileInfo>
 
 namespace {
-
-platform::Services& Services() { return platform::Application::instance().services(); }
 
 // Where Debian keeps openMSX's machines.
 constexpr char kOpenMsxMachineFolder[] = "/usr/share/openmsx/machines";
@@ -29,7 +27,7 @@ QString MachineName(const QString& file) {
 
 void MainWindow::wireDosEnvironment() {
     const auto command = [this](QAction* item, const std::function<void()>& handler) {
-        connect(item, &QAction::triggered, this, [handler] { platform::Dispatch(handler); });
+        platform::ConnectDispatched(item, &QAction::triggered, this, [handler](bool) { handler(); });
     };
     command(ui_->startAutomaticAction, [this] { chooseStartMode(launch::StartMode::Automatic); });
     command(ui_->startThroughDosBoxAction, [this] { chooseStartMode(launch::StartMode::DosBox); });

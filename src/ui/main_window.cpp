@@ -3,7 +3,7 @@
 
 #include "platform/application.h"
 #include "platform/program_files.h"
-#include "prefs/dos_environment.h"
+#include "prefs/dos_environment_setting.h"
 #include "ui/about_window.h"
 #include "ui/drop_targets.h"
 #include "ui/run_preview_window.h"
@@ -72,20 +72,20 @@ MainWindow::MainWindow(const QString& preferencesFile, const QString& preference
     acceptFileDrops();
     platform::ShowParentHintsOverDisabledControls(ui_->clientArea);
     ui_->runButton->setFocus();
-    // An error while reading the preferences is shown, and the window still opens.
-    platform::Dispatch([this] { readPreferences(); });
+    // A failure while reading the preferences is shown, and the window still opens.
+    readPreferences();
 }
 
 // The base class's destructor moves the focus, after the form is gone.
 MainWindow::~MainWindow() { disconnect(focusWatch_); }
 
 AboutWindow& MainWindow::aboutWindow() {
-    if (!aboutWindow_) aboutWindow_ = std::make_unique<AboutWindow>(this);
+    if (!aboutWindow_) aboutWindow_ = new AboutWindow(this);
     return *aboutWindow_;
 }
 
 RunPreviewWindow& MainWindow::runPreviewWindow() {
-    if (!runPreviewWindow_) runPreviewWindow_ = std::make_unique<RunPreviewWindow>(this);
+    if (!runPreviewWindow_) runPreviewWindow_ = new RunPreviewWindow(this);
     return *runPreviewWindow_;
 }
 
@@ -96,7 +96,7 @@ void MainWindow::readPreferences() {
     const platform::Result<bool> read = prefs::ReadPreferences(preferencesSource_, prefs_, shown);
     reportFailure(read.status());
     if (read && *read) {
-        prefs::ApplyInitialDirs(prefs_, fileDialogs());
+        ui::ApplyInitialDirs(prefs_, fileDialogs());
         showSettings(shown);
     }
 }
@@ -148,7 +148,9 @@ void MainWindow::initDialogs() {
     }
 }
 
-prefs::FileDialogs MainWindow::fileDialogs() {
+platform::Services& MainWindow::Services() { return platform::Application::instance().services(); }
+
+ui::FileDialogs MainWindow::fileDialogs() {
     return {&cartridge1Dialog, &cartridge2Dialog,   &driveADialog,      &driveBDialog,
             &tapeDialog,       &loadSettingsDialog, &saveSettingsDialog};
 }
@@ -186,20 +188,44 @@ void MainWindow::leavePageBeforeTurning() {
     if (page && focus && page->isAncestorOf(focus)) ui_->settingsPages->tabBar()->setFocus(Qt::TabFocusReason);
 }
 
-void MainWindow::wireEvents() {
-    const auto onClick = [this](QAbstractButton* button, auto handler) {
-        platform::ConnectDispatched(button, &QAbstractButton::clicked, this, [handler](bool) { handler(); });
-    };
-    const auto onSelect = [this](QAbstractButton* button, auto handler) {
-        platform::ConnectDispatched(button, &QAbstractButton::toggled, this, [handler](bool on) {
-            if (on) handler();
-        });
-    };
-    onClick(ui_->runButton, [this] { run(); });
-    onClick(ui_->saveButton, [this] { saveSettings(); });
-    onClick(ui_->loadButton, [this] { loadSettings(); });
-    onClick(ui_->quitButton, [this] { close(); });
+namespace {
 
+// A button's click, or a radio button's selection, runs the handler through the dispatcher.
+template <typename Handler>
+void OnClick(QAbstractButton* button, const QObject* context, Handler handler) {
+    platform::ConnectDispatched(button, &QAbstractButton::clicked, context, [handler](bool) { return handler(); });
+}
+
+template <typename Handler>
+void OnSelect(QAbstractButton* button, const QObject* context, Handler handler) {
+    platform::ConnectDispatched(button, &QAbstractButton::toggled, context, [handler](bool on) {
+        if (on) handler();
+    });
+}
+
+}  // namespace
+
+void MainWindow::wireEvents() {
+    OnClick(ui_->runButton, this, [this] { run(); });
+    OnClick(ui_->saveButton, this, [this] { saveSettings(); });
+    OnClick(ui_->loadButton, this, [this] { loadSettings(); });
+    OnClick(ui_->quitButton, this, [this] { close(); });
+    wireMediaSlots();
+    wireNumericFields();
+    for (platform::RadioButton* source :
+         {ui_->soundSourceSilentRadio, ui_->soundSourceSpeakerRadio, ui_->soundSourceAdlibRadio,
+          ui_->soundSourceSoundBlasterRadio, ui_->soundSourceGravisRadio, ui_->soundSourceAwe32Radio,
+          ui_->soundSourceAutoRadio}) {
+        OnSelect(source, this, [this] { updateSoundControls(); });
+    }
+    for (platform::RadioButton* version : {ui_->msx1Radio, ui_->msx2Radio, ui_->msx2PlusRadio}) {
+        OnSelect(version, this, [this] { applyVersionDefaults(); });
+    }
+    wireMenus();
+    wireDosEnvironment();
+}
+
+void MainWindow::wireMediaSlots() {
     struct MediaSlot {
         platform::Edit* field;
         platform::Button* browseButton;
@@ -217,58 +243,51 @@ void MainWindow::wireEvents() {
          }) {
         const auto browse = [this, handler = slot.browse] { (this->*handler)(); };
         platform::ConnectDispatched(slot.field, &platform::Edit::doubleClicked, this, browse);
-        onClick(slot.browseButton, browse);
-        onClick(slot.clearButton, [field = slot.field] { field->setText(QString()); });
+        OnClick(slot.browseButton, this, browse);
+        OnClick(slot.clearButton, this, [field = slot.field] { field->setText(QString()); });
         platform::ConnectDispatched(slot.field, &platform::Edit::contextMenuAboutToShow, this,
                                     [this, field = slot.field](QMenu* menu) { addRecentImages(*menu, field); });
     }
+}
 
+void MainWindow::wireNumericFields() {
     // Enter in a numeric field, or leaving it, commits it.
-    const auto commitOnEnterOrExit = [this](platform::Edit* field, void (MainWindow::*commit)()) {
+    const auto commitOnEnterOrExit = [this](platform::Edit* field, platform::Status (MainWindow::*commit)()) {
         platform::ConnectDispatched(field, &platform::Edit::keyPressed, this, [this, commit](char key) {
-            if (key == '\r') (this->*commit)();
+            return key == '\r' ? (this->*commit)() : platform::Status();
         });
-        platform::ConnectDispatched(field, &platform::Edit::exited, this, [this, commit] { (this->*commit)(); });
+        platform::ConnectDispatched(field, &platform::Edit::exited, this, [this, commit] { return (this->*commit)(); });
     };
     platform::ConnectDispatched(ui_->cpuSpeedSlider, &QSlider::valueChanged, this, [this](int) { showCpuSpeed(); });
-    onClick(ui_->cpuSpeedDown10Button, [this] { stepCpuSpeed(-10); });
-    onClick(ui_->cpuSpeedDown1Button, [this] { stepCpuSpeed(-1); });
-    onClick(ui_->cpuSpeedUp1Button, [this] { stepCpuSpeed(1); });
-    onClick(ui_->cpuSpeedUp10Button, [this] { stepCpuSpeed(10); });
+    OnClick(ui_->cpuSpeedDown10Button, this, [this] { stepCpuSpeed(-10); });
+    OnClick(ui_->cpuSpeedDown1Button, this, [this] { stepCpuSpeed(-1); });
+    OnClick(ui_->cpuSpeedUp1Button, this, [this] { stepCpuSpeed(1); });
+    OnClick(ui_->cpuSpeedUp10Button, this, [this] { stepCpuSpeed(10); });
     commitOnEnterOrExit(ui_->cpuSpeedEdit, &MainWindow::commitCpuSpeed);
     commitOnEnterOrExit(ui_->maxSpeedEdit, &MainWindow::leaveMaxSpeed);
     connect(ui_->maxSpeedApplyButton, &QAbstractButton::pressed, this, [this] { pressMaxSpeedApply(); });
-    onClick(ui_->maxSpeedApplyButton, [this] { clickMaxSpeedApply(); });
+    OnClick(ui_->maxSpeedApplyButton, this, [this] { return clickMaxSpeedApply(); });
     // The error box taking the focus for a while is not moving on.
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](const QWidget* old, const QWidget* now) {
         if (old == ui_->maxSpeedApplyButton && now && now->window() == this)
             maxSpeedRejectedPress_ = RejectedPress::None;
     });
     commitOnEnterOrExit(ui_->updatePeriodEdit, &MainWindow::commitUpdatePeriod);
-    onClick(ui_->updatePeriodDownButton, [this] { decreaseUpdatePeriod(); });
-    onClick(ui_->updatePeriodUpButton, [this] { increaseUpdatePeriod(); });
+    OnClick(ui_->updatePeriodDownButton, this, [this] { return decreaseUpdatePeriod(); });
+    OnClick(ui_->updatePeriodUpButton, this, [this] { return increaseUpdatePeriod(); });
     wireLevelPairs();
     typeDigitsInAscii();
+}
 
-    for (platform::RadioButton* source :
-         {ui_->soundSourceSilentRadio, ui_->soundSourceSpeakerRadio, ui_->soundSourceAdlibRadio,
-          ui_->soundSourceSoundBlasterRadio, ui_->soundSourceGravisRadio, ui_->soundSourceAwe32Radio,
-          ui_->soundSourceAutoRadio}) {
-        onSelect(source, [this] { updateSoundControls(); });
-    }
-    for (platform::RadioButton* version : {ui_->msx1Radio, ui_->msx2Radio, ui_->msx2PlusRadio}) {
-        onSelect(version, [this] { applyVersionDefaults(); });
-    }
-
+void MainWindow::wireMenus() {
     const auto menu = [this](QAction* item, auto handler) {
-        connect(item, &QAction::triggered, this,
-                [this, handler] { platform::Dispatch([this, handler] { (this->*handler)(); }); });
+        platform::ConnectDispatched(item, &QAction::triggered, this, [this, handler](bool) { (this->*handler)(); });
     };
     menu(ui_->loadAction, &MainWindow::loadSettings);
     menu(ui_->saveAction, &MainWindow::saveSettings);
-    connect(ui_->runAction, &QAction::triggered, this, [this] { platform::Dispatch([this] { run(); }); });
+    menu(ui_->runAction, &MainWindow::run);
     menu(ui_->runPreviewAction, &MainWindow::showRunPreview);
-    connect(ui_->quitAction, &QAction::triggered, this, &QWidget::close);
+    menu(ui_->quitAction, &QWidget::close);
     menu(ui_->settingsFolderAction, &MainWindow::chooseSettingsFolder);
     menu(ui_->emulatorLocationAction, &MainWindow::chooseEmulator);
     menu(ui_->romFolderAction, &MainWindow::chooseRomFolder);
@@ -277,5 +296,4 @@ void MainWindow::wireEvents() {
     menu(ui_->makeDefaultAction, &MainWindow::makeCurrentSettingsDefault);
     menu(ui_->helpContentsAction, &MainWindow::showHelpContents);
     menu(ui_->aboutAction, &MainWindow::showAbout);
-    wireDosEnvironment();
 }

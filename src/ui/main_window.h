@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "prefs/preferences_file.h"
 #include "prefs/recent_images.h"
+#include "ui/folder_commands.h"
 #include "ui/run_preview_window.h"
 
 #include <memory>
@@ -92,11 +93,17 @@ public:
     bool loadSettingsFile(const QString& fileName);
 
 private:
+    // The services the application installed.
+    static platform::Services& Services();
+
     void initDialogs();
     void changePagesFromAnywhere();
     void leavePageBeforeTurning();
     void wireEvents();
-    prefs::FileDialogs fileDialogs();
+    void wireMediaSlots();
+    void wireNumericFields();
+    void wireMenus();
+    ui::FileDialogs fileDialogs();
 
     // Commands: settings files, the Settings and Help menus.
     void saveSettings();
@@ -145,18 +152,19 @@ private:
     // Numeric fields.
     void showCpuSpeed();
     void stepCpuSpeed(int step);
-    void commitCpuSpeed();
-    void commitMaxSpeed();
-    void leaveMaxSpeed();
+    // A text that is not a whole number is the failure returned.
+    platform::Status commitCpuSpeed();
+    platform::Status commitMaxSpeed();
+    platform::Status leaveMaxSpeed();
     void pressMaxSpeedApply();
-    void clickMaxSpeedApply();
-    void applyMaxSpeed();
+    platform::Status clickMaxSpeedApply();
+    platform::Status applyMaxSpeed();
     const QWidget* fieldBeingEdited() const;
-    void commitFieldBeingEdited();
+    bool commitFieldBeingEdited();
     platform::Result<launch::LaunchSettings> settingsForRun() const;
-    void commitUpdatePeriod();
-    void decreaseUpdatePeriod();
-    void increaseUpdatePeriod();
+    platform::Status commitUpdatePeriod();
+    platform::Status decreaseUpdatePeriod();
+    platform::Status increaseUpdatePeriod();
     void wireLevelPairs();
     void typeDigitsInAscii();
 
@@ -183,6 +191,7 @@ private:
     QString preferencesSource_;
     // The controls as main_window.ui lays them out; only ui/ reaches them by member.
     std::unique_ptr<Ui::MainWindow> ui_;
-    std::unique_ptr<AboutWindow> aboutWindow_;
-    std::unique_ptr<RunPreviewWindow> runPreviewWindow_;
+    // Made on first use; this window owns them as its children.
+    AboutWindow* aboutWindow_ = nullptr;
+    RunPreviewWindow* runPreviewWindow_ = nullptr;
 };

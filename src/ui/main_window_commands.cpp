@@ -5,17 +5,18 @@
 #include "launch/run.h"
 #include "platform/application.h"
 #include "platform/bytes.h"
+#include "platform/convert.h"
 #include "platform/file_io.h"
-#include "prefs/folder_commands.h"
 #include "prefs/preferences_file.h"
 #include "ui/about_window.h"
+#include "ui/folder_commands.h"
 #include "ui/main_window.h"
+#include "ui/run_plan_text.h"
 #include "ui/run_preview_window.h"
 #include "ui/run_report.h"
+#include "ui_main_window.h"
 
 namespace {
-
-platform::Services& Services() { return platform::Application::instance().services(); }
 
 const char kNoEmulatorForRun[] = "fMSXの位置が設定されていないので、実行できません。\n設定メニューの「fMSX-DOSの位置を設定」で選んでください。";
 
@@ -23,7 +24,7 @@ const char kNoEmulatorForRun[] = "fMSXの位置が設定されていないので
 
 // The images of a Run that started count as used.
 bool MainWindow::run() {
-    commitFieldBeingEdited();
+    if (!commitFieldBeingEdited()) return false;
     const platform::Result<launch::LaunchSettings> taken = settingsForRun();
     reportFailure(taken.status());
     if (!taken) return false;
@@ -42,7 +43,7 @@ bool MainWindow::run() {
 // it commits the field being edited as every command does; open, it shows
 // a field edited since as Run would take it.
 void MainWindow::showRunPreview() {
-    commitFieldBeingEdited();
+    if (!commitFieldBeingEdited()) return;
     // One staging folder name while it is open, so the text changes only
     // when something the user changed does.
     const launch::RunHost host = launch::CurrentRunHost();
@@ -68,7 +69,7 @@ RunPreview MainWindow::runPreview(const launch::RunHost& host) const {
                                               "この画面を開いても、何も書かず何も起動しません。")
                              : QStringLiteral("実行すると、次のプログラムをこのコマンドラインで起動します"
                                               "（応答ファイルは使いません）。この画面を開いても、何も起動しません。"),
-                launch::DescribeRunPlan(*plan, codePage_)};
+                ui::DescribeRunPlan(*plan, codePage_)};
     }
     // Run's own message speaks of saving; here it is Run that cannot go on.
     QString refusal = plan.failure().message;
@@ -79,7 +80,7 @@ RunPreview MainWindow::runPreview(const launch::RunHost& host) const {
 
 // The file is replaced whole, so a failed save leaves the previous one intact.
 void MainWindow::saveSettings() {
-    commitFieldBeingEdited();
+    if (!commitFieldBeingEdited()) return;
     if (!Services().execute(saveSettingsDialog, this)) return;
     const launch::LaunchSettings shown = settings();
     const platform::Status written =
@@ -105,37 +106,41 @@ bool MainWindow::loadSettingsFile(const QString& fileName) {
 // Kept at once, as the way to run is; used for this start even when it
 // cannot be kept, which the user is told.
 void MainWindow::chooseEmulator() {
-    commitFieldBeingEdited();
+    if (!commitFieldBeingEdited()) return;
     if (!Services().execute(emulatorDialog, this)) return;
     prefs_.emulatorPath = platform::ToBytes(emulatorDialog.fileName);
     reportFailure(prefs::KeepEmulatorPath(preferencesFile_, preferencesSource_, prefs_));
 }
 
 void MainWindow::chooseSettingsFolder() {
-    commitFieldBeingEdited();
-    prefs::RunFolderCommand(prefs::kSettingsFolderCommand, prefs_, fileDialogs(), Services(), this);
+    if (!commitFieldBeingEdited()) return;
+    ui::RunFolderCommand(ui::kSettingsFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 void MainWindow::chooseRomFolder() {
-    commitFieldBeingEdited();
-    prefs::RunFolderCommand(prefs::kRomFolderCommand, prefs_, fileDialogs(), Services(), this);
+    if (!commitFieldBeingEdited()) return;
+    ui::RunFolderCommand(ui::kRomFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 void MainWindow::chooseDiskFolder() {
-    commitFieldBeingEdited();
-    prefs::RunFolderCommand(prefs::kDiskFolderCommand, prefs_, fileDialogs(), Services(), this);
+    if (!commitFieldBeingEdited()) return;
+    ui::RunFolderCommand(ui::kDiskFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 void MainWindow::chooseTapeFolder() {
-    commitFieldBeingEdited();
-    prefs::RunFolderCommand(prefs::kTapeFolderCommand, prefs_, fileDialogs(), Services(), this);
+    if (!commitFieldBeingEdited()) return;
+    ui::RunFolderCommand(ui::kTapeFolderCommand, prefs_, fileDialogs(), Services(), this);
 }
 
 void MainWindow::makeCurrentSettingsDefault() {
-    commitFieldBeingEdited();
+    if (!commitFieldBeingEdited()) return;
+    if (const platform::Status refused = prefs::RefuseWithoutEmulator(prefs_); !refused) return reportFailure(refused);
+    // The maximum stored is the field's number, committed to the bar or not.
+    const platform::Result<int> maximum = platform::StrToInt(ui_->maxSpeedEdit->text());
+    if (!maximum) return platform::Application::instance().report(maximum.status());
     const launch::LaunchSettings shown = settings();
-    const platform::Status written = prefs::WritePreferences(preferencesFile_, prefs_, shown);
+    const platform::Status written = prefs::WritePreferences(preferencesFile_, prefs_, shown, *maximum);
     reportFailure(written);
     if (!written) return;
     showSettings(launch::AsWritten(shown));
-    platform::BeepMessage(Services(), this, QString::fromUtf8(prefs::kDefaultSetMessage));
+    platform::BeepMessage(Services(), this, QStringLiteral("設定しました。"));
 }
 
 void MainWindow::showHelpContents() { reportFailure(platform::Application::instance().openHelpContents()); }

@@ -82,7 +82,7 @@ bool MainWindow::takeFileDrag(QWidget* target, QDropEvent* event) {
     // the program the files were dragged from.
     auto* field = imageKindOf(target) ? static_cast<platform::Edit*>(target) : nullptr;
     QMetaObject::invokeMethod(
-        this, [this, paths, field] { platform::Dispatch([&] { dropFiles(paths, field); }); }, Qt::QueuedConnection);
+        this, [this, paths, field] { dropFiles(paths, field); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -105,7 +105,7 @@ void MainWindow::dropFiles(const QStringList& paths, platform::Edit* field) {
         }
     }
     if (!unknown.isEmpty()) {
-        platform::BeepMessage(platform::Application::instance().services(), this,
+        platform::BeepMessage(Services(), this,
                               ui::UnknownDroppedFilesMessage(unknown));
     }
 }

@@ -14,8 +14,6 @@ namespace {
 
 using prefs::ImageKind;
 
-platform::Services& Services() { return platform::Application::instance().services(); }
-
 // The media fields in the order of the page; the fields of one kind are
 // filled first to last.
 struct MediaField {
@@ -44,7 +42,7 @@ QString RecentImageItemText(int index, QString path) {
 bool MainWindow::browseMediaSlot(platform::FileDialog& dialog, std::string& folder) {
     if (folder.empty()) folder = platform::FolderPart(prefs_.emulatorPath);
     dialog.initialDir = platform::FromBytes(folder);
-    return platform::Application::instance().services().execute(dialog, this);
+    return Services().execute(dialog, this);
 }
 
 void MainWindow::browseCartridge1() {
@@ -111,8 +109,7 @@ void MainWindow::addRecentImages(QMenu& menu, platform::Edit* field) {
         const QString& path = paths[i];
         QAction* item = recent->addAction(RecentImageItemText(i, path));
         item->setEnabled(QFileInfo::exists(path));
-        connect(item, &QAction::triggered, this,
-                [this, field, path] { platform::Dispatch([&] { putImage(field, path); }); });
+        platform::ConnectDispatched(item, &QAction::triggered, this, [this, field, path](bool) { putImage(field, path); });
     }
 }
 

@@ -1,7 +1,7 @@
 // Numeric fields: the CPU speed and its maximum, the update period and the
 // SB AWE32 levels. Enter or leaving a field commits it (wired in
-// main_window.cpp); a text that is not a whole number raises the conversion
-// error, which ends the handler there.
+// main_window.cpp); a text that is not a whole number is a failure that ends
+// the handler there, shown by the dispatcher.
 #include "platform/application.h"
 #include "platform/convert.h"
 #include "ui/main_window.h"
@@ -27,8 +27,11 @@ constexpr int kMaxUpdatePeriod = 999;
 // the bar only reports a real move and the field only a real change.
 void MirrorLevel(const platform::TrackBar* bar, platform::Edit* field) { field->setText(IntToStr(bar->value())); }
 
-void ApplyLevel(const platform::Edit* field, platform::TrackBar* bar) {
-    if (!field->text().isEmpty()) bar->setValue(StrToInt(field->text()));
+platform::Status ApplyLevel(const platform::Edit* field, platform::TrackBar* bar) {
+    if (field->text().isEmpty()) return {};
+    const platform::Result<int> level = StrToInt(field->text());
+    if (level) bar->setValue(*level);
+    return level.status();
 }
 
 // What committing a numeric field makes of the number typed: one place for
@@ -65,23 +68,25 @@ void MainWindow::stepCpuSpeed(int step) {
 }
 
 // The field shows the speed taken whenever it differs from the number typed.
-void MainWindow::commitCpuSpeed() {
+platform::Status MainWindow::commitCpuSpeed() {
     if (ui_->cpuSpeedEdit->text().isEmpty()) {
         ui_->cpuSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->value()));
-        return;
+        return {};
     }
-    const int typed = StrToInt(ui_->cpuSpeedEdit->text());
-    const int speed = CommittedCpuSpeed(typed, *ui_->cpuSpeedSlider);
+    const platform::Result<int> typed = StrToInt(ui_->cpuSpeedEdit->text());
+    if (!typed) return typed.status();
+    const int speed = CommittedCpuSpeed(*typed, *ui_->cpuSpeedSlider);
     ui_->cpuSpeedSlider->setValue(speed);
-    if (speed != typed) ui_->cpuSpeedEdit->setText(IntToStr(speed));
+    if (speed != *typed) ui_->cpuSpeedEdit->setText(IntToStr(speed));
+    return {};
 }
 
-void MainWindow::commitMaxSpeed() {
+platform::Status MainWindow::commitMaxSpeed() {
     if (ui_->maxSpeedEdit->text().isEmpty()) {
         ui_->maxSpeedEdit->setText(IntToStr(ui_->cpuSpeedSlider->maximum()));
-        return;
+        return {};
     }
-    applyMaxSpeed();
+    return applyMaxSpeed();
 }
 
 // Leaving the field for its own "設定" button commits it as any leaving does;
@@ -89,22 +94,19 @@ void MainWindow::commitMaxSpeed() {
 // repeat the same error. Every other press of the button is a request of its
 // own: by the keyboard, and after an error box that took the press's release
 // (that press never clicks).
-void MainWindow::leaveMaxSpeed() {
+platform::Status MainWindow::leaveMaxSpeed() {
     maxSpeedRejectedPress_ = RejectedPress::None;
-    try {
-        commitMaxSpeed();
-    } catch (...) {
-        if (QApplication::focusWidget() == ui_->maxSpeedApplyButton &&
-            (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
-            maxSpeedRejectedPress_ = RejectedPress::Awaited;
-            // Due before the press reaches the button only when an error box
-            // ran its own loop meanwhile.
-            QTimer::singleShot(0, this, [this] {
-                if (maxSpeedRejectedPress_ == RejectedPress::Awaited) maxSpeedRejectedPress_ = RejectedPress::None;
-            });
-        }
-        throw;
+    const platform::Status committed = commitMaxSpeed();
+    if (!committed && QApplication::focusWidget() == ui_->maxSpeedApplyButton &&
+        (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        maxSpeedRejectedPress_ = RejectedPress::Awaited;
+        // Due before the press reaches the button only when an error box
+        // ran its own loop meanwhile.
+        QTimer::singleShot(0, this, [this] {
+            if (maxSpeedRejectedPress_ == RejectedPress::Awaited) maxSpeedRejectedPress_ = RejectedPress::None;
+        });
     }
+    return committed;
 }
 
 void MainWindow::pressMaxSpeedApply() {
@@ -112,29 +114,34 @@ void MainWindow::pressMaxSpeedApply() {
         maxSpeedRejectedPress_ == RejectedPress::Awaited ? RejectedPress::Reached : RejectedPress::None;
 }
 
-void MainWindow::clickMaxSpeedApply() {
-    if (std::exchange(maxSpeedRejectedPress_, RejectedPress::None) == RejectedPress::Reached) return;
-    applyMaxSpeed();
+platform::Status MainWindow::clickMaxSpeedApply() {
+    if (std::exchange(maxSpeedRejectedPress_, RejectedPress::None) == RejectedPress::Reached) return {};
+    return applyMaxSpeed();
 }
 
 // A maximum below the speed pulls the speed down first. The maximum stays
 // within what the bar can take, and the field shows what was taken.
-void MainWindow::applyMaxSpeed() {
-    const int typed = StrToInt(ui_->maxSpeedEdit->text());
-    const int maximum = CommittedMaxSpeed(typed, *ui_->cpuSpeedSlider);
-    if (maximum != typed) ui_->maxSpeedEdit->setText(IntToStr(maximum));
+platform::Status MainWindow::applyMaxSpeed() {
+    const platform::Result<int> typed = StrToInt(ui_->maxSpeedEdit->text());
+    if (!typed) return typed.status();
+    const int maximum = CommittedMaxSpeed(*typed, *ui_->cpuSpeedSlider);
+    if (maximum != *typed) ui_->maxSpeedEdit->setText(IntToStr(maximum));
     if (maximum < ui_->cpuSpeedSlider->value()) ui_->cpuSpeedSlider->setValue(maximum);
     ui_->cpuSpeedSlider->setMaximumAboveMinimum(maximum);
+    return {};
 }
 
-void MainWindow::commitUpdatePeriod() {
+platform::Status MainWindow::commitUpdatePeriod() {
     const QString text = ui_->updatePeriodEdit->text();
     if (text.isEmpty()) {
         ui_->updatePeriodEdit->setText(IntToStr(kDefaultUpdatePeriod));
-        return;
+        return {};
     }
-    const QString committed = CommittedUpdatePeriod(text, StrToInt(text));
+    const platform::Result<int> period = StrToInt(text);
+    if (!period) return period.status();
+    const QString committed = CommittedUpdatePeriod(text, *period);
     if (committed != text) ui_->updatePeriodEdit->setText(committed);
+    return {};
 }
 
 // The window's control with the focus, which keeps it while another window
@@ -142,17 +149,20 @@ void MainWindow::commitUpdatePeriod() {
 const QWidget* MainWindow::fieldBeingEdited() const { return focusWidget(); }
 
 // Commands read the fields as committed: the one being edited is committed
-// first, exactly as leaving it would. A conversion error ends the command
-// there, after its error box.
-void MainWindow::commitFieldBeingEdited() {
+// first, exactly as leaving it would. A text that is not a number ends the
+// command there, after its error box: false.
+bool MainWindow::commitFieldBeingEdited() {
     const QWidget* editing = fieldBeingEdited();
+    platform::Status committed;
     if (editing == ui_->cpuSpeedEdit) {
-        commitCpuSpeed();
+        committed = commitCpuSpeed();
     } else if (editing == ui_->maxSpeedEdit) {
-        commitMaxSpeed();
+        committed = commitMaxSpeed();
     } else if (editing == ui_->updatePeriodEdit) {
-        commitUpdatePeriod();
+        committed = commitUpdatePeriod();
     }
+    platform::Application::instance().report(committed);
+    return committed.ok();
 }
 
 // What Run takes now, without changing the window: the settings with the
@@ -170,7 +180,7 @@ platform::Result<launch::LaunchSettings> MainWindow::settingsForRun() const {
         return platform::Failure{failure.message + QStringLiteral("。"), failure.reason};
     };
     if (!text.isEmpty()) {
-        const platform::Result<int> typed = platform::ToInt(text);
+        const platform::Result<int> typed = StrToInt(text);
         if (!typed) return refusal(typed.failure());
         if (editing == ui_->cpuSpeedEdit) {
             s.cpuSpeed = CommittedCpuSpeed(*typed, *ui_->cpuSpeedSlider);
@@ -190,7 +200,7 @@ platform::Result<launch::LaunchSettings> MainWindow::settingsForRun() const {
     if (s.soundSource == launch::sound::kAwe32) {
         for (const platform::Edit* level : {ui_->stereoEdit, ui_->reverbEdit, ui_->chorusEdit}) {
             if (level->text().isEmpty()) continue;
-            if (const platform::Result<int> number = platform::ToInt(level->text()); !number) {
+            if (const platform::Result<int> number = StrToInt(level->text()); !number) {
                 return refusal(number.failure());
             }
         }
@@ -198,14 +208,16 @@ platform::Result<launch::LaunchSettings> MainWindow::settingsForRun() const {
     return s;
 }
 
-void MainWindow::decreaseUpdatePeriod() {
-    const int period = StrToInt(ui_->updatePeriodEdit->text());
-    if (period > 1) ui_->updatePeriodEdit->setText(IntToStr(period - 1));
+platform::Status MainWindow::decreaseUpdatePeriod() {
+    const platform::Result<int> period = StrToInt(ui_->updatePeriodEdit->text());
+    if (period && *period > 1) ui_->updatePeriodEdit->setText(IntToStr(*period - 1));
+    return period.status();
 }
 
-void MainWindow::increaseUpdatePeriod() {
-    const int period = StrToInt(ui_->updatePeriodEdit->text());
-    if (period < kMaxUpdatePeriod) ui_->updatePeriodEdit->setText(IntToStr(period + 1));
+platform::Status MainWindow::increaseUpdatePeriod() {
+    const platform::Result<int> period = StrToInt(ui_->updatePeriodEdit->text());
+    if (period && *period < kMaxUpdatePeriod) ui_->updatePeriodEdit->setText(IntToStr(*period + 1));
+    return period.status();
 }
 
 void MainWindow::wireLevelPairs() {
@@ -216,7 +228,7 @@ void MainWindow::wireLevelPairs() {
         platform::ConnectDispatched(bar, &QSlider::valueChanged, this,
                                     [b = bar, f = field](int) { MirrorLevel(b, f); });
         platform::ConnectDispatched(field, &QLineEdit::textChanged, this,
-                                    [b = bar, f = field](const QString&) { ApplyLevel(f, b); });
+                                    [b = bar, f = field](const QString&) { return ApplyLevel(f, b); });
     }
 }
 

@@ -1,9 +1,12 @@
 #include "launch/option_keywords.h"
 #include "launch/option_reader.h"
+#include "support/test_files.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 
 namespace {
@@ -209,14 +212,91 @@ const ReaderCase kReaderCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, OptionReaderCases, testing::ValuesIn(kReaderCases),
                          [](const testing::TestParamInfo<ReaderCase>& p) { return p.param.name; });
 
-TEST(OptionReader, KeywordTableKeepsLongerKeywordsFirst) {
-    // A keyword that starts another must come after it, or the longer one is never seen.
-    const auto& rows = launch::kOptionKeywords;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        for (std::size_t j = i + 1; j < rows.size(); ++j) {
-            if (rows[i].keyword.empty()) continue;
-            EXPECT_FALSE(rows[j].keyword.starts_with(rows[i].keyword))
-                << rows[i].keyword << " hides " << rows[j].keyword;
+// ---- Round trip ------------------------------------------------------------
+
+template <typename T, std::size_t N>
+const T& Pick(std::mt19937& rng, const T (&items)[N]) {
+    return items[std::uniform_int_distribution<std::size_t>(0, N - 1)(rng)];
+}
+
+int Between(std::mt19937& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+
+// States the file can carry. Left out on purpose, because the file cannot
+// bring them back:
+//  - a cartridge in slot 2 with slot 1 empty: the only cartridge line fills slot 1;
+//  - a double quote in a media field: the reader removes quotes from file names;
+//  - a CPU speed above the maximum: the reader clamps it;
+//  - empty speaker channels with the built-in speaker: no line is written, so
+//    the reading side keeps its own text.
+// Quotes in the speaker channels, the update period and the memo do come back.
+LaunchSettings RandomSettings(std::mt19937& rng) {
+    static const char* const kMedia[] = {
+        "", "", " ", "a.rom", "C:\\MSX\\GAME 1.DSK", "/home/u/games-msx1/a.rom", "D:\\msx2\\-ram 4.dsk",
+        "/ゲーム/ソフト表示.rom", "ﾃｽﾄ.cas", "-msx1", " lead and trail ",
+    };
+    static const char* const kSpeaker[] = {"1", "1,2", "\"3\"", " 4 "};
+    static const char* const kUpdatePeriods[] = {"", "1", "2", "5000", "x", "\"9\""};
+    static const char* const kMemoLines[] = {"-joy 1", "-msx1", "", " ", "-ram 4", "メモ \"q\"", "\"a.rom\""};
+    static const MsxVersion kVersions[] = {MsxVersion::Msx1, MsxVersion::Msx2, MsxVersion::Msx2Plus};
+    static const int kSources[] = {launch::sound::kSilent, launch::sound::kSpeaker, launch::sound::kAdlib,
+                                   launch::sound::kSoundBlaster, launch::sound::kGravis, launch::sound::kAwe32,
+                                   launch::sound::kAuto};
+    static const int kFrequencies[] = {60, 50};
+    static const int kRams[] = {4, 8, 16};
+    static const int kVrams[] = {2, 4, 8};
+    const auto text = [&](const char* const* items, int count) {
+        return QString::fromUtf8(items[Between(rng, 0, count - 1)]);
+    };
+
+    LaunchSettings s;
+    s.version = Pick(rng, kVersions);
+    s.frequency = Pick(rng, kFrequencies);
+    s.fmSound = Between(rng, 0, 3);
+    s.scc = Between(rng, 0, 1);
+    s.soundSource = Pick(rng, kSources);
+    s.videoMode = Between(rng, 0, 3);
+    s.screenAdjust = Between(rng, 0, 3);
+    s.ram = Pick(rng, kRams);
+    s.vram = Pick(rng, kVrams);
+    for (bool LaunchSettings::*flag : {&LaunchSettings::vgaMode, &LaunchSettings::sync, &LaunchSettings::spriteLimit,
+                                       &LaunchSettings::swapButtons}) {
+        s.*flag = Between(rng, 0, 1) == 1;
+    }
+    s.cpuSpeed = Between(rng, launch::kCpuSpeedMinimum, s.cpuSpeedMaximum);
+    s.soundQuality = Between(rng, launch::kSoundQualityMinimum, launch::kSoundQualityMaximum);
+    for (int LaunchSettings::*level : {&LaunchSettings::stereoLevel, &LaunchSettings::reverbLevel,
+                                       &LaunchSettings::chorusLevel}) {
+        s.*level = Between(rng, launch::kLevelMinimum, launch::kLevelMaximum);
+    }
+    s.mapper1 = Between(rng, launch::kNoMapper, launch::kMapperTypeCount - 1);
+    s.mapper2 = Between(rng, launch::kNoMapper, launch::kMapperTypeCount - 1);
+    s.cartridge1 = text(kMedia, std::size(kMedia));
+    s.cartridge2 = s.cartridge1.isEmpty() ? QString() : text(kMedia, std::size(kMedia));
+    for (QString LaunchSettings::*medium : {&LaunchSettings::driveA, &LaunchSettings::driveB, &LaunchSettings::tape}) {
+        s.*medium = text(kMedia, std::size(kMedia));
+    }
+    s.speakerChannels = text(kSpeaker, std::size(kSpeaker));
+    s.updatePeriod = text(kUpdatePeriods, std::size(kUpdatePeriods));
+    QStringList memo;
+    for (int n = Between(rng, 0, 3); n > 0; --n) memo << text(kMemoLines, std::size(kMemoLines));
+    s.otherOptions = memo.join(QStringLiteral("\r\n"));
+    return s;
+}
+
+// Written, read over the creation state and written again: the same bytes,
+// and the media and the memo as they were.
+TEST(OptionRoundTrip, EveryGeneratedStateWrittenAndReadGivesTheSameFile) {
+    std::mt19937 rng(20000207);
+    for (int round = 0; round < 2000; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const LaunchSettings written = RandomSettings(rng);
+        const std::string file = testing_support::OptionBytes(written);
+        const LaunchSettings read = launch::ReadOptions(file, LaunchSettings());
+        ASSERT_EQ(testing_support::OptionBytes(read), file);
+        for (QString LaunchSettings::*field : {&LaunchSettings::cartridge1, &LaunchSettings::cartridge2,
+                                               &LaunchSettings::driveA, &LaunchSettings::driveB, &LaunchSettings::tape,
+                                               &LaunchSettings::otherOptions}) {
+            ASSERT_EQ(read.*field, written.*field);
         }
     }
 }

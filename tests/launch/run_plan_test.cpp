@@ -55,14 +55,7 @@ std::vector<std::string> Lines(const std::string& bytes) {
 }
 
 // PATH set for the test's length, then restored.
-class ScopedPath {
-public:
-    explicit ScopedPath(const QString& path) : saved_(qgetenv("PATH")) { qputenv("PATH", QFile::encodeName(path)); }
-    ~ScopedPath() { qputenv("PATH", saved_); }
-
-private:
-    QByteArray saved_;
-};
+testing_support::ScopedEnv ScopedPath(const QString& path) { return {"PATH", QFile::encodeName(path)}; }
 
 class RunPlanTest : public ::testing::Test {
 public:
@@ -184,20 +177,24 @@ TEST(GeneratedDosBoxConfig, SetsUpTheHardwareTheSoundChoicesNeed) {
     }
 }
 
-TEST_F(RunPlanTest, TheDescriptionListsEachDriveDNameAndWhatDosBoxCannotEmulate) {
+TEST_F(RunPlanTest, LinksEachDriveDNameToItsFileAndNamesWhatDosBoxCannotEmulate) {
     settings.soundSource = launch::sound::kAwe32;
     WriteFileBytes(mediaFolder + "/cart 2.sav", "battery");
     const std::optional<RunPlan> p = plan();
     ASSERT_TRUE(p.has_value());
-    const QString text = launch::DescribeRunPlan(*p, platform::CodePage::Utf8);
-    QString listing = Q(launch::kDriveDHeading) + "\n";
+    QStringList onDriveD;
+    for (const launch::SymbolicLink& link : p->links) {
+        if (QFileInfo(link.path).path() == p->folders.value(1)) onDriveD << QFileInfo(link.path).fileName() + " " + link.target;
+    }
     const char* const names[] = {"CART1.ROM", "CART2.ROM", "CART2.SAV", "DISKA.DSK", "DISKB.DSK", "TAPE.CAS"};
     const QString targets[] = {media[0], media[1], mediaFolder + "/cart 2.sav", media[2], media[3], media[4]};
-    for (int i = 0; i < 6; ++i) listing += Q("・D:\\") + names[i] + Q(" → ") + targets[i] + "\n";
-    EXPECT_TRUE(text.contains(listing)) << text.toStdString();
-    EXPECT_TRUE(text.contains(Q(launch::kNotEmulatedHeading) + Q("\n・SB AWE32: "))) << text.toStdString();
+    QStringList expected;
+    for (int i = 0; i < 6; ++i) expected << Q(names[i]) + " " + targets[i];
+    EXPECT_EQ(onDriveD, expected);
+    ASSERT_EQ(p->notEmulated.size(), 1);
+    EXPECT_TRUE(p->notEmulated[0].startsWith(Q("SB AWE32: "))) << p->notEmulated[0].toStdString();
     settings.soundSource = launch::sound::kSoundBlaster;
-    EXPECT_FALSE(launch::DescribeRunPlan(*plan(), platform::CodePage::Utf8).contains(Q(launch::kNotEmulatedHeading)));
+    EXPECT_TRUE(plan()->notEmulated.isEmpty());
 }
 
 TEST_F(RunPlanTest, ResponseFileNamesTheMediaByDosNamesAndKeepsEveryOtherLineOfSave) {
@@ -485,7 +482,7 @@ TEST_F(RunPlanTest, WithNoDosBoxChosenTheFirstOnPathIsUsed) {
     ASSERT_TRUE(QDir().mkpath(bin));
     MakeExecutable(bin + "/dosbox-staging", "#!/bin/sh\n");
     MakeExecutable(bin + "/dosbox-x", "#!/bin/sh\n");
-    ScopedPath path(bin);
+    const testing_support::ScopedEnv path = ScopedPath(bin);
     std::optional<RunPlan> p = plan();
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->program, bin + "/dosbox-x");
@@ -555,14 +552,13 @@ TEST_F(RunPlanTest, EachRefusalSaysWhatIsWrongAndWhatToDo) {
          [](RunPlanTest& t) { t.host.stagingRoot = t.root.path() + "/a\"b"; },
          {Q("DOSBoxにドライブとして渡せないフォルダです。"), Q("「\"」を含むパス")}},
     };
-    const QByteArray savedPath = qgetenv("PATH");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const testing_support::ScopedEnv path("PATH");
         SetUp();
         c.arrange(*this);
         const QString refusal = refusalFor();
         for (const QString& part : c.said) EXPECT_TRUE(refusal.contains(part)) << refusal.toStdString();
-        qputenv("PATH", savedPath);
     }
 }
 
@@ -690,14 +686,9 @@ TEST_F(OpenMsxRunPlan, StartsOpenMsxWithTheMediaAndListsWhatTheMachineCannotUse)
     EXPECT_EQ(p->unusable.size(), 3) << p->unusable.join('\n').toStdString();
     EXPECT_FALSE(p->notApplied.isEmpty());
 
-    const QString shown = launch::DescribeRunPlan(*p, settings.codePage);
-    EXPECT_TRUE(shown.contains(Q("コマンドライン:\n") + openmsx + " -command 'set save_settings_on_exit off' -machine C-BIOS_MSX2_JP -carta '" +
-                               media[0] + "'"))
-        << shown.toStdString();
-    EXPECT_TRUE(shown.contains(Q(launch::kUnusableHeading) + Q("\n・ディスクドライブA: ") + media[2]));
-    EXPECT_TRUE(shown.contains(Q(launch::kNotAppliedHeading) + "\n"));
-    EXPECT_FALSE(shown.contains(Q(launch::kResponseTextHeading)));
-    EXPECT_TRUE(launch::UnusableMessage(*p).startsWith(Q("openMSXを起動しました。\n")));
+    EXPECT_TRUE(p->unusable[0].startsWith(Q("ディスクドライブA: ") + media[2])) << p->unusable[0].toStdString();
+    EXPECT_TRUE(launch::UnusableMessage(*p).startsWith(Q("openMSXを起動しました。\n") + Q(launch::kUnusableHeading) +
+                                                       Q("\n・ディスクドライブA: ") + media[2]));
 }
 
 TEST_F(OpenMsxRunPlan, FindsOpenMsxOnPathTakesRelativeMediaFromTheEmulatorsFolderAndRefusesWhatIsMissing) {
@@ -705,7 +696,7 @@ TEST_F(OpenMsxRunPlan, FindsOpenMsxOnPathTakesRelativeMediaFromTheEmulatorsFolde
     const QString bin = root.path() + "/path";
     ASSERT_TRUE(QDir().mkpath(bin));
     {
-        ScopedPath path(bin);
+        const testing_support::ScopedEnv path = ScopedPath(bin);
         EXPECT_TRUE(refusalFor().contains(Q("sudo apt install openmsx")));
         MakeExecutable(bin + "/openmsx", "#!/bin/sh\n");
         WriteFileBytes(emulatorFolder + Q("/近く の.rom"), "near");

@@ -3,6 +3,7 @@
 #include "launch/staging.h"
 #include "platform/bytes.h"
 #include "platform/processes.h"
+#include "support/scoped_env.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 
@@ -58,8 +59,7 @@ QString Said(const launch::RunOutcome& outcome) {
 TEST(Run, WithoutEmulatorIsRefusedAndStartsNothing) {
     QTemporaryDir bin;
     ASSERT_TRUE(bin.isValid());
-    const QByteArray savedPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()));
+    const testing_support::ScopedEnv path("PATH", QFile::encodeName(bin.path()));
     const QString before = QDir::currentPath();
     for (const bool openmsxInstalled : {false, true}) {
         SCOPED_TRACE(openmsxInstalled);
@@ -79,7 +79,6 @@ TEST(Run, WithoutEmulatorIsRefusedAndStartsNothing) {
         EXPECT_TRUE(Services().currentDirectories.empty());
         EXPECT_FALSE(QFile::exists(before + "/Pelarune.tmp"));
     }
-    qputenv("PATH", savedPath);
 }
 
 TEST(Run, WritesResponseFileThenStartsEmulatorInItsFolder) {
@@ -155,22 +154,19 @@ public:
         WriteFileBytes(dos.dosboxProgram, "#!/bin/sh\n");
         runtime = top + "/runtime";
         ASSERT_TRUE(QDir().mkpath(runtime));
-        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        savedCache = qgetenv("XDG_CACHE_HOME");
+        runtimeEnv.emplace("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        dataEnv.emplace("XDG_DATA_HOME", QFile::encodeName(top + "/data"));
         // DOSBox's answers to -version are kept here, not in the user's cache.
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(top + "/cache"));
-        savedData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(top + "/data"));
+        cacheEnv.emplace("XDG_CACHE_HOME", QFile::encodeName(top + "/cache"));
         previousDir = QDir::currentPath();
         settings = {};
         settings.driveA = disk;
         settings.cartridge1 = cartridge;
     }
     void TearDown() override {
-        qputenv("XDG_RUNTIME_DIR", savedRuntime);
-        qputenv("XDG_DATA_HOME", savedData);
-        qputenv("XDG_CACHE_HOME", savedCache);
+        cacheEnv.reset();
+        dataEnv.reset();
+        runtimeEnv.reset();
         QDir::setCurrent(previousDir);
     }
 
@@ -192,19 +188,18 @@ public:
         return pid;
     }
 
-    // What the Run preview shows for the settings now.
-    QString preview() const {
+    // Why the plan for the settings now says Pelarune.tmp cannot be updated
+    // (the Run preview shows it); empty when it can.
+    QString responseFileProblem() const {
         const platform::Result<launch::RunPlan> plan =
             launch::MakeRunPlan(platform::ToBytes(emulator), settings, dos, {false, stagingRoot(), "preview"});
-        return plan ? launch::DescribeRunPlan(*plan, platform::CodePage::Utf8) : plan.failure().message;
+        return plan ? plan->responseFileProblem : plan.failure().message;
     }
     // Pelarune.tmp beside the emulator cannot be written: the preview says
     // so, a Run through DOSBox goes on with its own copy on D:, a direct Run
     // still fails.
     void expectRunsWithoutPelaruneTmpBesideTheEmulator() {
-        const QString said = QString::fromUtf8(launch::kResponseFileNotUpdated).section(QLatin1Char('%'), 0, 0);
-        EXPECT_TRUE(preview().contains(QString::fromUtf8("応答ファイル:\n") + emulatorFolder + "/Pelarune.tmp\n" + said))
-            << preview().toStdString();
+        EXPECT_FALSE(responseFileProblem().isEmpty());
         Services() = testing_support::ScriptedServices();
         Services().startedPid = EndedPid();  // its disk is free for the direct Run below
         ASSERT_TRUE(run()) << Said(outcome).toStdString();
@@ -224,7 +219,7 @@ public:
     std::optional<QTemporaryDir> temp;  // made anew by each SetUp
     QString top;
     QString emulatorFolder, emulator, disk, cartridge, runtime, previousDir;
-    QByteArray savedRuntime, savedCache, savedData;
+    std::optional<testing_support::ScopedEnv> runtimeEnv, dataEnv, cacheEnv;
     launch::DosEnvironment dos;
     launch::LaunchSettings settings;
     launch::RunOutcome outcome;
@@ -712,10 +707,9 @@ TEST_F(RunThroughDosBox, EachFailureSaysWhyLeavesNothingAndStartsNothing) {
 }
 
 TEST_F(RunThroughDosBox, APelaruneTmpThatIsAFolderIsSaidInThePreviewAndTheRunGoesOn) {
-    const QString note = QString::fromUtf8("この Pelarune.tmp は更新できません");
-    EXPECT_FALSE(preview().contains(note)) << "a file that can be written is no matter";
+    EXPECT_EQ(responseFileProblem(), QString()) << "a file that can be written is no matter";
     ASSERT_TRUE(QDir().mkpath(emulatorFolder + "/Pelarune.tmp"));
-    EXPECT_TRUE(preview().contains(note + QString::fromUtf8("（その名前でファイルでないものがあります）")));
+    EXPECT_EQ(responseFileProblem(), QString::fromUtf8("その名前でファイルでないものがあります"));
     expectRunsWithoutPelaruneTmpBesideTheEmulator();
 }
 
@@ -739,7 +733,7 @@ TEST_F(RunThroughDosBox, AReadOnlyEmulatorFolderIsSaidInThePreviewAndTheRunGoesO
     }
     const std::unique_ptr<std::function<void()>, void (*)(std::function<void()>*)> restore(
         &undo, [](std::function<void()>* action) { (*action)(); });
-    EXPECT_TRUE(preview().contains(QString::fromUtf8("この Pelarune.tmp は更新できません（フォルダに書き込めません）")));
+    EXPECT_EQ(responseFileProblem(), QString::fromUtf8("フォルダに書き込めません"));
     expectRunsWithoutPelaruneTmpBesideTheEmulator();
 }
 

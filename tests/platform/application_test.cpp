@@ -1,11 +1,10 @@
 #include "platform/application.h"
 #include "platform/convert.h"
-#include "platform/error.h"
 #include "support/scripted_services.h"
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -13,40 +12,34 @@ namespace {
 
 using testing_support::Services;
 
-TEST(Dispatch, ShowsAnEscapingErrorWithAFullStopAndGoesOn) {
+TEST(Dispatch, ShowsAReturnedFailureWithAFullStopAndGoesOn) {
     const struct {
         const char* name;
-        Handler handler;
+        std::function<Status()> handler;
         QString shown;
     } cases[] = {
-        {"conversion", [] { StrToInt(QStringLiteral("abc")); }, QStringLiteral("'abc' は整数ではありません。")},
-        {"platform error", [] { throw Error(QStringLiteral("ファイル")); }, QStringLiteral("ファイル。")},
-        {"ended already", [] { throw Error(QStringLiteral("読めません。")); }, QStringLiteral("読めません。")},
-        {"std exception", [] { throw std::runtime_error("disk full"); }, QStringLiteral("disk full.")},
+        {"conversion", [] { return StrToInt(QStringLiteral("abc")).status(); },
+         QStringLiteral("'abc' は整数ではありません。")},
+        {"failure", [] { return Status(Failure{QStringLiteral("ファイル"), {}}); }, QStringLiteral("ファイル。")},
+        {"ended already", [] { return Status(Failure{QStringLiteral("読めません。"), {}}); }, QStringLiteral("読めません。")},
+        {"english reason", [] { return Status(Failure{QStringLiteral("disk full"), {}}); }, QStringLiteral("disk full.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Services().errorBoxes.clear();
-        int after = 0;
-        EXPECT_NO_THROW(Dispatch([&] {
-            c.handler();
-            ++after;  // the rest of the handler stays undone
-        }));
-        EXPECT_EQ(after, 0);
+        Dispatch(c.handler);
         EXPECT_EQ(Services().errorBoxes, std::vector<QString>{c.shown});
     }
 }
 
-TEST(Dispatch, AnythingElseThrownStillStopsAtTheDispatcher) {
-    EXPECT_NO_THROW(Dispatch([] { throw 42; }));
-    EXPECT_EQ(Services().errorBoxes.size(), 1u);
-}
-
-TEST(Dispatch, AHandlerThatSucceedsShowsNothing) {
+TEST(Dispatch, AHandlerThatSucceedsOrCannotFailShowsNothing) {
     int runs = 0;
-    Dispatch([&] { ++runs; });
-    Dispatch(Handler());  // no handler connected
-    EXPECT_EQ(runs, 1);
+    Dispatch([&] {
+        ++runs;
+        return Status();
+    });
+    Dispatch([&](int step) { runs += step; }, 2);  // the signal's arguments pass through
+    EXPECT_EQ(runs, 3);
     EXPECT_TRUE(Services().errorBoxes.empty());
 }
 

@@ -421,8 +421,9 @@ TEST(Button, AnErrorInItsHandlerIsShownOnceAndTheProgramGoesOn) {
     field->setText(QStringLiteral("abc"));
     int completed = 0;
     ConnectDispatched(button, &QPushButton::clicked, &window, [&](bool) {
-        StrToInt(field->text());
-        ++completed;
+        const Result<int> number = StrToInt(field->text());
+        if (number) ++completed;
+        return number.status();
     });
     ASSERT_TRUE(window.showActive());
 

@@ -1,5 +1,4 @@
 #include "platform/convert.h"
-#include "platform/error.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,9 @@ TEST(StrToInt, AcceptsWholeIntegers) {
     };
     for (const Accepted& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(StrToInt(QString::fromUtf8(c.text)), c.value);
+        const Result<int> value = StrToInt(QString::fromUtf8(c.text));
+        ASSERT_TRUE(value.ok()) << value.failure();
+        EXPECT_EQ(*value, c.value);
     }
 }
 
@@ -39,12 +40,9 @@ TEST(StrToInt, RejectsEverythingElseNamingTheText) {
     for (const char* text : cases) {
         const QString q = QString::fromUtf8(text);
         SCOPED_TRACE(text);
-        try {
-            const int value = StrToInt(q);
-            ADD_FAILURE() << "accepted as " << value;
-        } catch (const ConvertError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("'") + q + QStringLiteral("' は整数ではありません"));
-        }
+        const Result<int> value = StrToInt(q);
+        ASSERT_FALSE(value.ok()) << "accepted as " << *value;
+        EXPECT_EQ(value.failure().message, QStringLiteral("'") + q + QStringLiteral("' は整数ではありません"));
     }
 }
 
@@ -66,7 +64,7 @@ TEST(IntToStr, PlainDecimal) {
     EXPECT_EQ(IntToStr(50), "50");
     EXPECT_EQ(IntToStr(-7), "-7");
     EXPECT_EQ(IntToStr(INT_MIN), "-2147483648");
-    for (const int v : {0, 1, -1, 99999, INT_MAX, INT_MIN}) EXPECT_EQ(StrToInt(IntToStr(v)), v);
+    for (const int v : {0, 1, -1, 99999, INT_MAX, INT_MIN}) EXPECT_EQ(StrToInt(IntToStr(v)).value(), v);
 }
 
 }  // namespace

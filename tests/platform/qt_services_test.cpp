@@ -21,6 +21,7 @@
 #include <QTextEdit>
 #include <QTest>
 #include <QTimer>
+#include "support/scoped_env.h"
 #include "support/scripted_services.h"
 
 #include <gtest/gtest.h>
@@ -348,8 +349,8 @@ TEST(QtServices, HelpOpenedByTheDesktopsOpenerReportsItsFailure) {
     opener.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\nexit $OPENER_STATUS\n");
     opener.close();
     opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(dir.path()) + ":" + path);
+    const testing_support::ScopedEnv path("PATH", QFile::encodeName(dir.path()) + ":" + qgetenv("PATH"));
+    const testing_support::ScopedEnv openerStatus("OPENER_STATUS");
 
     QtServices services;
     for (const char* status : {"0", "3"}) {
@@ -364,8 +365,6 @@ TEST(QtServices, HelpOpenedByTheDesktopsOpenerReportsItsFailure) {
         ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromLocal8Bit(opened.readAll()), manual);
     }
-    qputenv("PATH", path);
-    qunsetenv("OPENER_STATUS");
 }
 #endif
 

@@ -29,7 +29,7 @@ platform::Status Write(const QStringList& args) {
     if (args[1] == QLatin1String("default") && args.size() == 4) {
         prefs::PreferenceStrings strings;
         strings.emulatorPath = args[3].toStdString();
-        return prefs::WritePreferences(preferences, strings, launch::LaunchSettings());
+        return prefs::WritePreferences(preferences, strings, launch::LaunchSettings(), 500);
     }
     if (args[1] == QLatin1String("count") && args.size() == 4) {
         const QString key = QStringLiteral("Test/Count");

@@ -50,7 +50,7 @@ const WriteTarget kTargets[] = {
      [](const QString& path) {
          prefs::PreferenceStrings strings;
          strings.emulatorPath = "/marker/fmsx-dos.exe";
-         return prefs::WritePreferences(path, strings, launch::LaunchSettings());
+         return prefs::WritePreferences(path, strings, launch::LaunchSettings(), 500);
      },
      "/marker/"},
     // Choosing the emulator rewrites the first line of what is there.

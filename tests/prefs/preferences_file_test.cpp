@@ -48,7 +48,7 @@ TEST_F(PreferencesValues, WrittenThenReadGivesTheSameStringsAndSettings) {
     settings.maxSpeedText = QStringLiteral("800");
     settings.tape = QStringLiteral("/テープ/t.cas");
     settings.otherOptions = QStringLiteral("-joy 1");
-    const platform::Status written = prefs::WritePreferences(path(), strings, settings);
+    const platform::Status written = prefs::WritePreferences(path(), strings, settings, 800);
     ASSERT_TRUE(written.ok()) << written;
     EXPECT_EQ(strings.diskFolder, "/emu/") << "an empty folder is written as the emulator's";
     EXPECT_EQ(FileBytes(path()), "/emu/fmsx-dos.exe\r\n/roms\r\n/emu/\r\n/emu/\r\n/emu/\r\n800\r\n" + OptionBytes(settings));
@@ -85,7 +85,7 @@ TEST_F(PreferencesValues, TheMaximumLineSetsTheBarsMaximum) {
 
 TEST_F(PreferencesValues, WithoutEmulatorNothingIsWritten) {
     prefs::PreferenceStrings strings;
-    const platform::Status written = prefs::WritePreferences(path(), strings, LaunchSettings());
+    const platform::Status written = prefs::WritePreferences(path(), strings, LaunchSettings(), 500);
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.failure().message, QString::fromUtf8(launch::kNoEmulatorMessage));
     EXPECT_FALSE(FileBytes(path()).has_value());

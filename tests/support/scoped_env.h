@@ -5,13 +5,13 @@
 
 namespace testing_support {
 
-// Sets an environment variable for the object's life.
+// Sets an environment variable for the object's life; without a value, only
+// keeps it as it is now, whatever the test sets it to meanwhile.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : name_(name), saved_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value);
-    }
+    ScopedEnv(const char* name, const QByteArray& value) : ScopedEnv(name) { qputenv(name, value); }
+    explicit ScopedEnv(const char* name)
+        : name_(name), saved_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {}
     ~ScopedEnv() {
         if (had_) {
             qputenv(name_, saved_);

@@ -1,6 +1,6 @@
 // The DOS environment: kept in Pelarune.ini beside Pelarune.dat, set from the
 // Settings menu, read back by the next window.
-#include "prefs/dos_environment.h"
+#include "prefs/dos_environment_setting.h"
 #include "prefs/program_settings.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"

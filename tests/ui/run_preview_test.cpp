@@ -7,6 +7,7 @@
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
+#include "ui/run_plan_text.h"
 #include "ui/run_preview_window.h"
 #include "platform/controls.h"
 #include "ui/window_parts.h"
@@ -69,7 +70,7 @@ protected:
     }
     // The response file's part of the view, back in the file's bytes and line ends.
     static std::string ResponseBytes(const QString& view) {
-        const QString heading = Q(launch::kResponseTextHeading) + QLatin1Char('\n');
+        const QString heading = Q(ui::kResponseTextHeading) + QLatin1Char('\n');
         const qsizetype at = view.indexOf(heading);
         EXPECT_GE(at, 0) << view.toStdString();
         QString text = view.mid(at + heading.size());
@@ -131,7 +132,7 @@ TEST_F(RunPreview, ARunThroughDosBoxStartsAndWritesWhatTheViewShowed) {
     EXPECT_TRUE(view.startsWith(Q("起動するプログラム:\n") + path("bin/dosbox") + Q("\n"))) << view.toStdString();
     EXPECT_TRUE(view.contains(Q("作業用フォルダ"))) << view.toStdString();
     // Each name on D: with the image it stands for.
-    EXPECT_TRUE(view.contains(Q(launch::kDriveDHeading) + Q("\n・D:\\CART1.ROM → ") + path("roms/ゲーム.rom") + "\n"))
+    EXPECT_TRUE(view.contains(Q(ui::kDriveDHeading) + Q("\n・D:\\CART1.ROM → ") + path("roms/ゲーム.rom") + "\n"))
         << view.toStdString();
 
     ASSERT_TRUE(form->run());
@@ -150,7 +151,7 @@ TEST_F(RunPreview, WithNoEmulatorTheViewShowsWhyRunWouldRefuse) {
     EXPECT_TRUE(view.startsWith(Q("今は実行できません:\nfMSXの位置が設定されていないので、実行できません。")))
         << view.toStdString();
     EXPECT_FALSE(view.contains(Q("設定の保存"))) << "it is Run that cannot go on";
-    EXPECT_FALSE(view.contains(Q(launch::kResponseTextHeading)));
+    EXPECT_FALSE(view.contains(Q(ui::kResponseTextHeading)));
     expectNothingWrittenOrStarted();
 }
 
@@ -330,8 +331,8 @@ TEST_F(RunPreview, InOpenMsxTheViewShowsTheCommandLineRunThenUses) {
                               " -command 'set save_settings_on_exit off' -machine C-BIOS_MSX2_JP -carta '" +
                               path("roms/ゲーム.rom") + "' -ext scc"))
         << view.toStdString();
-    EXPECT_TRUE(view.contains(Q(launch::kNotAppliedHeading)));
-    EXPECT_FALSE(view.contains(Q(launch::kResponseTextHeading)));
+    EXPECT_TRUE(view.contains(Q(ui::kNotAppliedHeading)));
+    EXPECT_FALSE(view.contains(Q(ui::kResponseTextHeading)));
     expectNothingWrittenOrStarted();
 
     ASSERT_TRUE(form->run());

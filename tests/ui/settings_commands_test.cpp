@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "platform/bytes.h"
 #include "platform/controls.h"
+#include "support/every_setting.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
@@ -24,7 +25,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -171,9 +171,13 @@ TEST_P(SaveWays, WritesWhatRunWouldWriteWithoutTheEmulatorsLocation) {
     EXPECT_EQ(Services().beeps, 0);
     EXPECT_TRUE(Services().starts.empty());
 
+    // Each line as the busy state sets it; MSX1 presets VRAM to 32K (2), RAM is then chosen.
     const std::string saved = FileBytes(target).value_or("<unreadable>");
-    EXPECT_EQ(saved, OptionBytes(c().settings()));
-    EXPECT_NE(saved.find("\"/roms/ゲーム 1.rom\"\r\n"), std::string::npos);
+    EXPECT_EQ(saved, "-msx1\r\n-ifreq 50\r\n-cpuspeed 250\r\n-diska \"C:\\MSX\\GAME 1.DSK\"\r\n-diskb \"/disks/b.dsk\"\r\n"
+                     "-rom 3,5\r\n\"/roms/ゲーム 1.rom\"\r\n\"/roms/b.rom\"\r\n-tape \"/tapes/t.cas\"\r\n-fmpac 2\r\n-scc 0\r\n"
+                     "-sound 5\r\n-stereo 30\r\n-reverb 40\r\n-chorus 50\r\n-video 2\r\n-modeswitch 1\r\n-sync 1\r\n"
+                     "-sprite 1\r\n-uperiod 7\r\n-adjust 3\r\n-ram 16\r\n-vram 2\r\n-swapbuttons 1\r\n\r\n"
+                     "-joy 1\r\n-msx1\r\nメモ\r\n");
 
     // Run at the same moment hands the emulator the same bytes.
     ASSERT_TRUE(QDir(dir.path()).mkdir(Q("emu")));
@@ -561,123 +565,35 @@ TEST_F(HelpAndAbout, AboutShowsTheSameWindowEachTimeAndTheCreditMessage) {
     EXPECT_TRUE(Services().messages[0].contains(Q("https://pelarune.example.org/")));
 }
 
-// ---- Round trip -----------------------------------------------------------
+// ---- Round trip ------------------------------------------------------------
+// The value's round trip over many states is option_reader_test's; here one
+// state goes through the window's Save and Load.
 
-template <typename T, std::size_t N>
-const T& Pick(std::mt19937& rng, const T (&items)[N]) {
-    return items[std::uniform_int_distribution<std::size_t>(0, N - 1)(rng)];
-}
-
-int Between(std::mt19937& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
-
-void SelectOneOf(std::mt19937& rng, std::initializer_list<platform::RadioButton*> group) {
-    std::vector<platform::RadioButton*> buttons(group);
-    buttons[static_cast<std::size_t>(Between(rng, 0, static_cast<int>(buttons.size()) - 1))]->setChecked(true);
-}
-
-// Reachable states the file can carry. Left out on purpose, because the file
-// cannot bring them back:
-//  - a cartridge in slot 2 with slot 1 empty: the only cartridge line fills slot 1;
-//  - a double quote in a media field: the reader removes quotes from file names;
-//  - a CPU speed above the maximum: the bar never holds one, and a window with a
-//    lower maximum clamps it;
-//  - empty speaker channels with the built-in speaker: no line is written, so
-//    the reading window keeps its own text.
-// Quotes in the speaker channels, the update period and the memo do come back.
-void RandomState(std::mt19937& rng, MainWindow& c) {
-    static const char* const kMedia[] = {
-        "", "", " ", "a.rom", "C:\\MSX\\GAME 1.DSK", "/home/u/games-msx1/a.rom", "D:\\msx2\\-ram 4.dsk",
-        "/ゲーム/ソフト表示.rom", "ﾃｽﾄ.cas", "-msx1", " lead and trail ",
-    };
-    static const char* const kSpeaker[] = {"1", "1,2", "\"3\"", " 4 "};
-    static const char* const kUpdatePeriods[] = {"", "1", "2", "5000", "x", "\"9\""};
-    static const char* const kMemoLines[] = {"-joy 1", "-msx1", "", " ", "-ram 4", "メモ \"q\"", "\"a.rom\""};
-
-    SelectOneOf(rng, {Part<platform::RadioButton>(c, "msx1Radio"), Part<platform::RadioButton>(c, "msx2Radio"),
-                      Part<platform::RadioButton>(c, "msx2PlusRadio")});  // first: it presets RAM and VRAM
-    SelectOneOf(rng, {Part<platform::RadioButton>(c, "ntscRadio"), Part<platform::RadioButton>(c, "palRadio")});
-    SelectOneOf(rng,
-                {Part<platform::RadioButton>(c, "fmOffRadio"), Part<platform::RadioButton>(c, "fmOpl2Radio"),
-                 Part<platform::RadioButton>(c, "fmMpu401Radio"), Part<platform::RadioButton>(c, "fmOpl2Mpu401Radio")});
-    SelectOneOf(rng, {Part<platform::RadioButton>(c, "sccOffRadio"), Part<platform::RadioButton>(c, "sccOnRadio")});
-    SelectOneOf(rng, {Part<platform::RadioButton>(c, "soundSourceSilentRadio"),
-                      Part<platform::RadioButton>(c, "soundSourceSpeakerRadio"),
-                      Part<platform::RadioButton>(c, "soundSourceAdlibRadio"),
-                      Part<platform::RadioButton>(c, "soundSourceSoundBlasterRadio"),
-                      Part<platform::RadioButton>(c, "soundSourceGravisRadio"),
-                      Part<platform::RadioButton>(c, "soundSourceAwe32Radio"),
-                      Part<platform::RadioButton>(c, "soundSourceAutoRadio")});
-    SelectOneOf(rng, {Part<platform::RadioButton>(c, "videoMode320x200Radio"),
-                      Part<platform::RadioButton>(c, "videoMode320x240Radio"),
-                      Part<platform::RadioButton>(c, "videoMode640x480Radio"),
-                      Part<platform::RadioButton>(c, "videoMode256x212Radio")});
-    SelectOneOf(rng, {Part<platform::RadioButton>(c, "screenAdjustNoneRadio"),
-                      Part<platform::RadioButton>(c, "screenAdjustHorizontalRadio"),
-                      Part<platform::RadioButton>(c, "screenAdjustVerticalRadio"),
-                      Part<platform::RadioButton>(c, "screenAdjustBothRadio")});
-    SelectOneOf(rng, {Part<platform::RadioButton>(c, "ram64KRadio"), Part<platform::RadioButton>(c, "ram128KRadio"),
-                      Part<platform::RadioButton>(c, "ram256KRadio")});
-    SelectOneOf(rng, {Part<platform::RadioButton>(c, "vram32KRadio"), Part<platform::RadioButton>(c, "vram64KRadio"),
-                      Part<platform::RadioButton>(c, "vram128KRadio")});
-    for (QCheckBox* box : {Part<QCheckBox>(c, "vgaModeCheck"), Part<QCheckBox>(c, "syncCheck"),
-                           Part<QCheckBox>(c, "spriteLimitCheck"), Part<QCheckBox>(c, "swapButtonsCheck")}) {
-        box->setChecked(Between(rng, 0, 1) == 1);
-    }
-    for (platform::TrackBar* bar :
-         {Part<platform::TrackBar>(c, "cpuSpeedSlider"), Part<platform::TrackBar>(c, "soundQualitySlider"),
-          Part<platform::TrackBar>(c, "stereoSlider"), Part<platform::TrackBar>(c, "reverbSlider"),
-          Part<platform::TrackBar>(c, "chorusSlider")}) {
-        bar->setValue(Between(rng, bar->minimum(), bar->maximum()));
-    }
-    Part<platform::ComboBox>(c, "mapper1Combo")->selectItem(Between(rng, -1, 5));
-    Part<platform::ComboBox>(c, "mapper2Combo")->selectItem(Between(rng, -1, 5));
-
-    Part<platform::Edit>(c, "cartridge1Edit")->setText(Q(Pick(rng, kMedia)));
-    Part<platform::Edit>(c, "cartridge2Edit")
-        ->setText(Part<platform::Edit>(c, "cartridge1Edit")->text().isEmpty() ? QString() : Q(Pick(rng, kMedia)));
-    for (platform::Edit* e : {Part<platform::Edit>(c, "driveAEdit"), Part<platform::Edit>(c, "driveBEdit"),
-                              Part<platform::Edit>(c, "tapeEdit")})
-        e->setText(Q(Pick(rng, kMedia)));
-    Part<platform::Edit>(c, "speakerChannelsEdit")->setText(Q(Pick(rng, kSpeaker)));
-    Part<platform::Edit>(c, "updatePeriodEdit")->setText(Q(Pick(rng, kUpdatePeriods)));
-    QStringList memo;
-    for (int n = Between(rng, 0, 3); n > 0; --n) memo << Q(Pick(rng, kMemoLines));
-    Part<platform::Memo>(c, "otherOptionsMemo")->setText(memo.join(Q("\r\n")));
-}
-
-TEST(SettingsRoundTrip, EveryGeneratedStateSavedAndLoadedGivesTheSameFile) {
+TEST(SettingsRoundTrip, EverySettingSavedAndLoadedThroughTheWindowGivesTheSameFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString noPreferences = dir.filePath(Q("absent/Pelarune.dat"));
     const QString first = dir.filePath(Q("first.plr"));
     const QString second = dir.filePath(Q("second.plr"));
-    std::mt19937 rng(20000207);
-    for (int round = 0; round < 300; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        MainWindow written(noPreferences);
-        RandomState(rng, written);
-        Services().fileAnswers.push_back(first);
-        Part<platform::Button>(written, "saveButton")->click();
-        const std::optional<std::string> file = FileBytes(first);
-        ASSERT_EQ(file, OptionBytes(written.settings()));
+    MainWindow written(noPreferences);
+    launch::LaunchSettings state = testing_support::EverySettingChanged();
+    state.cpuSpeed = 450;  // the file does not carry the maximum: the reading window has the first one
+    written.showSettings(state);
+    Services().fileAnswers.push_back(first);
+    Part<platform::Button>(written, "saveButton")->click();
+    const std::optional<std::string> file = FileBytes(first);
+    ASSERT_TRUE(file.has_value());
 
-        MainWindow read(noPreferences);
-        Services().fileAnswers = {first, second};
-        Part<platform::Button>(read, "loadButton")->click();
-        Part<platform::Button>(read, "saveButton")->click();
-        ASSERT_EQ(FileBytes(second), file);
-        // The fields the file carries come back as they were.
-        for (auto [a, b] :
-             {std::pair{Part<platform::Edit>(written, "cartridge1Edit"), Part<platform::Edit>(read, "cartridge1Edit")},
-              {Part<platform::Edit>(written, "cartridge2Edit"), Part<platform::Edit>(read, "cartridge2Edit")},
-              {Part<platform::Edit>(written, "driveAEdit"), Part<platform::Edit>(read, "driveAEdit")},
-              {Part<platform::Edit>(written, "driveBEdit"), Part<platform::Edit>(read, "driveBEdit")},
-              {Part<platform::Edit>(written, "tapeEdit"), Part<platform::Edit>(read, "tapeEdit")}}) {
-            ASSERT_EQ(b->text(), a->text());
-        }
-        ASSERT_EQ(Part<platform::Memo>(read, "otherOptionsMemo")->text(),
-                  Part<platform::Memo>(written, "otherOptionsMemo")->text());
+    MainWindow read(noPreferences);
+    Services().fileAnswers = {first, second};
+    Part<platform::Button>(read, "loadButton")->click();
+    Part<platform::Button>(read, "saveButton")->click();
+    EXPECT_EQ(FileBytes(second), file);
+    for (const char* field : {"cartridge1Edit", "cartridge2Edit", "driveAEdit", "driveBEdit", "tapeEdit"}) {
+        EXPECT_EQ(Part<platform::Edit>(read, field)->text(), Part<platform::Edit>(written, field)->text()) << field;
     }
+    EXPECT_EQ(Part<platform::Memo>(read, "otherOptionsMemo")->text(),
+              Part<platform::Memo>(written, "otherOptionsMemo")->text());
     EXPECT_TRUE(Services().messages.empty());
 }
 

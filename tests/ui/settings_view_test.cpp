@@ -4,6 +4,7 @@
 // is what the window then shows.
 #include "platform/bytes.h"
 #include "platform/controls.h"
+#include "support/every_setting.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
@@ -31,42 +32,7 @@ using testing_support::WriteFileBytes;
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Every setting away from the creation state.
-LaunchSettings EverySettingChanged() {
-    LaunchSettings s;
-    s.cartridge1 = Q("/ゲーム/one.rom");
-    s.cartridge2 = Q("two.rom");
-    s.driveA = Q("a.dsk");
-    s.driveB = Q("b.dsk");
-    s.tape = Q("t.cas");
-    s.mapper1 = 4;
-    s.mapper2 = 1;
-    s.version = launch::MsxVersion::Msx2Plus;
-    s.frequency = 50;
-    s.cpuSpeedMaximum = 700;
-    s.cpuSpeed = 650;
-    s.maxSpeedText = Q("700");
-    s.fmSound = 2;
-    s.scc = 0;
-    s.soundSource = launch::sound::kGravis;
-    s.soundQuality = 4;
-    s.stereoLevel = 11;
-    s.reverbLevel = 22;
-    s.chorusLevel = 33;
-    s.speakerChannels = Q("1,2");
-    s.videoMode = 2;
-    s.screenAdjust = 3;
-    s.ram = 16;
-    s.vram = 4;
-    s.vgaMode = true;
-    s.sync = false;
-    s.spriteLimit = true;
-    s.swapButtons = true;
-    s.updatePeriod = Q("007");
-    s.otherOptions = Q("-joy 1\r\n-home \"x\"");
-    s.codePage = platform::CodePage::Cp932;
-    return s;
-}
+using testing_support::EverySettingChanged;
 
 class SettingsView : public ::testing::Test {
 protected:

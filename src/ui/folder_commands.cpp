@@ -1,8 +1,22 @@
-#include "prefs/folder_commands.h"
+#include "ui/folder_commands.h"
 
 #include "platform/bytes.h"
 
-namespace prefs {
+namespace ui {
+
+void ApplyInitialDirs(const PreferenceStrings& s, const FileDialogs& d) {
+    const QString rom = platform::FromBytes(s.romFolder);
+    const QString disk = platform::FromBytes(s.diskFolder);
+    const QString settings = platform::FromBytes(s.settingsFolder);
+    d.cartridge1Dialog->initialDir = rom;
+    d.cartridge2Dialog->initialDir = rom;
+    d.driveADialog->initialDir = disk;
+    d.driveBDialog->initialDir = disk;
+    d.tapeDialog->initialDir = platform::FromBytes(s.tapeFolder);
+    d.loadSettingsDialog->initialDir = settings;
+    d.saveSettingsDialog->initialDir = settings;
+}
+
 
 const FolderCommand kSettingsFolderCommand = {"設定ファイルを置いておくフォルダを選択してください",
                                               &PreferenceStrings::settingsFolder,
@@ -32,4 +46,4 @@ void RunFolderCommand(const FolderCommand& command, PreferenceStrings& strings, 
     if (command.reappliesInitialDirs) ApplyInitialDirs(strings, dialogs);
 }
 
-}  // namespace prefs
+}  // namespace ui

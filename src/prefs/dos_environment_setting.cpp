@@ -1,4 +1,4 @@
-#include "prefs/dos_environment.h"
+#include "prefs/dos_environment_setting.h"
 
 #include "prefs/program_settings.h"
 

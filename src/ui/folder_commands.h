@@ -1,13 +1,28 @@
 #pragma once
-// The Settings menu's folder commands: each picks one folder with the folder
+// The file dialogs' initial folders, which the preference strings give, and
+// the Settings menu's folder commands: each picks one folder with the folder
 // picker; the settings-folder command hands it to the dialogs at once.
 #include "platform/services.h"
 #include "prefs/preference_strings.h"
-#include "prefs/preferences_file.h"
 
 class QWidget;
 
-namespace prefs {
+namespace ui {
+
+using prefs::PreferenceStrings;
+
+// The dialogs whose initial folders come from the preference strings.
+struct FileDialogs {
+    platform::FileDialog* cartridge1Dialog = nullptr;
+    platform::FileDialog* cartridge2Dialog = nullptr;
+    platform::FileDialog* driveADialog = nullptr;
+    platform::FileDialog* driveBDialog = nullptr;
+    platform::FileDialog* tapeDialog = nullptr;
+    platform::FileDialog* loadSettingsDialog = nullptr;
+    platform::FileDialog* saveSettingsDialog = nullptr;
+};
+
+void ApplyInitialDirs(const PreferenceStrings& strings, const FileDialogs& dialogs);
 
 struct FolderCommand {
     const char* prompt;
@@ -28,4 +43,4 @@ extern const FolderCommand kTapeFolderCommand;
 void RunFolderCommand(const FolderCommand& command, PreferenceStrings& strings, const FileDialogs& dialogs,
                       platform::Services& services, QWidget* owner);
 
-}  // namespace prefs
+}  // namespace ui

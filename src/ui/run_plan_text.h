@@ -1,0 +1,25 @@
+#pragma once
+// The Run preview's words for a plan: launch/ works out what a Run hands
+// over, this says it for the user to read.
+#include "launch/run_plan.h"
+#include "platform/text_encoding.h"
+
+#include <QString>
+
+namespace ui {
+
+// The program, its arguments one a line, its working folder, and last, under
+// kResponseTextHeading, the response file's text decoded in `codePage` (its
+// CR LF line ends shown as line breaks); for openMSX, in place of the
+// response file, the command line and what is not applied or cannot be used.
+QString DescribeRunPlan(const launch::RunPlan& plan, platform::CodePage codePage);
+
+inline constexpr char kResponseTextHeading[] = "応答ファイルの内容（改行はCR LF）:";
+inline constexpr char kNotAppliedHeading[] = "openMSXに対応するものがないため反映されない設定:";
+inline constexpr char kDriveDHeading[] = "ドライブD:の名前と、それが指すファイル:";
+inline constexpr char kNotEmulatedHeading[] = "DOSBoxでは再現できないもの:";
+inline constexpr char kResponseFileNotUpdated[] =
+    "この Pelarune.tmp は更新できません（%1）。DOSBoxの中のエミュレータは、この実行のための写し D:\\PELARUNE.TMP "
+    "を読むので、実行には差し支えありません。";
+
+}  // namespace ui
