@@ -85,7 +85,7 @@ AboutWindow& MainWindow::aboutWindow() {
 }
 
 RunPreviewWindow& MainWindow::runPreviewWindow() {
-    if (!runPreviewWindow_) runPreviewWindow_ = new RunPreviewWindow(this);
+    if (!runPreviewWindow_) runPreviewWindow_ = std::make_unique<RunPreviewWindow>(this);
     return *runPreviewWindow_;
 }
 

@@ -87,7 +87,6 @@ public:
     // Shows what Run would hand over now, writing and starting nothing.
     void showRunPreview();
     RunPreview runPreview(const launch::RunHost& host) const;
-    QString runPreviewText(const launch::RunHost& host) const;
     // Loads a settings file into the window as the Load command does. False
     // when the file cannot be read; the user has been shown why, nothing changed.
     bool loadSettingsFile(const QString& fileName);
@@ -191,7 +190,9 @@ private:
     QString preferencesSource_;
     // The controls as main_window.ui lays them out; only ui/ reaches them by member.
     std::unique_ptr<Ui::MainWindow> ui_;
-    // Made on first use; this window owns them as its children.
+    // Made on first use. The about window is a child; the preview is a
+    // window of its own that asks this one for its text, so it must go
+    // first: declared after ui_, it is destroyed before it.
     AboutWindow* aboutWindow_ = nullptr;
-    RunPreviewWindow* runPreviewWindow_ = nullptr;
+    std::unique_ptr<RunPreviewWindow> runPreviewWindow_;
 };

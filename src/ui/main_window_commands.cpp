@@ -54,8 +54,6 @@ void MainWindow::showRunPreview() {
     window.activateWindow();
 }
 
-QString MainWindow::runPreviewText(const launch::RunHost& host) const { return runPreview(host).text; }
-
 // Made by the same settings and planning as Run, so the view cannot drift
 // from what Run does.
 RunPreview MainWindow::runPreview(const launch::RunHost& host) const {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <utility>
+#include <vector>
 
 using platform::IntToStr;
 using platform::StrToInt;
@@ -166,9 +167,9 @@ bool MainWindow::commitFieldBeingEdited() {
 }
 
 // What Run takes now, without changing the window: the settings with the
-// field being edited committed as leaving it would, as long as every level
-// field holds the number its bar shows (a field left at "4x" after its error
-// refuses Run rather than let it use the bar's 4).
+// field being edited committed as leaving it would, as long as every other
+// field Run reads holds a number (a field left at "4x" after its error box
+// refuses Run rather than let it use the bar's 4, or write "4x").
 platform::Result<launch::LaunchSettings> MainWindow::settingsForRun() const {
     launch::LaunchSettings s = settings();
     const QWidget* editing = fieldBeingEdited();
@@ -197,13 +198,11 @@ platform::Result<launch::LaunchSettings> MainWindow::settingsForRun() const {
     } else if (editing == ui_->updatePeriodEdit) {
         s.updatePeriod = IntToStr(kDefaultUpdatePeriod);
     }
-    if (s.soundSource == launch::sound::kAwe32) {
-        for (const platform::Edit* level : {ui_->stereoEdit, ui_->reverbEdit, ui_->chorusEdit}) {
-            if (level->text().isEmpty()) continue;
-            if (const platform::Result<int> number = StrToInt(level->text()); !number) {
-                return refusal(number.failure());
-            }
-        }
+    std::vector<const platform::Edit*> read = {ui_->cpuSpeedEdit, ui_->updatePeriodEdit};
+    if (s.soundSource == launch::sound::kAwe32) read.insert(read.end(), {ui_->stereoEdit, ui_->reverbEdit, ui_->chorusEdit});
+    for (const platform::Edit* field : read) {
+        if (field->text().isEmpty() || (field == editing && !text.isEmpty())) continue;  // taken above
+        if (const platform::Result<int> number = StrToInt(field->text()); !number) return refusal(number.failure());
     }
     return s;
 }

@@ -21,7 +21,7 @@ struct RunPreview {
 };
 
 // A window of its own beside `beside` (the main window), never kept above
-// it; it closes with it and keeps no program running.
+// it; its owner, the main window, deletes it, so it keeps no program running.
 class RunPreviewWindow : public QDialog {
     Q_OBJECT
 public:

@@ -784,6 +784,30 @@ TEST_P(LevelTest, AFieldLeftInvalidRefusesRunUntilItHoldsANumber) {
     EXPECT_EQ(Services().starts.size(), 1u);
 }
 
+// The speed and the update period left at "4x" after their error box: Run
+// neither takes the bar's old speed nor writes "4x".
+TEST_F(EditingRulesTest, AFieldLeftInvalidAfterItsErrorRefusesRun) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(Q("emu")));
+    testing_support::WriteFileBytes(dir.filePath(Q("emu/fmsx-dos.exe")), "#!/bin/sh\n");
+    form->preferenceStrings().emulatorPath = platform::ToBytes(dir.filePath(Q("emu/fmsx-dos.exe")));
+    for (const char* name : {"cpuSpeedEdit", "updatePeriodEdit"}) {
+        SCOPED_TRACE(name);
+        auto* field = Part<platform::Edit>(*form, name);
+        const QString before = field->text();
+        retype(field, Q("4x"));
+        QTest::keyClick(field, Qt::Key_Tab);
+        ASSERT_FALSE(field->hasFocus());
+        ASSERT_EQ(field->text(), Q("4x"));
+        Services() = {};
+
+        Part<QAction>(*form, "runAction")->trigger();
+        EXPECT_TRUE(Services().starts.empty());
+        EXPECT_EQ(Services().messages, std::vector<QString>{Q("'4x' は整数ではありません。")});
+        EXPECT_FALSE(QFile::exists(dir.filePath(Q("emu/Pelarune.tmp"))));
+        field->setText(before);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTest, ::testing::ValuesIn(kLevels),
                          [](const ::testing::TestParamInfo<Level>& param) { return std::string(param.param.name); });
 
