@@ -163,9 +163,8 @@ Status QtServices::setCurrentDirectory(const QString& folder) {
     return Failure{QStringLiteral("%1 を作業フォルダーにできませんでした。\n%2").arg(folder, reason), reason};
 }
 
-Result<qint64> QtServices::startDetached(const QString& program, const QStringList& arguments,
-                                         const QString& workingDirectory) {
-    return StartDetachedProgram(program, arguments, workingDirectory);
+Result<qint64> QtServices::startDetached(const ProgramStart& start) {
+    return StartDetachedProgram(start);
 }
 
 Status QtServices::openHelp(const QString& helpFile) {

@@ -14,8 +14,7 @@ public:
     void errorBox(const QString& text) override;
     void beep() override;
     Status setCurrentDirectory(const QString& folder) override;
-    Result<qint64> startDetached(const QString& program, const QStringList& arguments,
-                                 const QString& workingDirectory) override;
+    Result<qint64> startDetached(const ProgramStart& start) override;
     Status openHelp(const QString& helpFile) override;
 
     // "description|pattern[|description|pattern...]" in Qt's

@@ -1,6 +1,7 @@
 #pragma once
 // Everything that reaches outside the process goes through this interface:
 // the real one (qt_services.h) talks to the desktop, tests script their own.
+#include "platform/process_starter.h"
 #include "platform/result.h"
 
 #include <QString>
@@ -27,9 +28,8 @@ struct FileDialog {
     void forgetLastFile() { fileName.clear(); }
 };
 
-class Services {
+class Services : public ProcessStarter {
 public:
-    virtual ~Services() = default;
 
     // Runs the dialog modally over `owner`. On confirm stores the chosen full
     // path in dialog.fileName and returns true; on cancel changes nothing.
@@ -45,11 +45,6 @@ public:
     // The error box: the text, the application title, an error icon, OK.
     virtual void errorBox(const QString& text) = 0;
     virtual void beep() = 0;
-    virtual Status setCurrentDirectory(const QString& folder) = 0;
-    // Starts a program detached with an argument list in a working folder;
-    // the started process's id, 0 when it cannot be told.
-    virtual Result<qint64> startDetached(const QString& program, const QStringList& arguments,
-                                         const QString& workingDirectory) = 0;
     // Opens the help file in the desktop's viewer.
     virtual Status openHelp(const QString& helpFile) = 0;
 };

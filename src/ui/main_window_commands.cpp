@@ -5,6 +5,7 @@
 #include "launch/run.h"
 #include "platform/application.h"
 #include "platform/bytes.h"
+#include "platform/display.h"
 #include "platform/file_io.h"
 #include "prefs/folder_commands.h"
 #include "prefs/preferences_file.h"
@@ -21,18 +22,27 @@ const char kNoEmulatorForRun[] = "fMSXの位置が設定されていないので
 
 }  // namespace
 
-// The images of a Run that started count as used.
-bool MainWindow::run() {
+// Each Run has a session of its own: a second Run while the first one's
+// engine settles goes ahead as it would a moment later.
+void MainWindow::run() {
     commitFieldBeingEdited();
     const launch::LaunchSettings shown = settings();
-    const launch::RunOutcome outcome =
-        launch::Run(prefs_.emulatorPath, shown, dosEnvironmentInUse(), Services(),
-                    [this](const QString& question) { return Services().ask(this, question); });
-    if (outcome.responseWritten) showSettings(launch::AsWritten(shown));
+    auto* session = new launch::RunSession(Services(), this);
+    connect(session, &launch::RunSession::finished, this, [this, session, shown](const launch::RunOutcome& outcome) {
+        session->deleteLater();
+        reportRun(shown, outcome);
+    });
+    session->start({prefs_.emulatorPath, shown, dosEnvironmentInUse(), platform::HasDisplay()},
+                   [this](const QString& question) { return Services().ask(this, question); });
+}
+
+// The images of a Run that started count as used.
+void MainWindow::reportRun(const launch::LaunchSettings& ran, const launch::RunOutcome& outcome) {
+    // Settings changed while the engine settled stay as the user made them.
+    if (outcome.responseWritten && settings() == ran) showSettings(launch::AsWritten(ran));
     ReportRun(outcome, Services(), this);
-    if (!outcome.started()) return false;
-    rememberMediaInUse();
-    return true;
+    if (outcome.started()) rememberMediaInUse();
+    emit runFinished(outcome.started());
 }
 
 // Opened again, it comes to the front with what Run would do now.
@@ -53,9 +63,12 @@ QString MainWindow::runPreviewText(const launch::RunHost& host) const {
     const platform::Result<launch::RunPlan> plan =
         launch::MakeRunPlan(prefs_.emulatorPath, settings(), dosEnvironmentInUse(), host);
     if (plan) return launch::DescribeRunPlan(*plan, codePage_);
-    // Run's own message speaks of saving; here it is Run that cannot go on.
     QString refusal = plan.failure().message;
-    refusal.replace(QString::fromUtf8(launch::kNoEmulatorMessage), QString::fromUtf8(kNoEmulatorForRun));
+    // Run's own words for this speak of saving; here it is Run that cannot go on.
+    if (launch::MissingEmulator(prefs_.emulatorPath, dosEnvironmentInUse())) {
+        refusal = QString::fromUtf8(kNoEmulatorForRun);
+        if (!launch::FindOpenMsx(dosEnvironmentInUse()).isEmpty()) refusal += QString::fromUtf8(launch::kOpenMsxOffered);
+    }
     return QStringLiteral("今は実行できません:\n") + refusal;
 }
 

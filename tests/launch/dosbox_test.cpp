@@ -7,6 +7,7 @@
 // writes its DOS environment into ENV.TXT.
 // Label "dosbox": `ctest -L dosbox` runs these alone, `ctest -LE dosbox` skips them.
 #include "launch/run.h"
+#include "support/run_to_outcome.h"
 #include "launch/staging.h"
 #include "platform/bytes.h"
 #include "support/real_dosbox.h"
@@ -50,7 +51,7 @@ protected:
     bool run(const char* standin, const launch::LaunchSettings& settings = {}) {
         QFile::remove(emulatorFolder + "/fmsx-dos.exe");
         if (!QFile::copy(QString::fromUtf8(standin), emulatorFolder + "/fmsx-dos.exe")) return false;
-        outcome = launch::Run(platform::ToBytes(emulatorFolder + "/fmsx-dos.exe"), settings, {}, Services(), AskTheUser);
+        outcome = testing_support::RunToOutcome(platform::ToBytes(emulatorFolder + "/fmsx-dos.exe"), settings, {}, Services(), AskTheUser);
         return outcome.started();
     }
 

@@ -6,6 +6,7 @@
 // Label "openmsx": `ctest -L openmsx` runs these alone, `ctest -LE openmsx` skips them.
 #include "launch/openmsx_command.h"
 #include "launch/run.h"
+#include "support/run_to_outcome.h"
 #include "support/scoped_env.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
@@ -59,7 +60,7 @@ protected:
 
     // Run with no fMSX location: openMSX needs none.
     bool run(const launch::LaunchSettings& settings) {
-        outcome = launch::Run({}, settings, dos, Services(), AskTheUser);
+        outcome = testing_support::RunToOutcome({}, settings, dos, Services(), AskTheUser);
         return outcome.started();
     }
     // What the last run leaves the caller to tell the user.

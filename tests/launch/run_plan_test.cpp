@@ -125,7 +125,8 @@ TEST_F(RunPlanTest, ThroughDosBoxMountsTheEmulatorsFolderAndLinksTheMediaUnderDo
                                          "-c", "MOUNT -u C", "-c", "MOUNT -u D",                 //
                                          "-c", "MOUNT C \"" + staging("/C") + "\"",              //
                                          "-c", "MOUNT D \"" + staging("/D") + "\"",              //
-                                         "-c", "C:", "-c", "fmsx-dos.exe @D:\\PELARUNE.TMP",     //
+                                         "-c", "C:", "-c", "ECHO fMSX>D:\\STARTED.TXT",         //
+                                         "-c", "fmsx-dos.exe @D:\\PELARUNE.TMP",                 //
                                          "-c", "IF ERRORLEVEL 1 PAUSE", "-c", "EXIT"}));
     EXPECT_EQ(p->workingDirectory, emulatorFolder);
     EXPECT_EQ(p->responseFile, emulatorFolder + "/Pelarune.tmp");

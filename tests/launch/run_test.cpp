@@ -1,5 +1,6 @@
 #include "launch/companion_files.h"
 #include "launch/run.h"
+#include "support/run_to_outcome.h"
 #include "launch/staging.h"
 #include "platform/bytes.h"
 #include "platform/processes.h"
@@ -69,7 +70,7 @@ TEST(Run, WithoutEmulatorIsRefusedAndStartsNothing) {
             WriteFileBytes(bin.path() + "/openmsx", "#!/bin/sh\n");
             QFile::setPermissions(bin.path() + "/openmsx", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         }
-        const launch::RunOutcome outcome = launch::Run("", {}, kDirect, Services(), AskTheUser);
+        const launch::RunOutcome outcome = testing_support::RunToOutcome("", {}, kDirect, Services(), AskTheUser);
         EXPECT_FALSE(outcome.started());
         EXPECT_FALSE(outcome.responseWritten);
         const QString offer = QString::fromUtf8("\n\nopenMSXが入っているので、fMSXがなくても実行できます。"
@@ -87,7 +88,7 @@ TEST(Run, WritesResponseFileThenStartsEmulatorInItsFolder) {
     launch::LaunchSettings settings;
     settings.cpuSpeed = 150;
     const std::string emulator = platform::ToBytes(dir.path() + "/fmsx-dos.exe");
-    const launch::RunOutcome outcome = launch::Run(emulator, settings, kDirect, Services(), AskTheUser);
+    const launch::RunOutcome outcome = testing_support::RunToOutcome(emulator, settings, kDirect, Services(), AskTheUser);
     EXPECT_TRUE(outcome.started());
 
     const std::string file = FileBytes(dir.path() + "/Pelarune.tmp").value_or("<missing>");
@@ -116,7 +117,7 @@ TEST(Run, UnwritableFolderIsReportedAndStartsNothing) {
     }
     const QString target = writable ? dir.path() + "/missing" : folder;
     const launch::RunOutcome outcome =
-        launch::Run(platform::ToBytes(target + "/fmsx-dos.exe"), {}, kDirect, Services(), AskTheUser);
+        testing_support::RunToOutcome(platform::ToBytes(target + "/fmsx-dos.exe"), {}, kDirect, Services(), AskTheUser);
     ASSERT_FALSE(outcome.started());
     EXPECT_TRUE(Said(outcome).contains(target + "/Pelarune.tmp")) << Said(outcome).toStdString();
     EXPECT_TRUE(Services().starts.empty());
@@ -128,7 +129,7 @@ TEST(Run, FailedStartIsReported) {
     QTemporaryDir dir;
     Services().failStart = true;
     const launch::RunOutcome outcome =
-        launch::Run(platform::ToBytes(dir.path() + "/fmsx-dos.exe"), {}, kDirect, Services(), AskTheUser);
+        testing_support::RunToOutcome(platform::ToBytes(dir.path() + "/fmsx-dos.exe"), {}, kDirect, Services(), AskTheUser);
     ASSERT_FALSE(outcome.started());
     EXPECT_TRUE(outcome.responseWritten);
     EXPECT_TRUE(Said(outcome).contains(dir.path() + "/fmsx-dos.exe"));
@@ -173,7 +174,7 @@ public:
     }
 
     bool run() {
-        outcome = launch::Run(platform::ToBytes(emulator), settings, dos, Services(), AskTheUser);
+        outcome = testing_support::RunToOutcome(platform::ToBytes(emulator), settings, dos, Services(), AskTheUser);
         return outcome.started();
     }
     QString stagingRoot() const { return runtime + "/pelarune"; }
@@ -212,7 +213,7 @@ public:
         const std::string copy = FileBytes(stagingRoot() + "/" + runFolders()[0] + "/D/PELARUNE.TMP").value_or("");
         EXPECT_NE(copy.find("-diska \"D:\\DISKA.DSK\""), std::string::npos) << copy;
 
-        const launch::RunOutcome direct = launch::Run(platform::ToBytes(emulator), settings, kDirect, Services(), AskTheUser);
+        const launch::RunOutcome direct = testing_support::RunToOutcome(platform::ToBytes(emulator), settings, kDirect, Services(), AskTheUser);
         EXPECT_FALSE(direct.started());
         EXPECT_TRUE(Said(direct).contains(QString::fromUtf8("Pelarune.tmp に書き込めませんでした")))
             << Said(direct).toStdString();
@@ -246,7 +247,7 @@ TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosB
     EXPECT_EQ(Services().starts[0].arguments,
               QStringList({"-userconf", "-conf", staging + "/dosbox.conf", "-c", "MOUNT -u C", "-c", "MOUNT -u D",
                            "-c", "MOUNT C \"" + staging + "/C\"", "-c", "MOUNT D \"" + staging + "/D\"", "-c", "C:",
-                           "-c", "fmsx-dos.exe @D:\\PELARUNE.TMP", "-c", "IF ERRORLEVEL 1 PAUSE", "-c", "EXIT"}));
+                           "-c", "ECHO fMSX>D:\\STARTED.TXT", "-c", "fmsx-dos.exe @D:\\PELARUNE.TMP", "-c", "IF ERRORLEVEL 1 PAUSE", "-c", "EXIT"}));
     EXPECT_EQ(Services().starts[0].workingDirectory, emulatorFolder);
     EXPECT_EQ(Services().currentDirectories, std::vector<QString>{emulatorFolder});
 
@@ -848,7 +849,7 @@ public:
     void errorBox(const QString&) override {}
     void beep() override {}
     platform::Status setCurrentDirectory(const QString&) override { return {}; }
-    platform::Result<qint64> startDetached(const QString&, const QStringList&, const QString&) override {
+    platform::Result<qint64> startDetached(const platform::ProgramStart&) override {
         ++starts;
         return QCoreApplication::applicationPid();
     }
@@ -877,7 +878,7 @@ TEST_F(RunThroughDosBox, OfTwoRunsAtOnceWithOneDiskExactlyOneAsks) {
         std::vector<launch::RunOutcome> outcomes(2);
         const auto runWith = [&](const QString& program, launch::RunOutcome& result) {
             ready.arrive_and_wait();
-            result = launch::Run(platform::ToBytes(program), settings, dos, services, confirm);
+            result = testing_support::RunToOutcome(platform::ToBytes(program), settings, dos, services, confirm);
         };
         std::thread first(runWith, emulator, std::ref(outcomes[0]));
         std::thread second(runWith, otherEmulator, std::ref(outcomes[1]));
@@ -919,7 +920,7 @@ TEST_F(RunThroughDosBox, ALinkThatCannotBeMadeStartsNothingAndLeavesNoFolder) {
         launch::MakeRunPlan(platform::ToBytes(emulator), settings, dos, {false, stagingRoot(), "run"});
     ASSERT_TRUE(plan.ok()) << plan.failure();
     plan->links.push_back({plan->stagingFolder + "/D/no such folder/TAPE.CAS", disk});
-    const launch::RunOutcome failed = launch::ExecuteRunPlan(*plan, Services());
+    const launch::RunOutcome failed = testing_support::ExecuteToOutcome(*plan, Services());
     ASSERT_FALSE(failed.started());
     EXPECT_FALSE(failed.responseWritten);
     EXPECT_TRUE(Said(failed).startsWith(QString::fromUtf8("DOSBoxに渡すリンクを作れませんでした。\n") +
@@ -940,7 +941,7 @@ TEST(RunDirectly, TheSystemRefusingAnMsDosProgramIsExplained) {
     QFile::setPermissions(emulator, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     Services().realStarts = true;
     const QString before = QDir::currentPath();
-    const launch::RunOutcome refused = launch::Run(platform::ToBytes(emulator), {}, kDirect, Services(), AskTheUser);
+    const launch::RunOutcome refused = testing_support::RunToOutcome(platform::ToBytes(emulator), {}, kDirect, Services(), AskTheUser);
     QDir::setCurrent(before);
     ASSERT_FALSE(refused.started());
     const QString said = Said(refused);
@@ -951,7 +952,7 @@ TEST(RunDirectly, TheSystemRefusingAnMsDosProgramIsExplained) {
     Services() = testing_support::ScriptedServices();
     Services().realStarts = true;
     QFile::remove(emulator);
-    const launch::RunOutcome missing = launch::Run(platform::ToBytes(emulator), {}, kDirect, Services(), AskTheUser);
+    const launch::RunOutcome missing = testing_support::RunToOutcome(platform::ToBytes(emulator), {}, kDirect, Services(), AskTheUser);
     QDir::setCurrent(before);
     ASSERT_FALSE(missing.started());
     EXPECT_TRUE(Said(missing).contains(QString::fromUtf8("ファイルが見つかりません。")));

@@ -262,7 +262,7 @@ TEST(QtServices, StartsAProgramDetachedWithItsArgumentsInItsFolderAndTellsItsId)
     const QStringList arguments{QStringLiteral("-c"), QStringLiteral("{ echo $$; pwd; printf '%s\\n' \"$@\"; } > \"$0.tmp\" && mv \"$0.tmp\" \"$0\""),
                                 record, QStringLiteral("@Pelarune.tmp"), QStringLiteral("two words")};
     QtServices services;
-    const Result<qint64> started = services.startDetached(QStringLiteral("/bin/sh"), arguments, dir.path());
+    const Result<qint64> started = services.startDetached({QStringLiteral("/bin/sh"), arguments, dir.path(), {}});
     ASSERT_TRUE(started.ok()) << started.failure();
     const qint64 pid = *started;
 
@@ -286,7 +286,7 @@ TEST(QtServices, FailuresComeWithAReason) {
     QtServices services;
     const QString program = dir.filePath(QStringLiteral("fmsx-dos.exe"));
     const QString help = dir.filePath(QStringLiteral("Pelarune.html"));
-    const Result<qint64> started = services.startDetached(program, {QStringLiteral("@Pelarune.tmp")}, dir.path());
+    const Result<qint64> started = services.startDetached({program, {QStringLiteral("@Pelarune.tmp")}, dir.path(), {}});
     const Status opened = services.openHelp(help);
     const std::pair<Failure, QString> failures[] = {{started.failure(), program}, {opened.failure(), help}};
     for (const auto& [failure, named] : failures) {
@@ -342,7 +342,7 @@ TEST(QtServices, AProgramTheSystemCannotNameIsNotStartedUnderAnotherName) {
     wrong.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QtServices services;
-    const Result<qint64> started = services.startDetached(program, {}, dir.path());
+    const Result<qint64> started = services.startDetached({program, {}, dir.path(), {}});
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.failure().reason, RawBytesReason());
 }

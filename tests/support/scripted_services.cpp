@@ -41,13 +41,12 @@ platform::Status ScriptedServices::setCurrentDirectory(const QString& folder) {
     return {};
 }
 
-platform::Result<qint64> ScriptedServices::startDetached(const QString& program, const QStringList& arguments,
-                                                         const QString& workingDirectory) {
-    starts.push_back({program, arguments, workingDirectory});
-    if (realStarts) return platform::StartDetachedProgram(program, arguments, workingDirectory);
+platform::Result<qint64> ScriptedServices::startDetached(const platform::ProgramStart& start) {
+    starts.push_back({start.program, start.arguments, start.workingDirectory, start.outputFile});
+    if (realStarts) return platform::StartDetachedProgram(start);
     if (!failStart) return startedPid;
     const QString reason = QStringLiteral("scripted start failure");
-    return platform::Failure{program + QLatin1Char('\n') + reason, reason};
+    return platform::Failure{start.program + QLatin1Char('\n') + reason, reason};
 }
 
 platform::Status ScriptedServices::openHelp(const QString& helpFile) {

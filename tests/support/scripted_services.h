@@ -28,6 +28,7 @@ public:
         QString program;
         QStringList arguments;
         QString workingDirectory;
+        QString outputFile;
     };
 
     std::vector<DialogCall> dialogs;
@@ -54,8 +55,7 @@ public:
     void errorBox(const QString& text) override;
     void beep() override;
     platform::Status setCurrentDirectory(const QString& folder) override;
-    platform::Result<qint64> startDetached(const QString& program, const QStringList& arguments,
-                                 const QString& workingDirectory) override;
+    platform::Result<qint64> startDetached(const platform::ProgramStart& start) override;
     platform::Status openHelp(const QString& helpFile) override;
 };
 

@@ -1,5 +1,6 @@
 // The window's openMSX choices reaching the real openMSX.
 // Label "openmsx": `ctest -L openmsx` runs these alone, `ctest -LE openmsx` skips them.
+#include "run_waiting.h"
 #include "support/scoped_env.h"
 #include "support/scripted_services.h"
 #include "ui/main_window.h"
@@ -30,7 +31,7 @@ TEST(OpenMsxWindow, AMachineChosenInTheMenuReachesOpenMsxWhichReportsItCannotBui
     Part<QAction>(form, "openmsxMachineAction")->trigger();
     EXPECT_EQ(form.dosEnvironment().openmsxMachine, "No_Such_Machine");
 
-    EXPECT_FALSE(form.run());
+    EXPECT_FALSE(testing_support::RunAndWait(form));
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].startsWith(Q("openMSXはこの設定では起動できません。\nFatal error:")))

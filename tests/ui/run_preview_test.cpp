@@ -1,5 +1,6 @@
 // The view of what Run will hand over, through the real window: it shows what
 // Run then does, and opening it writes and starts nothing.
+#include "run_waiting.h"
 #include "launch/run_plan.h"
 #include "platform/bytes.h"
 #include "platform/text_encoding.h"
@@ -98,7 +99,7 @@ TEST_F(RunPreview, ADirectRunStartsAndWritesWhatTheViewShowed) {
     const QString view = preview();
     expectNothingWrittenOrStarted();
 
-    ASSERT_TRUE(form->run());
+    ASSERT_TRUE(testing_support::RunAndWait(*form));
     ASSERT_EQ(Services().starts.size(), 1u);
     const auto& start = Services().starts[0];
     const QString expectedHead = Q("起動するプログラム:\n") + start.program + Q("\n\n引数（1行に1つ）:\n") +
@@ -130,7 +131,7 @@ TEST_F(RunPreview, ARunThroughDosBoxStartsAndWritesWhatTheViewShowed) {
     EXPECT_TRUE(view.contains(Q(launch::kDriveDHeading) + Q("\n・D:\\CART1.ROM → ") + path("roms/ゲーム.rom") + "\n"))
         << view.toStdString();
 
-    ASSERT_TRUE(form->run());
+    ASSERT_TRUE(testing_support::RunAndWait(*form));
     ASSERT_EQ(Services().starts.size(), 1u);
     EXPECT_EQ(Services().starts[0].program, path("bin/dosbox"));
     EXPECT_TRUE(view.contains(Q("作業フォルダ:\n") + Services().starts[0].workingDirectory + Q("\n")));
@@ -164,7 +165,7 @@ TEST_F(RunPreview, AWindowsProgramForDosBoxIsRefusedAlikeByTheViewAndByRun) {
     const QString reason = path("emu/fmsx-dos.exe") + Q(" はWindowsのプログラムで、MS-DOSのプログラムではない");
     const QString view = preview();
     EXPECT_TRUE(view.startsWith(Q("今は実行できません:\n") + reason)) << view.toStdString();
-    EXPECT_FALSE(form->run());
+    EXPECT_FALSE(testing_support::RunAndWait(*form));
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].startsWith(reason)) << Services().messages[0].toStdString();
     EXPECT_EQ(Services().beeps, 1);
@@ -231,7 +232,7 @@ TEST_F(RunPreview, InOpenMsxTheViewShowsTheCommandLineRunThenUses) {
     EXPECT_FALSE(view.contains(Q(launch::kResponseTextHeading)));
     expectNothingWrittenOrStarted();
 
-    ASSERT_TRUE(form->run());
+    ASSERT_TRUE(testing_support::RunAndWait(*form));
     ASSERT_EQ(Services().starts.size(), 1u);
     EXPECT_EQ(Services().starts[0].program, openmsx);
     EXPECT_TRUE(view.contains(Services().starts[0].arguments.join(QLatin1Char('\n'))));
