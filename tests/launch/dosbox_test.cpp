@@ -173,3 +173,24 @@ TEST_F(DosBoxSession, TheChosenSoundSourceIsSetUpWithItsEnvironmentVariable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A DOSBox that ends before its batch reaches the emulator is a failure, told
+// with DOSBox's own error line from the run's log.
+TEST_F(DosBoxSession, ADosBoxThatDiesOfItsOwnErrorBeforeTheEmulatorIsReported) {
+    // Far past what DOSBox's AUTOEXEC.BAT holds.
+    std::string autoexec = "[autoexec]\n";
+    for (int i = 0; i < 120; ++i) autoexec += "REM " + std::string(70, 'x') + "\n";
+    WriteFileBytes(userConfig(), autoexec);
+    ASSERT_FALSE(run(PELARUNE_DOS_STANDIN));
+    EXPECT_EQ(outcome.problem, launch::RunProblem::EmulatorNotReached);
+    EXPECT_TRUE(outcome.engineLines.contains("Autoexec.bat file overflow")) << outcome.engineLines.toStdString();
+    const QString message = outcome.status.failure().message;
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8("DOSBoxは、fMSXを起動する前に終了しました。\n") + outcome.engineLines))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(outcome.logFile));
+    EXPECT_TRUE(dosbox.runFolders().isEmpty()) << "the failed run's folder went";
+}
+
+}  // namespace

@@ -257,7 +257,7 @@ TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosB
     EXPECT_EQ(QFileInfo(staging + "/D/CART1.ROM").symLinkTarget(), cartridge);
     EXPECT_EQ(QFileInfo(staging + "/D/CART1.SAV").symLinkTarget(), top + QString::fromUtf8("/カートリッジ.sav"));
     EXPECT_EQ(QDir(staging + "/D").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-              QStringList({"CART1.ROM", "CART1.SAV", "DISKA.DSK", "PELARUNE.TMP"}));
+              QStringList({"CART1.ROM", "CART1.SAV", "DISKA.DSK", "PELARUNE.TMP", "STARTED.TXT"}));
     EXPECT_EQ(FileBytes(staging + "/dosbox.conf"), launch::GeneratedDosBoxConfig(settings));
     EXPECT_EQ(FileBytes(staging + "/dosbox.pid"), std::to_string(QCoreApplication::applicationPid()) + " " +
                                                        std::to_string(platform::CurrentProcess().start.value()) + "\n")
@@ -619,7 +619,8 @@ TEST_F(RunThroughDosBox, EachWayTheEmulatorWritesOnDEndsWithEveryFileSomewhereLa
             for (const auto& entry : std::filesystem::recursive_directory_iterator(QFile::encodeName(top).toStdString())) {
                 const QString path = QFile::decodeName(entry.path().c_str());
                 const bool runsOwn = (path.startsWith(stagingRoot() + "/") && !path.startsWith(d + "/")) ||
-                                     path == d + "/PELARUNE.TMP" || path.startsWith(keptFolder() + "/.untold");
+                                     path == d + "/PELARUNE.TMP" || path == d + "/STARTED.TXT" ||
+                                     path.startsWith(keptFolder() + "/.untold");
                 struct stat info {};
                 if (runsOwn || ::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
                 files[{info.st_dev, info.st_ino}] = FileBytes(path).value_or("<unreadable>");
@@ -761,7 +762,7 @@ TEST_F(RunThroughDosBox, EachFlavourOfDosBoxIsAskedForTheUsersConfigurationInIts
         Services().realStarts = true;
         const QString recorded = top + "/arguments.txt";
         WriteFileBytes(dos.dosboxProgram, "#!/bin/sh\nif [ \"$1\" = -version ]; then echo '" + std::string(c.version) +
-                                              "'; exit 0; fi\nprintf '%s\\n' \"$@\" > '" + platform::ToBytes(recorded) +
+                                              "'; exit 0; fi\n" + testing_support::kMarksTheEmulatorReached + "printf '%s\\n' \"$@\" > '" + platform::ToBytes(recorded) +
                                               ".new' && mv '" + platform::ToBytes(recorded) + ".new' '" +
                                               platform::ToBytes(recorded) + "'\n");
         QFile::setPermissions(dos.dosboxProgram, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
