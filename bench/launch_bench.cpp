@@ -10,7 +10,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,6 +20,8 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -165,7 +169,7 @@ QString RuntimeTemplate() {
 }
 
 // An MS-DOS emulator, five media with blanks and Japanese in their names (in
-// the temporary folder), a stand-in DOSBox that exits at once, and the
+// the temporary folder), a stand-in DOSBox that reaches the emulator and exits at once, and the
 // staging folders in a runtime folder of their own.
 struct DosBoxStage {
     DosBoxStage()
@@ -260,6 +264,47 @@ void BM_StartDetachedOnly(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(services.startDetached({stage.dos.dosboxProgram, {}, stage.dir.path(), {}}));
 }
 BENCHMARK(BM_StartDetachedOnly)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The longest the caller's event loop goes without turning during a Run: a
+// 1 ms timer stands in for the window's events. Through DOSBox (the stand-in
+// reaches the emulator at once), and through openMSX with a stand-in whose
+// check of the command line takes 300 ms.
+void BM_EventLoopStallDuringRun(benchmark::State& state) {
+    const bool openmsx = state.range(0) == 1;
+    DosBoxStage stage;
+    const QString checker = stage.dir.path() + QStringLiteral("/openmsx");
+    if (!stage.ok || !WriteBytes(checker, "#!/bin/sh\ncase \" $* \" in *\" -testconfig \"*) sleep 0.3;; esac\nexit 0\n", true)) {
+        state.SkipWithError("cannot create the stand-ins");
+        return;
+    }
+    launch::DosEnvironment dos = stage.dos;
+    launch::LaunchSettings settings = stage.settings;
+    if (openmsx) {
+        dos = {launch::StartMode::OpenMsx, {}, {}};
+        dos.openmsxProgram = checker;
+        settings = {};
+    }
+    ProcessStarter services;
+    const std::string path = platform::ToBytes(stage.emulator);
+    qint64 longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+        probe.start(1);
+        launch::RunSession session(services);
+        QEventLoop loop;
+        QObject::connect(&session, &launch::RunSession::finished, &loop, &QEventLoop::quit);
+        // Started from the loop, as a click is.
+        QTimer::singleShot(0, &session, [&] { session.start({path, settings, dos, true}, GoOn); });
+        loop.exec();
+        longest = std::max(longest, sinceTick.elapsed());
+        if (!session.outcome().started()) state.SkipWithError("a run failed");
+    }
+    state.counters["longest_stall_ms"] = static_cast<double>(longest);
+}
+BENCHMARK(BM_EventLoopStallDuringRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -55,6 +55,8 @@ platform::Result<qint64> CommandLineServices::startDetached(const platform::Prog
     return desktop_.startDetached(start);
 }
 
-platform::Status CommandLineServices::openHelp(const QString& helpFile) { return desktop_.openHelp(helpFile); }
+void CommandLineServices::openHelp(const QString& helpFile, const std::function<void(const platform::Status&)>& done) {
+    desktop_.openHelp(helpFile, done);
+}
 
 }  // namespace app

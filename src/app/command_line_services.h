@@ -27,7 +27,7 @@ public:
     void beep() override;
     platform::Status setCurrentDirectory(const QString& folder) override;
     platform::Result<qint64> startDetached(const platform::ProgramStart& start) override;
-    platform::Status openHelp(const QString& helpFile) override;
+    void openHelp(const QString& helpFile, const std::function<void(const platform::Status&)>& done) override;
 
 private:
     // Whether boxes can be seen, readied for the first one.

@@ -43,11 +43,15 @@ void Application::dispatch(const Handler& handler) const {
 
 void Application::showError(const QString& message) const { services().errorBox(message + QLatin1Char('.')); }
 
-Status Application::openHelpContents() const {
-    const Status opened = services().openHelp(helpFile_);
-    if (opened) return {};
-    const QString& reason = opened.failure().reason;
-    return Failure{QStringLiteral("ヘルプファイル %1 を開けません。\n%2").arg(helpFile_, reason), reason};
+void Application::openHelpContents(const std::function<void(const Status&)>& done) const {
+    services().openHelp(helpFile_, [helpFile = helpFile_, done](const Status& opened) {
+        if (opened) {
+            done({});
+            return;
+        }
+        const QString& reason = opened.failure().reason;
+        done(Failure{QStringLiteral("ヘルプファイル %1 を開けません。\n%2").arg(helpFile, reason), reason});
+    });
 }
 
 }  // namespace platform

@@ -15,7 +15,7 @@ public:
     void beep() override;
     Status setCurrentDirectory(const QString& folder) override;
     Result<qint64> startDetached(const ProgramStart& start) override;
-    Status openHelp(const QString& helpFile) override;
+    void openHelp(const QString& helpFile, const std::function<void(const Status&)>& done) override;
 
     // "description|pattern[|description|pattern...]" in Qt's
     // "description (pattern)" form, one entry per pair.

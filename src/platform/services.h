@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
@@ -45,8 +47,10 @@ public:
     // The error box: the text, the application title, an error icon, OK.
     virtual void errorBox(const QString& text) = 0;
     virtual void beep() = 0;
-    // Opens the help file in the desktop's viewer.
-    virtual Status openHelp(const QString& helpFile) = 0;
+    // Opens the help file in the desktop's viewer without waiting for it:
+    // `done` gets the outcome on this thread once it is known (at once, or
+    // once the desktop's opener has said whether it found a viewer).
+    virtual void openHelp(const QString& helpFile, const std::function<void(const Status&)>& done) = 0;
 };
 
 // A refused or finished command: a beep, then its plain message.

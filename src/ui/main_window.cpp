@@ -246,6 +246,7 @@ void MainWindow::wireEvents() {
     menu(ui_->saveAction, &MainWindow::saveSettings);
     connect(ui_->runAction, &QAction::triggered, this, [this] { platform::Dispatch([this] { run(); }); });
     menu(ui_->runPreviewAction, &MainWindow::showRunPreview);
+    menu(ui_->runLogAction, &MainWindow::showLastRunLog);
     connect(ui_->quitAction, &QAction::triggered, this, &QWidget::close);
     menu(ui_->settingsFolderAction, &MainWindow::chooseSettingsFolder);
     menu(ui_->emulatorLocationAction, &MainWindow::chooseEmulator);

@@ -88,6 +88,8 @@ public:
     // Shows what Run would hand over now, writing and starting nothing.
     void showRunPreview();
     QString runPreviewText(const launch::RunHost& host) const;
+    // Shows the last run's log (what DOSBox or openMSX said) in a read-only window.
+    void showLastRunLog();
     // Loads a settings file into the window as the Load command does. False
     // when the file cannot be read; the user has been shown why, nothing changed.
     bool loadSettingsFile(const QString& fileName);

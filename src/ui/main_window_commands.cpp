@@ -3,6 +3,7 @@
 #include "launch/option_reader.h"
 #include "launch/option_writer.h"
 #include "launch/run.h"
+#include "launch/run_log.h"
 #include "platform/application.h"
 #include "platform/bytes.h"
 #include "platform/display.h"
@@ -14,9 +15,17 @@
 #include "ui/run_preview_window.h"
 #include "ui/run_report.h"
 
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSize>
+
 namespace {
 
 platform::Services& Services() { return platform::Application::instance().services(); }
+
+const char kNoRunLog[] = "まだ実行の記録がありません。";
+const char kRunLogTitle[] = "前回の実行の記録 - %1";
+constexpr QSize kRunLogWindowSize(640, 400);
 
 const char kNoEmulatorForRun[] = "fMSXの位置が設定されていないので、実行できません。\n設定メニューの「fMSX-DOSの位置を設定」で選んでください。";
 
@@ -70,6 +79,27 @@ QString MainWindow::runPreviewText(const launch::RunHost& host) const {
         if (!launch::FindOpenMsx(dosEnvironmentInUse()).isEmpty()) refusal += QString::fromUtf8(launch::kOpenMsxOffered);
     }
     return QStringLiteral("今は実行できません:\n") + refusal;
+}
+
+// A window of its own each time, closed by the user; the log as it is now.
+void MainWindow::showLastRunLog() {
+    const QString log = launch::LastRunLog();
+    const platform::Result<std::string> text =
+        log.isEmpty() ? platform::Result<std::string>(platform::Failure{QString::fromUtf8(kNoRunLog), {}})
+                      : platform::ReadFile(log);
+    if (!text) {
+        platform::BeepMessage(Services(), this, text.failure());
+        return;
+    }
+    auto* view = new QPlainTextEdit(this);
+    view->setWindowFlag(Qt::Window);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setWindowTitle(QString::fromUtf8(kRunLogTitle).arg(log));
+    view->setPlainText(QString::fromLocal8Bit(text->data(), static_cast<qsizetype>(text->size())));
+    view->resize(kRunLogWindowSize);
+    view->show();
 }
 
 // The file is replaced whole, so a failed save leaves the previous one intact.
@@ -129,6 +159,10 @@ void MainWindow::makeCurrentSettingsDefault() {
     platform::BeepMessage(Services(), this, QString::fromUtf8(prefs::kDefaultSetMessage));
 }
 
-void MainWindow::showHelpContents() { reportFailure(platform::Application::instance().openHelpContents()); }
+void MainWindow::showHelpContents() {
+    platform::Application::instance().openHelpContents([window = QPointer<MainWindow>(this)](const platform::Status& opened) {
+        if (window) window->reportFailure(opened);
+    });
+}
 
 void MainWindow::showAbout() { aboutWindow().exec(); }

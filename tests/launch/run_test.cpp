@@ -854,7 +854,7 @@ public:
         ++starts;
         return QCoreApplication::applicationPid();
     }
-    platform::Status openHelp(const QString&) override { return {}; }
+    void openHelp(const QString&, const std::function<void(const platform::Status&)>& done) override { done({}); }
 };
 
 // Two Runs started at the same moment with one disk: the later one sees the

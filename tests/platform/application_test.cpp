@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <stdexcept>
 #include <vector>
 
@@ -52,7 +54,10 @@ TEST(Dispatch, AHandlerThatSucceedsShowsNothing) {
 TEST(HelpContents, OpensTheApplicationsHelpFile) {
     Application& app = Application::instance();
     app.setHelpFile(QStringLiteral("/opt/pelarune/help/index.html"));
-    EXPECT_TRUE(app.openHelpContents().ok());
+    std::optional<Status> opened;
+    app.openHelpContents([&](const Status& status) { opened = status; });
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_TRUE(opened->ok());
     EXPECT_EQ(Services().helpOpened, std::vector<QString>{QStringLiteral("/opt/pelarune/help/index.html")});
 }
 
@@ -61,7 +66,10 @@ TEST(HelpContents, AFailureNamesTheFileAndTheReasonAndShowsNothing) {
     Application& app = Application::instance();
     app.setHelpFile(QStringLiteral("/opt/pelarune/help/index.html"));
     Services().failHelp = true;
-    const Status opened = app.openHelpContents();
+    std::optional<Status> told;
+    app.openHelpContents([&](const Status& status) { told = status; });
+    ASSERT_TRUE(told.has_value());
+    const Status& opened = *told;
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.failure().message,
               QStringLiteral("ヘルプファイル /opt/pelarune/help/index.html を開けません。\nscripted help failure"));

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -287,7 +288,9 @@ TEST(QtServices, FailuresComeWithAReason) {
     const QString program = dir.filePath(QStringLiteral("fmsx-dos.exe"));
     const QString help = dir.filePath(QStringLiteral("Pelarune.html"));
     const Result<qint64> started = services.startDetached({program, {QStringLiteral("@Pelarune.tmp")}, dir.path(), {}});
-    const Status opened = services.openHelp(help);
+    Status opened;
+    services.openHelp(help, [&](const Status& status) { opened = status; });
+    ASSERT_FALSE(opened.ok()) << "a missing file is told at once";
     const std::pair<Failure, QString> failures[] = {{started.failure(), program}, {opened.failure(), help}};
     for (const auto& [failure, named] : failures) {
         EXPECT_FALSE(failure.reason.isEmpty());
@@ -316,7 +319,10 @@ TEST(QtServices, HelpOpenedByTheDesktopsOpenerReportsItsFailure) {
     for (const char* status : {"0", "3"}) {
         SCOPED_TRACE(status);
         qputenv("OPENER_STATUS", status);
-        const Status help = services.openHelp(manual);
+        std::optional<Status> told;
+        services.openHelp(manual, [&](const Status& outcome) { told = outcome; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return told.has_value(); }, 10000)) << "the outcome comes by the event loop";
+        const Status help = *told;
         EXPECT_EQ(help.ok(), status == std::string("0")) << help;
         if (!help) {
             EXPECT_TRUE(help.failure().message.contains(manual)) << help;

@@ -71,11 +71,14 @@ platform::Result<qint64> ScriptedServices::startDetached(const platform::Program
     return startedPid;
 }
 
-platform::Status ScriptedServices::openHelp(const QString& helpFile) {
+void ScriptedServices::openHelp(const QString& helpFile, const std::function<void(const platform::Status&)>& done) {
     helpOpened.push_back(helpFile);
-    if (!failHelp) return {};
+    if (!failHelp) {
+        done({});
+        return;
+    }
     const QString reason = QStringLiteral("scripted help failure");
-    return platform::Failure{helpFile + QLatin1Char('\n') + reason, reason};
+    done(platform::Failure{helpFile + QLatin1Char('\n') + reason, reason});
 }
 
 ScriptedServices& Services() {
