@@ -310,6 +310,9 @@ BENCHMARK(BM_EventLoopStallDuringRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The runs' logs land in a folder of the benchmark's own.
+    const QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,5 @@
 #include "launch/run_log.h"
 
-#include "platform/file_entries.h"
 #include "platform/file_io.h"
 
 #include <QCoreApplication>
@@ -51,8 +50,10 @@ platform::Result<QString> NewRunLog() {
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")))
                              .arg(QCoreApplication::applicationPid());
     const QString log = folder + QLatin1Char('/') + name;
-    if (const platform::Status written = platform::WriteFile(log, {}, platform::WriteMode::InPlace); !written) {
-        return written.failure();
+    // Made empty for the engine to fill: nothing to sync.
+    QFile file(log);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return platform::Failure{QStringLiteral("%1\n%2").arg(log, file.errorString()), file.errorString()};
     }
     return log;
 }
