@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+
 namespace launch {
 
 namespace {
@@ -46,9 +48,12 @@ platform::Result<QString> NewRunLog() {
     }
     const QStringList old = LogsOldestFirst();
     for (qsizetype i = 0; i + kRunLogsKept - 1 < old.size(); ++i) QFile::remove(folder + QLatin1Char('/') + old[i]);
-    const QString name = QStringLiteral("%1-%2.log")
+    // Two runs of one process within a millisecond get a log each, in order.
+    static std::atomic<int> runs{0};
+    const QString name = QStringLiteral("%1-%2-%3.log")
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")))
-                             .arg(QCoreApplication::applicationPid());
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(runs++ % 10000, 4, 10, QLatin1Char('0'));
     const QString log = folder + QLatin1Char('/') + name;
     // Made empty for the engine to fill: nothing to sync.
     QFile file(log);
