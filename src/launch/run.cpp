@@ -386,6 +386,14 @@ void RunSession::startEngine() {
     }
     followed_.start();
     followTimer_.start();
+    // The mark on D: is seen as it is made, not at the next look.
+    if (plan.route == RunPlan::Route::DosBox) {
+        markWatch_ = std::make_unique<QFileSystemWatcher>(
+            QStringList{plan.stagingFolder + QLatin1Char('/') + QLatin1String(kMediaFolderName)});
+        connect(markWatch_.get(), &QFileSystemWatcher::directoryChanged, this, [this] {
+            if (plan_) followEngine();
+        });
+    }
     followEngine();
 }
 
@@ -425,8 +433,14 @@ void RunSession::followEngine() {
     fail(RunProblem::EndedAtOnce, {Utf8(kOpenMsxEnded).arg(said), {}}, said);
 }
 
-void RunSession::succeed() {
+// The watcher may be the one telling: it goes once it has told.
+void RunSession::stopFollowing() {
     followTimer_.stop();
+    if (markWatch_) markWatch_.release()->deleteLater();
+}
+
+void RunSession::succeed() {
+    stopFollowing();
     // What was left out is said, not dropped in silence.
     outcome_.notice = UnusableMessage(*plan_);
     // Where the emulator's files went is told along with a run that starts;
@@ -439,7 +453,7 @@ void RunSession::succeed() {
 }
 
 void RunSession::fail(RunProblem problem, platform::Failure failure, const QString& engineLines) {
-    followTimer_.stop();
+    stopFollowing();
     // What stays goes with a later sweep (staging.h).
     if (plan_ && plan_->route == RunPlan::Route::DosBox && problem != RunProblem::Refused) {
         static_cast<void>(ClearStagingFolder(plan_->stagingFolder));

@@ -10,6 +10,7 @@
 #include "platform/processes.h"
 
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QProcess>
 #include <QThread>
@@ -119,6 +120,7 @@ private:
     void checkEnded();
     void startEngine();
     void followEngine();
+    void stopFollowing();
     void succeed();
     void fail(RunProblem problem, platform::Failure failure, const QString& engineLines = {});
     void finish();
@@ -137,6 +139,7 @@ private:
     std::unique_ptr<QTemporaryDir> checkFolder_;
     QTimer checkLimit_;
     QTimer followTimer_;
+    std::unique_ptr<QFileSystemWatcher> markWatch_;
     QElapsedTimer followed_;
     std::optional<platform::ProcessIdentity> engine_;
     int checkLimitMs_;
