@@ -385,6 +385,8 @@ void RunSession::startEngine() {
         return;
     }
     followed_.start();
+    followEngine();
+    if (!busy_) return;
     followTimer_.start();
     // The mark on D: is seen as it is made, not at the next look.
     if (plan.route == RunPlan::Route::DosBox) {
@@ -394,7 +396,6 @@ void RunSession::startEngine() {
             if (plan_) followEngine();
         });
     }
-    followEngine();
 }
 
 // An engine that ended at once is reported with its own words; one that
