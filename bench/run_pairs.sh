@@ -1,6 +1,8 @@
 #!/bin/sh
 # `pelarune --run` through DOSBox against DOSBox started alone with the same
-# kind of command list, each until DOSBox's batch reaches the emulator (the
+# kind of command list and the configuration Pelarune generated (Pelarune's
+# DOSBox goes through a small wrapper that keeps it, which counts against
+# Pelarune), each until DOSBox's batch reaches the emulator (the
 # mark on D:, which --run waits for). Alternates the two N times and prints
 # the medians and the median of the per-pair ratios of wall time.
 # Usage: run_pairs.sh <pelarune> <a DOS program that ends at once> N
@@ -14,7 +16,13 @@ chmod 700 "$top/run"
 cp "$pelarune" "$top/prog/pelarune"
 cp "$program" "$top/emu/FMSX.COM"
 printf '%s\r\n\r\n\r\n\r\n\r\n500\r\n' "$top/emu/FMSX.COM" > "$top/prog/Pelarune.dat"
-printf '[DosEnvironment]\nStartMode=dosbox\n' > "$top/prog/Pelarune.ini"
+# DOSBox through a wrapper that keeps the configuration Pelarune generates, so
+# that DOSBox alone starts with the same devices.
+dosbox=$(command -v dosbox)
+printf '#!/bin/sh\nfor a; do case "$a" in *dosbox.conf) cp "$a" "%s/gen.conf";; esac; done\nexec "%s" "$@"\n' \
+  "$top" "$dosbox" > "$top/dosbox"
+chmod +x "$top/dosbox"
+printf '[DosEnvironment]\nStartMode=dosbox\nDosBoxProgram=%s\n' "$top/dosbox" > "$top/prog/Pelarune.ini"
 printf -- '-msx2\r\n' > "$top/x.plr"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$top/home" XDG_RUNTIME_DIR="$top/run"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
@@ -30,7 +38,7 @@ def pelarune():
 def alone():
     if os.path.exists(mark): os.remove(mark)
     t = time.perf_counter()
-    p = subprocess.Popen(["dosbox", "-c", "MOUNT C \"%s/emu\"" % top, "-c", "MOUNT D \"%s/alone/D\"" % top, "-c", "C:",
+    p = subprocess.Popen(["dosbox", "-userconf", "-conf", top + "/gen.conf", "-c", "MOUNT C \"%s/emu\"" % top, "-c", "MOUNT D \"%s/alone/D\"" % top, "-c", "C:",
                           "-c", "ECHO fMSX>D:\\STARTED.TXT", "-c", "FMSX.COM", "-c", "EXIT"],
                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     while not os.path.exists(mark): time.sleep(0.0005)
