@@ -11,6 +11,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,33 +22,39 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
-// What Run reaches outside the process, as on the desktop but without its
-// boxes: the current folder and starting a program.
-class ProcessServices : public platform::Services {
+// What Run reaches outside the process, as on the desktop: the current
+// folder and starting a program.
+class ProcessStarter : public platform::ProcessStarter {
 public:
-    bool execute(platform::FileDialog&, QWidget*) override { return false; }
-    QString browseForFolder(QWidget*, const QString&) override { return {}; }
-    void message(QWidget*, const QString&) override {}
-    bool ask(QWidget*, const QString&) override { return true; }
-    void errorBox(const QString&) override {}
-    void beep() override {}
     platform::Status setCurrentDirectory(const QString& folder) override {
         if (QDir::setCurrent(folder)) return {};
         return platform::Failure{folder, {}};
     }
-    platform::Result<qint64> startDetached(const QString& program, const QStringList& arguments,
-                                           const QString& workingDirectory) override {
-        return platform::StartDetachedProgram(program, arguments, workingDirectory);
+    platform::Result<qint64> startDetached(const platform::ProgramStart& start) override {
+        return platform::StartDetachedProgram(start);
     }
-    platform::Status openHelp(const QString& helpFile) override { return platform::Failure{helpFile, {}}; }
 };
 
 // No other run of ours shares an image here; were one asked about, it goes on.
 bool GoOn(const QString&) { return true; }
 
 using testing_support::EverySettingChanged;
+
+// One Run from the handler's entry to its outcome, as the window waits for it.
+launch::RunOutcome RunToOutcome(const std::string& path, const launch::LaunchSettings& settings,
+                                const launch::DosEnvironment& dos, platform::ProcessStarter& starter) {
+    launch::RunSession session(starter);
+    QEventLoop loop;
+    QObject::connect(&session, &launch::RunSession::finished, &loop, &QEventLoop::quit);
+    session.start({path, settings, dos, true}, GoOn);
+    if (session.busy()) loop.exec();
+    return session.outcome();
+}
+
 
 void BM_WriteOptions(benchmark::State& state) {
     const launch::LaunchSettings settings = EverySettingChanged();
@@ -111,11 +120,11 @@ void BM_Run(benchmark::State& state) {
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    ProcessServices services;
+    ProcessStarter services;
     const std::string path = platform::ToBytes(emulator);
     const launch::LaunchSettings settings = EverySettingChanged();
     const launch::DosEnvironment direct{launch::StartMode::Direct, {}, {}};
-    for (auto _ : state) benchmark::DoNotOptimize(launch::Run(path, settings, direct, services, GoOn));
+    for (auto _ : state) benchmark::DoNotOptimize(RunToOutcome(path, settings, direct, services));
 }
 BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -127,6 +136,19 @@ bool WriteBytes(const QString& path, const QByteArray& bytes, bool executable = 
     return true;
 }
 
+// What DOSBox's batch does right before the emulator: the mark on D:.
+const char kStandInDosBox[] =
+    "#!/bin/sh\n"
+    "for a; do case \"$a\" in 'MOUNT D \"'*) d=${a#MOUNT D \\\"}; : > \"${d%\\\"}/STARTED.TXT\";; esac; done\n";
+
+void MarkEmulatorReached(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (!argument.startsWith(QStringLiteral("MOUNT D \""))) continue;
+        QFile mark(argument.mid(9).chopped(1) + QStringLiteral("/STARTED.TXT"));
+        static_cast<void>(mark.open(QIODevice::WriteOnly));
+    }
+}
+
 // The session's runtime folder is a tmpfs (/run/user/<uid>) on Linux
 // desktops; /dev/shm is one too where it exists.
 QString RuntimeTemplate() {
@@ -135,7 +157,7 @@ QString RuntimeTemplate() {
 }
 
 // An MS-DOS emulator, five media with blanks and Japanese in their names (in
-// the temporary folder), a stand-in DOSBox that exits at once, and the
+// the temporary folder), a stand-in DOSBox that reaches the emulator and exits at once, and the
 // staging folders in a runtime folder of their own.
 struct DosBoxStage {
     DosBoxStage()
@@ -146,7 +168,7 @@ struct DosBoxStage {
         const QString mediaFolder = dir.path() + QStringLiteral("/MSX イメージ");
         for (const QString& folder : {QFileInfo(emulator).path(), mediaFolder}) QDir().mkpath(folder);
         dos = {launch::StartMode::DosBox, dir.path() + QStringLiteral("/dosbox"), {}};
-        ok = WriteBytes(emulator, "MZ") && WriteBytes(dos.dosboxProgram, "#!/bin/sh\nexit 0\n", true);
+        ok = WriteBytes(emulator, "MZ") && WriteBytes(dos.dosboxProgram, kStandInDosBox, true);
         QString* const fields[] = {&settings.cartridge1, &settings.cartridge2, &settings.driveA, &settings.driveB,
                                    &settings.tape};
         const char* const names[] = {"ゲーム 1.rom", "ゲーム 2.rom", "disk a.dsk", "disk b.dsk", "tape.cas"};
@@ -178,10 +200,10 @@ void BM_RunThroughDosBox(benchmark::State& state) {
         state.SkipWithError("cannot create the stand-ins");
         return;
     }
-    ProcessServices services;
+    ProcessStarter services;
     const std::string path = platform::ToBytes(stage.emulator);
     int failed = 0;
-    for (auto _ : state) failed += launch::Run(path, stage.settings, stage.dos, services, GoOn).started() ? 0 : 1;
+    for (auto _ : state) failed += RunToOutcome(path, stage.settings, stage.dos, services).started() ? 0 : 1;
     if (failed) state.SkipWithError("a run failed");
 }
 BENCHMARK(BM_RunThroughDosBox)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -199,11 +221,12 @@ BENCHMARK(BM_RunPlanThroughDosBox)->Unit(benchmark::kMicrosecond);
 
 // ... Run's own work through DOSBox with the start left out (files written,
 // links made, the folder of the run before swept) ...
-class NoStart : public ProcessServices {
+class NoStart : public ProcessStarter {
 public:
     explicit NoStart(qint64 endedPid) : endedPid_(endedPid) {}
-    platform::Result<qint64> startDetached(const QString&, const QStringList&, const QString&) override {
-        return endedPid_;  // as if DOSBox had already ended: the next run sweeps its folder
+    platform::Result<qint64> startDetached(const platform::ProgramStart& start) override {
+        MarkEmulatorReached(start.arguments);
+        return endedPid_;  // as if DOSBox had run the emulator and ended: the next run sweeps its folder
     }
 
 private:
@@ -218,22 +241,66 @@ void BM_RunThroughDosBoxWithoutStart(benchmark::State& state) {
     ended.waitForFinished();
     NoStart services(endedPid);
     const std::string path = platform::ToBytes(stage.emulator);
-    for (auto _ : state) benchmark::DoNotOptimize(launch::Run(path, stage.settings, stage.dos, services, GoOn));
+    for (auto _ : state) benchmark::DoNotOptimize(RunToOutcome(path, stage.settings, stage.dos, services));
 }
 BENCHMARK(BM_RunThroughDosBoxWithoutStart)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // ... and the system's share: starting the stand-in DOSBox detached, nothing else.
 void BM_StartDetachedOnly(benchmark::State& state) {
     DosBoxStage stage;
-    ProcessServices services;
-    for (auto _ : state) benchmark::DoNotOptimize(services.startDetached(stage.dos.dosboxProgram, {}, stage.dir.path()));
+    ProcessStarter services;
+    for (auto _ : state) benchmark::DoNotOptimize(services.startDetached({stage.dos.dosboxProgram, {}, stage.dir.path(), {}}));
 }
 BENCHMARK(BM_StartDetachedOnly)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The longest the caller's event loop goes without turning during a Run: a
+// 1 ms timer stands in for the window's events. Through DOSBox (the stand-in
+// reaches the emulator at once), and through openMSX with a stand-in whose
+// check of the command line takes 300 ms.
+void BM_EventLoopStallDuringRun(benchmark::State& state) {
+    const bool openmsx = state.range(0) == 1;
+    DosBoxStage stage;
+    const QString checker = stage.dir.path() + QStringLiteral("/openmsx");
+    if (!stage.ok || !WriteBytes(checker, "#!/bin/sh\ncase \" $* \" in *\" -testconfig \"*) sleep 0.3;; esac\nexit 0\n", true)) {
+        state.SkipWithError("cannot create the stand-ins");
+        return;
+    }
+    launch::DosEnvironment dos = stage.dos;
+    launch::LaunchSettings settings = stage.settings;
+    if (openmsx) {
+        dos = {launch::StartMode::OpenMsx, {}, {}};
+        dos.openmsxProgram = checker;
+        settings = {};
+    }
+    ProcessStarter services;
+    const std::string path = platform::ToBytes(stage.emulator);
+    qint64 longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+        probe.start(1);
+        launch::RunSession session(services);
+        QEventLoop loop;
+        QObject::connect(&session, &launch::RunSession::finished, &loop, &QEventLoop::quit);
+        // Started from the loop, as a click is.
+        QTimer::singleShot(0, &session, [&] { session.start({path, settings, dos, true}, GoOn); });
+        loop.exec();
+        longest = std::max(longest, sinceTick.elapsed());
+        if (!session.outcome().started()) state.SkipWithError("a run failed");
+    }
+    state.counters["longest_stall_ms"] = static_cast<double>(longest);
+}
+BENCHMARK(BM_EventLoopStallDuringRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The runs' logs land in a folder of the benchmark's own.
+    const QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

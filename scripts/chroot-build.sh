@@ -197,12 +197,13 @@ echo "$said"
 step "pelarune --run through openMSX, headless, as an ordinary user"
 # The probe cartridge on an MSX2 at 60 Hz; its script writes what the machine
 # reports and ends openMSX. Unsynchronised, C-BIOS's logo passes quickly. No
-# display and no sound device, as on a server: openMSX has to do without.
+# display and no sound device, as on a server: openMSX has to do without, and
+# is told to draw nowhere (without that, Run refuses to start it headless).
 printf -- '-msx2\r\n-ifreq 60\r\n-rom 0,0\r\n"%s"\r\n-sync 0\r\n\r\n-script "%s"\r\n' \
   "$home/msx_probe.rom" "$home/msx_probe.tcl" > "$install_root$home/probe.plr"
 chmod 644 "$install_root$home/probe.plr"
 as_user "$install_root" player "$home" \
-  PELARUNE_PROBE_RESULT="$home/result.txt" PELARUNE_PROBE_PID="$home/openmsx.pid" \
+  PELARUNE_PROBE_RESULT="$home/result.txt" PELARUNE_PROBE_PID="$home/openmsx.pid" SDL_VIDEODRIVER=dummy \
   pelarune --run "$home/probe.plr" --via openmsx || fail "pelarune --run failed with exit code $?"
 for _ in $(seq 120); do
   grep -q . "$install_root$home/result.txt" 2>/dev/null && break

@@ -51,11 +51,12 @@ platform::Status CommandLineServices::setCurrentDirectory(const QString& folder)
     return desktop_.setCurrentDirectory(folder);
 }
 
-platform::Result<qint64> CommandLineServices::startDetached(const QString& program, const QStringList& arguments,
-                                                            const QString& workingDirectory) {
-    return desktop_.startDetached(program, arguments, workingDirectory);
+platform::Result<qint64> CommandLineServices::startDetached(const platform::ProgramStart& start) {
+    return desktop_.startDetached(start);
 }
 
-platform::Status CommandLineServices::openHelp(const QString& helpFile) { return desktop_.openHelp(helpFile); }
+void CommandLineServices::openHelp(const QString& helpFile, const std::function<void(const platform::Status&)>& done) {
+    desktop_.openHelp(helpFile, done);
+}
 
 }  // namespace app

@@ -26,9 +26,8 @@ public:
     void errorBox(const QString& text) override;
     void beep() override;
     platform::Status setCurrentDirectory(const QString& folder) override;
-    platform::Result<qint64> startDetached(const QString& program, const QStringList& arguments,
-                                 const QString& workingDirectory) override;
-    platform::Status openHelp(const QString& helpFile) override;
+    platform::Result<qint64> startDetached(const platform::ProgramStart& start) override;
+    void openHelp(const QString& helpFile, const std::function<void(const platform::Status&)>& done) override;
 
 private:
     // Whether boxes can be seen, readied for the first one.

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDebug>
 #include <QLockFile>
 #include <QLibraryInfo>
@@ -69,19 +70,23 @@ int RunSettingsFile(const QString& settingsFile, platform::Services& services,
     }
     launch::DosEnvironment dos = prefs::ReadDosEnvironment(preferencesSource);
     if (startMode) dos.startMode = *startMode;
-    // The window's words for this speak of saving; here the user asked to run.
-    if (launch::MissingEmulator(strings.emulatorPath, dos)) {
-        platform::BeepMessage(services, nullptr, QString::fromUtf8(kNoEmulatorToRun));
-        return kExitStartFailed;
-    }
     const platform::Result<std::string> bytes = platform::ReadFile(settingsFile);
     if (!bytes) {
         platform::BeepMessage(services, nullptr, bytes.failure());
         return kExitStartFailed;
     }
     settings = launch::ReadOptions(*bytes, settings);
-    const launch::RunOutcome outcome = launch::Run(strings.emulatorPath, settings, dos, services,
-                                                   [&](const QString& question) { return services.ask(nullptr, question); });
+    launch::RunSession session(services);
+    QEventLoop untilKnown;
+    QObject::connect(&session, &launch::RunSession::finished, &untilKnown, &QEventLoop::quit);
+    session.start({strings.emulatorPath, settings, dos, hasDisplay},
+                  [&](const QString& question) { return services.ask(nullptr, question); });
+    if (session.busy()) untilKnown.exec();
+    launch::RunOutcome outcome = session.outcome();
+    // The window's words for this speak of saving; here the user asked to run.
+    if (outcome.problem == launch::RunProblem::NoEmulator) {
+        outcome.status = platform::Failure{QString::fromUtf8(kNoEmulatorToRun), {}};
+    }
     ReportRun(outcome, services, nullptr);
     // Nobody could answer: the user learns why nothing started and what to do.
     if (outcome.declined && !hasDisplay) services.message(nullptr, QString::fromUtf8(kDeclinedWithoutDisplay));
@@ -156,7 +161,7 @@ int Run(QCoreApplication& application, const StartRequest& request, platform::Se
     launch::RemoveUnusedStagingFolders();
     if (launch::StagingFoldersInUse()) {
         const platform::Result<qint64> helper =
-            services->startDetached(QCoreApplication::applicationFilePath(), {QLatin1String(kFinishRunsArgument)}, {});
+            services->startDetached({QCoreApplication::applicationFilePath(), {QLatin1String(kFinishRunsArgument)}, {}, {}});
         // No box once the user has quit: the next start sweeps what stays,
         // so the log is told and nothing is lost.
         if (!helper) qWarning().noquote() << helper.failure().message;

@@ -1,5 +1,6 @@
 #include "launch/run.h"
 
+#include "launch/run_log.h"
 #include "launch/staging.h"
 #include "platform/bytes.h"
 #include "platform/file_entries.h"
@@ -11,6 +12,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -23,8 +25,13 @@ namespace {
 using platform::Utf8;
 
 // How long openMSX's check of the command line may take; it takes well under
-// a second.
+// a second, and a few on a loaded machine.
 constexpr int kOpenMsxCheckMs = 15000;
+// How long an engine is watched before it counts as running: openMSX and
+// DOSBox end within this on a bad command line or configuration.
+constexpr int kSettleMs = 1500;
+// How often the engine is looked at while it settles.
+constexpr int kFollowIntervalMs = 25;
 // How long a Run through DOSBox waits for another Run's look at the images in
 // use; the look and the record take milliseconds.
 constexpr int kMediaLockWaitMs = 10000;
@@ -48,6 +55,17 @@ const char kCannotStartDosBox[] = "DOSBoxを起動できませんでした。\n%
 const char kCannotStartOpenMsx[] = "openMSXを起動できませんでした。\n%1\n%2";
 const char kOpenMsxRefused[] = "openMSXはこの設定では起動できません。\n%1";
 const char kOpenMsxReasonUnknown[] = "openMSXは理由を示さずに終了しました（終了コード %1）。";
+const char kOpenMsxCheckTimedOut[] =
+    "openMSXが設定の確認に%1秒以上かかっているので、起動をやめました。\n"
+    "マシンが混んでいるなら、少し待ってからもう一度実行してください。";
+const char kOpenMsxEnded[] = "openMSXは起動してすぐに終了しました。\n%1";
+const char kDosBoxEndedEarly[] =
+    "DOSBoxは、fMSXを起動する前に終了しました。\n%1"
+    "DOSBoxの設定ファイルの[autoexec]が EXIT で終わっていないか、別のバッチファイルに移っていないか確かめてください。";
+const char kNoDisplay[] =
+    "画面（ディスプレイ）がないので、%1を起動しませんでした。\n"
+    "画面のない所で動かすときは、環境変数 SDL_VIDEODRIVER=dummy を付けて実行してください。";
+const char kLogFileLine[] = "\n\n記録: %1";
 const char kCannotMakeFolder[] = "DOSBoxに渡す作業用のフォルダを作れませんでした。\n%1\n%2";
 const char kCannotMakeLink[] = "DOSBoxに渡すリンクを作れませんでした。\n%1 → %2\n%3";
 const char kMediaInUse[] =
@@ -123,39 +141,6 @@ bool PrepareOpenMsxCheck(const QTemporaryDir& folder, QProcess& check, QString* 
     return true;
 }
 
-// openMSX ends at once with "Fatal error: ..." on anything its machine cannot
-// take (a missing system ROM, file or slot, an unknown machine or ROM type),
-// and a detached start would hide that: it first checks the same command line
-// with -testconfig, which builds the machine and its media and ends. Empty
-// when it passed, or when the check could not be run at all (the start then
-// reports that); a check that would write into the user's openMSX folder is
-// not run.
-QString OpenMsxConfigProblem(const RunPlan& plan) {
-    const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/pelarune-openmsx-check-XXXXXX"));
-    QProcess check;
-    QString settingsFile;
-    if (!PrepareOpenMsxCheck(folder, check, &settingsFile)) return {};
-    check.setProgram(plan.program);
-    check.setArguments(QStringList{QStringLiteral("-setting"), settingsFile, QStringLiteral("-testconfig")} +
-                       plan.arguments);
-    check.setWorkingDirectory(plan.workingDirectory);
-    check.setStandardInputFile(QProcess::nullDevice());
-    check.start();
-    if (!check.waitForStarted(kOpenMsxCheckMs)) return {};
-    if (!check.waitForFinished(kOpenMsxCheckMs)) {
-        check.kill();
-        check.waitForFinished();
-        return {};
-    }
-    if (check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0) return {};
-    QStringList fatal;
-    for (const QString& line : QString::fromLocal8Bit(check.readAllStandardError()).split(QLatin1Char('\n'))) {
-        if (line.contains(QLatin1String("Fatal error"))) fatal << line.trimmed();
-    }
-    if (fatal.isEmpty()) fatal << Utf8(kOpenMsxReasonUnknown).arg(check.exitCode());
-    return Utf8(kOpenMsxRefused).arg(fatal.join(QLatin1Char('\n')));
-}
-
 // The images this run may write that a DOSBox of an earlier run has, as
 // recorded, while it runs or is being started.
 QStringList MediaShared(const RunPlan& plan, const QString& stagingRoot) {
@@ -195,84 +180,300 @@ platform::Result<QStringList> LookAndRecordMedia(const RunPlan& plan, const QStr
     return shared;
 }
 
-// Carries out a plan whose staging folder (through DOSBox) is made.
-RunOutcome StartStaged(const RunPlan& plan, platform::Services& services) {
+
+// DOSBox and openMSX draw with SDL, which can be told to draw nowhere.
+bool SdlDrawsNowhere() {
+    const QString driver = qEnvironmentVariable("SDL_VIDEODRIVER").trimmed().toLower();
+    return driver == QLatin1String("dummy") || driver == QLatin1String("offscreen");
+}
+
+QString EngineName(const RunPlan& plan) {
+    return plan.route == RunPlan::Route::OpenMsx ? QStringLiteral("openMSX") : QStringLiteral("DOSBox");
+}
+
+// The engine's own words, each on a line of its own, ready to follow a message.
+QString Quoted(const QString& engineLines) { return engineLines.isEmpty() ? QString() : engineLines + QLatin1Char('\n'); }
+
+}  // namespace
+
+RunSession::RunSession(platform::ProcessStarter& starter, QObject* parent)
+    : QObject(parent), starter_(starter), checkLimitMs_(kOpenMsxCheckMs), settleMs_(kSettleMs) {
+    checkLimit_.setSingleShot(true);
+    connect(&checkLimit_, &QTimer::timeout, this, [this] {
+        check_->disconnect(this);
+        check_->kill();
+        fail(RunProblem::CheckTimedOut, {Utf8(kOpenMsxCheckTimedOut).arg(checkLimitMs_ / 1000), {}});
+    });
+    followTimer_.setInterval(kFollowIntervalMs);
+    connect(&followTimer_, &QTimer::timeout, this, &RunSession::followEngine);
+}
+
+RunSession::~RunSession() {
+    // The planner uses this session's members until it ends; planning takes
+    // milliseconds, or a few seconds when DOSBox is asked its version.
+    if (planner_) planner_->wait();
+    if (check_) {
+        check_->disconnect(this);
+        check_->kill();
+        check_->waitForFinished();
+    }
+}
+
+void RunSession::start(RunRequest request, ConfirmRun confirm) {
+    busy_ = true;
+    outcome_ = {};
+    request_ = std::move(request);
+    confirm_ = std::move(confirm);
+    if (MissingEmulator(request_.emulatorPath, request_.dos)) {
+        QString refusal = Utf8(kNoEmulatorMessage);
+        if (!FindOpenMsx(request_.dos).isEmpty()) refusal += Utf8(kOpenMsxOffered);
+        fail(RunProblem::NoEmulator, {refusal, {}});
+        return;
+    }
+    host_ = CurrentRunHost();
+    planner_ = QThread::create([this] {
+        // Earlier runs whose DOSBox has ended go first: the files their
+        // emulator made then stand beside their media, where this run's plan
+        // finds them.
+        stranded_ = RemoveUnusedStagingFolders(host_.stagingRoot);
+        planned_ = MakeRunPlan(request_.emulatorPath, request_.settings, request_.dos, host_);
+    });
+    connect(planner_, &QThread::finished, this, &RunSession::planned);
+    planner_->start();
+}
+
+void RunSession::planned() {
+    planner_->wait();
+    planner_->deleteLater();
+    planner_ = nullptr;
+    if (!*planned_) {
+        fail(RunProblem::Refused, planned_->failure());
+        return;
+    }
+    plan_ = std::move(**planned_);
+    planned_.reset();
+    // Two emulators writing one image would corrupt it: the user decides.
+    const platform::Result<QStringList> shared = LookAndRecordMedia(*plan_, host_.stagingRoot);
+    if (!shared) {
+        fail(RunProblem::CannotPrepare, shared.failure());
+        return;
+    }
+    if (!shared->isEmpty() && !confirm_(Utf8(kMediaInUse).arg(shared->join(QLatin1Char('\n'))))) {
+        if (plan_->route == RunPlan::Route::DosBox) static_cast<void>(ClearStagingFolder(plan_->stagingFolder));
+        outcome_.declined = true;
+        finish();
+        return;
+    }
+    carryOut();
+}
+
+void RunSession::execute(RunPlan plan, bool displayAvailable) {
+    busy_ = true;
+    outcome_ = {};
+    request_.displayAvailable = displayAvailable;
+    plan_ = std::move(plan);
+    if (plan_->route == RunPlan::Route::DosBox) {
+        if (const platform::Status staged = StageRun(*plan_); !staged) {
+            fail(RunProblem::CannotPrepare, staged.failure());
+            return;
+        }
+    }
+    carryOut();
+}
+
+// The plan's staging folder (through DOSBox) is made.
+void RunSession::carryOut() {
+    const bool direct = plan_->route == RunPlan::Route::Direct;
+    if (!direct && !request_.displayAvailable && !SdlDrawsNowhere()) {
+        fail(RunProblem::NoDisplay, {Utf8(kNoDisplay).arg(EngineName(*plan_)), {}});
+        return;
+    }
+    // Without a log the output is dropped: never our caller's.
+    if (const platform::Result<QString> log = NewRunLog(); log) outcome_.logFile = *log;
+    if (plan_->route == RunPlan::Route::OpenMsx) {
+        startCheck();
+    } else {
+        startEngine();
+    }
+}
+
+// openMSX ends at once with "Fatal error: ..." on anything its machine cannot
+// take (a missing system ROM, file or slot, an unknown machine or ROM type),
+// and a detached start would hide that: it first checks the same command line
+// with -testconfig, which builds the machine and its media and ends. A check
+// that cannot be run at all leaves it to the start to report; a check that
+// would write into the user's openMSX folder is not run.
+void RunSession::startCheck() {
+    checkFolder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pelarune-openmsx-check-XXXXXX"));
+    check_ = std::make_unique<QProcess>();
+    QString settingsFile;
+    if (!PrepareOpenMsxCheck(*checkFolder_, *check_, &settingsFile)) {
+        startEngine();
+        return;
+    }
+    check_->setProgram(plan_->program);
+    check_->setArguments(QStringList{QStringLiteral("-setting"), settingsFile, QStringLiteral("-testconfig")} +
+                         plan_->arguments);
+    check_->setWorkingDirectory(plan_->workingDirectory);
+    check_->setStandardInputFile(QProcess::nullDevice());
+    const QString output = outcome_.logFile.isEmpty() ? QProcess::nullDevice() : outcome_.logFile;
+    check_->setStandardOutputFile(output, QIODevice::Append);
+    check_->setStandardErrorFile(output, QIODevice::Append);
+    connect(check_.get(), &QProcess::finished, this, &RunSession::checkEnded);
+    connect(check_.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        checkLimit_.stop();
+        check_->disconnect(this);
+        startEngine();
+    });
+    checkLimit_.start(checkLimitMs_);
+    check_->start();
+}
+
+void RunSession::checkEnded() {
+    checkLimit_.stop();
+    check_->disconnect(this);
+    const bool passed = check_->exitStatus() == QProcess::NormalExit && check_->exitCode() == 0;
+    const int exitCode = check_->exitCode();
+    if (passed) {
+        startEngine();
+        return;
+    }
+    QString fatal = EngineErrorLines(outcome_.logFile);
+    if (fatal.isEmpty()) fatal = Utf8(kOpenMsxReasonUnknown).arg(exitCode);
+    fail(RunProblem::CheckRefused, {Utf8(kOpenMsxRefused).arg(fatal), {}}, fatal);
+}
+
+void RunSession::startEngine() {
+    const RunPlan& plan = *plan_;
     const bool dosbox = plan.route == RunPlan::Route::DosBox;
     const bool openmsx = plan.route == RunPlan::Route::OpenMsx;
-    RunOutcome outcome;
-    const auto fail = [&](platform::Failure failure) {
-        // What stays goes with a later sweep (staging.h).
-        if (dosbox) static_cast<void>(ClearStagingFolder(plan.stagingFolder));
-        outcome.status = std::move(failure);
-        return outcome;
-    };
-
-    if (openmsx) {
-        if (const QString problem = OpenMsxConfigProblem(plan); !problem.isEmpty()) return fail({problem, {}});
-    } else {
+    if (!openmsx) {
         // Replaced whole: a failed write leaves the previous file as it was.
         const platform::Status written =
             platform::WriteFile(plan.responseFile, plan.responseBytes, platform::WriteMode::Replace);
         // DOSBox's emulator reads the run's own copy on D:; the file beside
         // the emulator is for the user, and the preview says when it cannot
         // be written.
-        if (!written && !dosbox) return fail(written.failure());
-        outcome.responseWritten = true;
+        if (!written && !dosbox) {
+            fail(RunProblem::CannotPrepare, written.failure());
+            return;
+        }
+        outcome_.responseWritten = true;
     }
 
     // The start itself gets the working folder too, so a folder that cannot
     // be made current here leaves the program's start as it is.
-    if (!plan.workingDirectory.isEmpty()) static_cast<void>(services.setCurrentDirectory(plan.workingDirectory));
-    const platform::Result<qint64> started = services.startDetached(plan.program, plan.arguments, plan.workingDirectory);
+    if (!plan.workingDirectory.isEmpty()) static_cast<void>(starter_.setCurrentDirectory(plan.workingDirectory));
+    const platform::Result<qint64> started =
+        starter_.startDetached({plan.program, plan.arguments, plan.workingDirectory, outcome_.logFile});
     if (!started) {
         const QString& reason = started.failure().reason;
-        if (openmsx) return fail({Utf8(kCannotStartOpenMsx).arg(plan.program, reason), reason});
-        return fail({dosbox ? Utf8(kCannotStartDosBox).arg(plan.program, reason)
-                            : RefusedStartMessage(plan.program, reason),
-                     reason});
+        const QString message = openmsx  ? Utf8(kCannotStartOpenMsx).arg(plan.program, reason)
+                                : dosbox ? Utf8(kCannotStartDosBox).arg(plan.program, reason)
+                                         : RefusedStartMessage(plan.program, reason);
+        fail(RunProblem::CannotStart, {message, reason});
+        return;
     }
     // DOSBox runs either way: without a recorded process its folder stays
     // for a day (staging.h) and is swept then.
     if (dosbox && *started > 0) static_cast<void>(RecordStagingOwner(plan.stagingFolder, *started));
-    // What was left out is said, not dropped in silence.
-    outcome.notice = UnusableMessage(plan);
-    return outcome;
-}
-
-}  // namespace
-
-RunOutcome ExecuteRunPlan(const RunPlan& plan, platform::Services& services) {
+    // A program started directly is the emulator itself; a process that
+    // cannot be told cannot be followed.
+    engine_ = *started > 0 ? platform::RunningProcess(*started) : std::nullopt;
+    if (plan.route == RunPlan::Route::Direct || *started <= 0) {
+        succeed();
+        return;
+    }
+    followed_.start();
+    followEngine();
+    if (!busy_) return;
+    followTimer_.start();
+    // The mark on D: is seen as it is made, not at the next look.
     if (plan.route == RunPlan::Route::DosBox) {
-        if (const platform::Status staged = StageRun(plan); !staged) return {false, staged.failure(), {}};
+        markWatch_ = std::make_unique<QFileSystemWatcher>(
+            QStringList{plan.stagingFolder + QLatin1Char('/') + QLatin1String(kMediaFolderName)});
+        connect(markWatch_.get(), &QFileSystemWatcher::directoryChanged, this, [this] {
+            if (plan_) followEngine();
+        });
     }
-    return StartStaged(plan, services);
 }
 
-RunOutcome Run(const std::string& emulatorPath, const LaunchSettings& settings, const DosEnvironment& dos,
-               platform::Services& services, const ConfirmRun& confirm) {
-    const RunHost host = CurrentRunHost();
-    // Earlier runs whose DOSBox has ended go first: the files their emulator
-    // made then stand beside their media, where this run's plan finds them.
-    const QStringList stranded = RemoveUnusedStagingFolders(host.stagingRoot);
-    const platform::Result<RunPlan> plan = MakeRunPlan(emulatorPath, settings, dos, host);
-    if (!plan) return {false, plan.failure(), {}};
-    const platform::Result<QStringList> shared = LookAndRecordMedia(*plan, host.stagingRoot);
-    if (!shared) return {false, shared.failure(), {}};
-    // Two emulators writing one image would corrupt it: the user decides.
-    if (!shared->isEmpty() && !confirm(Utf8(kMediaInUse).arg(shared->join(QLatin1Char('\n'))))) {
-        if (plan->route == RunPlan::Route::DosBox) static_cast<void>(ClearStagingFolder(plan->stagingFolder));
-        return RunOutcome{.responseWritten = false, .status = {}, .notice = {}, .declined = true};
+// An engine that ended at once is reported with its own words; one that
+// runs on after the settle time, or (DOSBox) has reached the emulator, runs.
+void RunSession::followEngine() {
+    const RunPlan& plan = *plan_;
+    const bool dosbox = plan.route == RunPlan::Route::DosBox;
+    const auto reached = [&] {
+        return QFileInfo::exists(plan.stagingFolder + QLatin1Char('/') + QLatin1String(kMediaFolderName) +
+                                 QLatin1Char('/') + QLatin1String(kEmulatorReachedName));
+    };
+    if (dosbox && reached()) {
+        succeed();
+        return;
     }
-    RunOutcome outcome = StartStaged(*plan, services);
+    const bool running = engine_ && platform::ProcessIsRunning(*engine_);
+    if (running) {
+        if (followed_.elapsed() >= settleMs_) succeed();
+        return;
+    }
+    const QString said = EngineErrorLines(outcome_.logFile);
+    if (dosbox) {
+        // Its batch may have reached the emulator just before it ended.
+        if (reached()) {
+            succeed();
+            return;
+        }
+        fail(RunProblem::EmulatorNotReached, {Utf8(kDosBoxEndedEarly).arg(Quoted(said)), {}}, said);
+        return;
+    }
+    // openMSX that ended without an error ended as it was told to (a script's exit).
+    if (said.isEmpty()) {
+        succeed();
+        return;
+    }
+    fail(RunProblem::EndedAtOnce, {Utf8(kOpenMsxEnded).arg(said), {}}, said);
+}
+
+// The watcher may be the one telling: it goes once it has told.
+void RunSession::stopFollowing() {
+    followTimer_.stop();
+    if (markWatch_) markWatch_.release()->deleteLater();
+}
+
+void RunSession::succeed() {
+    stopFollowing();
+    // What was left out is said, not dropped in silence.
+    outcome_.notice = UnusableMessage(*plan_);
     // Where the emulator's files went is told along with a run that starts;
     // a run that fails leaves it for the next.
-    if (outcome.started()) {
-        const QString emulatorFiles = TakeEmulatorFilesNotice(stranded);
-        if (!emulatorFiles.isEmpty()) {
-            outcome.notice += (outcome.notice.isEmpty() ? QString() : QStringLiteral("\n\n")) + emulatorFiles;
-        }
+    const QString emulatorFiles = TakeEmulatorFilesNotice(stranded_);
+    if (!emulatorFiles.isEmpty()) {
+        outcome_.notice += (outcome_.notice.isEmpty() ? QString() : QStringLiteral("\n\n")) + emulatorFiles;
     }
-    return outcome;
+    finish();
+}
+
+void RunSession::fail(RunProblem problem, platform::Failure failure, const QString& engineLines) {
+    stopFollowing();
+    // What stays goes with a later sweep (staging.h).
+    if (plan_ && plan_->route == RunPlan::Route::DosBox && problem != RunProblem::Refused) {
+        static_cast<void>(ClearStagingFolder(plan_->stagingFolder));
+    }
+    // The log tells more than the message when the engine wrote one.
+    const bool engineRan = problem == RunProblem::CheckRefused || problem == RunProblem::EndedAtOnce ||
+                           problem == RunProblem::EmulatorNotReached || problem == RunProblem::CheckTimedOut;
+    if (engineRan && !outcome_.logFile.isEmpty()) failure.message += Utf8(kLogFileLine).arg(outcome_.logFile);
+    outcome_.problem = problem;
+    outcome_.status = std::move(failure);
+    outcome_.engineLines = engineLines;
+    finish();
+}
+
+void RunSession::finish() {
+    busy_ = false;
+    plan_.reset();
+    emit finished(outcome_);
 }
 
 }  // namespace launch

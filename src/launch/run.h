@@ -1,21 +1,56 @@
 #pragma once
+// Run, carried out by one session shared by the window and `--run`: it plans,
+// starts the engine without waiting on it, follows its first moments, and
+// ends with an outcome, told by a signal. The caller's thread never waits on
+// a process.
 #include "launch/dos_environment.h"
 #include "launch/launch_settings.h"
 #include "launch/run_plan.h"
-#include "platform/services.h"
+#include "platform/process_starter.h"
+#include "platform/processes.h"
+
+#include <QElapsedTimer>
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QProcess>
+#include <QThread>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace launch {
+
+// Why a Run started nothing (or its engine ended at once), for the caller to
+// choose its words; RunOutcome::status has launch's own.
+enum class RunProblem {
+    None,
+    NoEmulator,          // no fMSX location, and the start mode needs one
+    Refused,             // the plan was refused: a file missing, no DOS program, ...
+    NoDisplay,           // DOSBox or openMSX would show a window, and there is no display
+    CannotPrepare,       // the staging folder or the response file could not be written
+    CheckTimedOut,       // openMSX's check of the command line did not answer in time
+    CheckRefused,        // openMSX's check refused the command line
+    CannotStart,         // the system did not start the program
+    EndedAtOnce,         // the engine ended within its first moments with an error
+    EmulatorNotReached,  // DOSBox ended before it started the emulator
+};
 
 // How far a Run got, and what the user is to be told.
 struct [[nodiscard]] RunOutcome {
     // The response file holds the settings: from now on they are AsWritten's
     // (the mapper boxes show the type they were written as).
     bool responseWritten = false;
-    // A failure when nothing runs: why, refused or failed.
+    RunProblem problem = RunProblem::None;
+    // A failure when nothing runs, in launch's words: why, refused or failed.
     platform::Status status;
+    // What the engine itself said of its failure (from its log); else empty.
+    QString engineLines;
+    // The run's log (the engine's output); empty when none could be made.
+    QString logFile;
     // Once it runs, what was left out (not dropped in silence), and where
     // earlier runs' emulator files went that the user has not heard of; else empty.
     QString notice;
@@ -28,25 +63,87 @@ struct [[nodiscard]] RunOutcome {
 // Asks the user a yes/no question before Run goes on; true: go on.
 using ConfirmRun = std::function<bool(const QString& question)>;
 
-// Run: writes the response file beside the emulator and starts the emulator
-// with "@Pelarune.tmp" in its own folder, directly or inside DOSBox as the DOS
-// environment says, without waiting for it. First it clears the staging
-// folders of earlier runs whose DOSBox has ended (staging.h), so that the
-// files their emulator made stand beside their media; a run that starts says
-// where those that could not went. A refusal or failure
-// starts nothing. `services` only make the folder current and start programs.
+struct RunRequest {
+    std::string emulatorPath;
+    LaunchSettings settings;
+    DosEnvironment dos;
+    // Windows reach a screen. Without one DOSBox and openMSX are not started
+    // unless SDL is told to draw nowhere (SDL_VIDEODRIVER=dummy or offscreen).
+    bool displayAvailable = true;
+};
+
+// One Run: writes the response file beside the emulator and starts the
+// emulator with "@Pelarune.tmp" in its own folder, directly, inside DOSBox or
+// as openMSX as the DOS environment says. Before planning it clears the
+// staging folders of earlier runs whose DOSBox has ended (staging.h), so that
+// the files their emulator made stand beside their media; a run that starts
+// says where those that could not went. Planning (which may ask DOSBox its
+// version) and that sweep run on a thread of their own; openMSX's check of
+// the command line and the engine run as processes followed by signals.
+// The engine's output goes to a log of the run (run_log.h).
 // A run that would share a disk or tape image (the same file by any name)
 // with a DOSBox of ours that runs or is being started asks `confirm` before
 // it writes anything but its own staging folder, which goes again when the
-// user says no.
-RunOutcome Run(const std::string& emulatorPath, const LaunchSettings& settings, const DosEnvironment& dos,
-               platform::Services& services, const ConfirmRun& confirm);
+// user says no. A refusal or failure starts nothing.
+// The outcome is known once the engine runs: directly, as soon as it is
+// started; through DOSBox, once its batch reached the emulator or it still
+// runs after the settle time; openMSX, once it still runs after the settle
+// time or ended without an error.
+class RunSession : public QObject {
+    Q_OBJECT
+public:
+    explicit RunSession(platform::ProcessStarter& starter, QObject* parent = nullptr);
+    ~RunSession() override;
+    RunSession(const RunSession&) = delete;
+    RunSession& operator=(const RunSession&) = delete;
 
-// Carries a plan out: makes this run's staging folder with its configuration
-// and links, writes the response file, makes the working folder current and
-// starts the program detached; through DOSBox it then records DOSBox's
-// process in the staging folder. On a failure whatever this run made is
-// removed again.
-RunOutcome ExecuteRunPlan(const RunPlan& plan, platform::Services& services);
+    // Starts the run; `finished` tells its outcome, maybe before this returns.
+    void start(RunRequest request, ConfirmRun confirm);
+    // Carries out a plan made already, as start would once it has planned.
+    void execute(RunPlan plan, bool displayAvailable = true);
+
+    bool busy() const { return busy_; }
+    const RunOutcome& outcome() const { return outcome_; }
+
+    // How long openMSX's check may take, and how long an engine is watched
+    // before it counts as running.
+    void setCheckTimeLimit(int milliseconds) { checkLimitMs_ = milliseconds; }
+    void setSettleTime(int milliseconds) { settleMs_ = milliseconds; }
+
+signals:
+    void finished(const launch::RunOutcome& outcome);
+
+private:
+    void planned();
+    void carryOut();
+    void startCheck();
+    void checkEnded();
+    void startEngine();
+    void followEngine();
+    void stopFollowing();
+    void succeed();
+    void fail(RunProblem problem, platform::Failure failure, const QString& engineLines = {});
+    void finish();
+
+    platform::ProcessStarter& starter_;
+    bool busy_ = false;
+    RunRequest request_;
+    ConfirmRun confirm_;
+    RunHost host_;
+    QStringList stranded_;
+    std::optional<platform::Result<RunPlan>> planned_;
+    std::optional<RunPlan> plan_;
+    RunOutcome outcome_;
+    QThread* planner_ = nullptr;
+    std::unique_ptr<QProcess> check_;
+    std::unique_ptr<QTemporaryDir> checkFolder_;
+    QTimer checkLimit_;
+    QTimer followTimer_;
+    std::unique_ptr<QFileSystemWatcher> markWatch_;
+    QElapsedTimer followed_;
+    std::optional<platform::ProcessIdentity> engine_;
+    int checkLimitMs_;
+    int settleMs_;
+};
 
 }  // namespace launch

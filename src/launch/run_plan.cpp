@@ -46,9 +46,6 @@ const char kNoOpenMsx[] =
 const char kChosenOpenMsxMissing[] =
     "openMSXが見つかりません。\n%1\n"
     "設定メニューの「openMSXの位置を設定」で選び直すか、「openMSXの指定を解除」でPATHから探すようにしてください。";
-const char kOpenMsxOffered[] =
-    "\n\nopenMSXが入っているので、fMSXがなくても実行できます。"
-    "設定メニューの「起動方法」で「openMSX」を選んでください。";
 const char kNativeInDosBox[] =
     "%1 はこのシステムのプログラムで、MS-DOSのプログラムではないので、DOSBoxの中では動きません。\n"
     "設定メニューの「起動方法」を「自動」にするとそのまま起動します。"
@@ -182,7 +179,7 @@ QString MountCommand(char drive, const QString& folder) {
 }  // namespace
 
 // DOSBox 0.74 and DOSBox-X run only the first kMaxDosBoxCommands -c
-// commands; these are 8.
+// commands; these are 9.
 QStringList DosBoxCommands(const QString& emulatorLink, const QString& mediaFolder, const QString& emulatorFileName) {
     // The user's [autoexec] is left out, but Staging mounts a "drives/c"
     // folder by itself, and MOUNT refuses a drive that is mounted already.
@@ -191,6 +188,7 @@ QStringList DosBoxCommands(const QString& emulatorLink, const QString& mediaFold
             MountCommand(kEmulatorDrive, emulatorLink),
             MountCommand(kMediaDrive, mediaFolder),
             QStringLiteral("%1:").arg(QLatin1Char(kEmulatorDrive)),
+            QStringLiteral("ECHO fMSX>%1:\\%2").arg(QLatin1Char(kMediaDrive)).arg(QLatin1String(kEmulatorReachedName)),
             QStringLiteral("%1 @%2:\\%3")
                 .arg(emulatorFileName, QString(QLatin1Char(kMediaDrive)), QLatin1String(kResponseCopyName)),
             // Right after the emulator, whose error level the next command

@@ -23,6 +23,10 @@ namespace launch {
 
 inline constexpr char kResponseFileName[] = "Pelarune.tmp";
 inline constexpr char kNoEmulatorMessage[] = "fMSXの位置を設定しないと、\n設定の保存が出来ません。";
+// Added to a refusal for want of fMSX when openMSX is there to run instead.
+inline constexpr char kOpenMsxOffered[] =
+    "\n\nopenMSXが入っているので、fMSXがなくても実行できます。"
+    "設定メニューの「起動方法」で「openMSX」を選んでください。";
 
 // Inside DOSBox: the emulator's folder is C:, the media folder is D:.
 inline constexpr char kEmulatorDrive = 'C';

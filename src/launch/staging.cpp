@@ -210,7 +210,9 @@ bool ClearMediaFolder(const QString& folder, const QString& keptFolder, bool* st
                 cleared = platform::RemoveEntry(path).ok() && cleared;
                 continue;
             case platform::EntryKind::File:
-                if (name == QLatin1String(kResponseCopyName)) {
+                // Ours, not the emulator's: the response copy and the mark
+                // DOSBox's batch leaves before starting the emulator.
+                if (name == QLatin1String(kResponseCopyName) || name == QLatin1String(kEmulatorReachedName)) {
                     cleared = platform::RemoveEntry(path).ok() && cleared;
                     continue;
                 }

@@ -38,6 +38,9 @@ inline constexpr char kStagingOwnerFileName[] = "dosbox.pid";
 inline constexpr char kMediaRecordFileName[] = "media.txt";
 // The run's own copy of the response file, on D:.
 inline constexpr char kResponseCopyName[] = "PELARUNE.TMP";
+// Written on D: by DOSBox's batch right before it starts the emulator: a run
+// whose DOSBox ended without it never reached the emulator.
+inline constexpr char kEmulatorReachedName[] = "STARTED.TXT";
 
 // "pelarune" in the session's runtime folder (XDG_RUNTIME_DIR, private and
 // emptied at logout) when there is one, else in the user's cache folder.

@@ -33,11 +33,15 @@ QString WithFullStop(const QString& message) {
 
 void Application::showError(const QString& message) const { services().errorBox(WithFullStop(message)); }
 
-Status Application::openHelpContents() const {
-    const Status opened = services().openHelp(helpFile_);
-    if (opened) return {};
-    const QString& reason = opened.failure().reason;
-    return Failure{QStringLiteral("ヘルプファイル %1 を開けません。\n%2").arg(helpFile_, reason), reason};
+void Application::openHelpContents(const std::function<void(const Status&)>& done) const {
+    services().openHelp(helpFile_, [helpFile = helpFile_, done](const Status& opened) {
+        if (opened) {
+            done({});
+            return;
+        }
+        const QString& reason = opened.failure().reason;
+        done(Failure{QStringLiteral("ヘルプファイル %1 を開けません。\n%2").arg(helpFile, reason), reason});
+    });
 }
 
 }  // namespace platform

@@ -29,7 +29,7 @@ public:
     void showError(const QString& message) const;
 
     // Opens the help file's contents; a failure names the file and the reason.
-    Status openHelpContents() const;
+    void openHelpContents(const std::function<void(const Status&)>& done) const;
 
 private:
     QString title_;

@@ -135,17 +135,23 @@ Result<DosContent> DosContentOf(const QString& path) {
     return DosContent::Program;
 }
 
-Result<qint64> StartDetachedProgram(const QString& program, const QStringList& arguments,
-                                    const QString& workingDirectory) {
+Result<qint64> StartDetachedProgram(const ProgramStart& start) {
     const auto cannotStart = [&](const QString& reason) {
-        return Failure{QStringLiteral("%1 を起動できませんでした。\n%2").arg(program, reason), reason};
+        return Failure{QStringLiteral("%1 を起動できませんでした。\n%2").arg(start.program, reason), reason};
     };
     // Qt would look for another name than the one the bytes stand for.
-    if (HoldsRawBytes(program)) return cannotStart(RawBytesReason());
+    if (HoldsRawBytes(start.program)) return cannotStart(RawBytesReason());
     QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(workingDirectory);
+    process.setProgram(start.program);
+    process.setArguments(start.arguments);
+    process.setWorkingDirectory(start.workingDirectory);
+    // Opened by the child itself: it keeps writing there after we exit, and
+    // holds none of our channels (a caller reading our output is not kept
+    // waiting for it).
+    const QString output = start.outputFile.isEmpty() ? QProcess::nullDevice() : start.outputFile;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(output, QIODevice::Append);
+    process.setStandardErrorFile(output, QIODevice::Append);
     qint64 started = 0;
     if (process.startDetached(&started)) return started > 0 ? started : qint64{0};
     return cannotStart(process.errorString());

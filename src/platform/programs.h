@@ -2,6 +2,7 @@
 // What the system can tell about programs and processes: whether it starts
 // MS-DOS programs itself, whether a file is one of its own programs, and
 // starting one (processes.h tells whether a process still runs).
+#include "platform/process_starter.h"
 #include "platform/result.h"
 
 #include <QString>
@@ -38,9 +39,8 @@ enum class DosContent {
 // code: only files that are clearly something else are told apart.
 Result<DosContent> DosContentOf(const QString& path);
 
-// Starts a program detached with an argument list (no shell) in a working
-// folder. Its process id, 0 when it cannot be told.
-Result<qint64> StartDetachedProgram(const QString& program, const QStringList& arguments,
-                                    const QString& workingDirectory);
+// Starts a program detached as `start` says. Its process id, 0 when it
+// cannot be told.
+Result<qint64> StartDetachedProgram(const ProgramStart& start);
 
 }  // namespace platform

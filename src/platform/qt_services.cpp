@@ -24,7 +24,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -39,36 +39,47 @@ namespace {
 constexpr int kOpenerWaitMs = 3000;
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// How often the opener's status is looked for.
+constexpr int kOpenerPollMs = 20;
+
+QString OpenerFailure(int code) {
+    return QStringLiteral("HTMLを表示するブラウザが見つからないか、起動できません（xdg-open の終了コード %1）。\n"
+                          "ブラウザでこのファイルを開いてください。")
+        .arg(code);
+}
+
 // xdg-open tells of a missing viewer only by its exit status, which Qt's own
 // opening does not look at. It runs in a shell started detached, so that a
 // viewer it keeps in the foreground outlives this program; its status is
-// waited for a moment, and one still running is taken as a viewer showing.
-// The reason it could not, or an empty text when a viewer shows the file.
-QString OpenWithDesktopOpener(const QString& path) {
+// looked for by a timer for a moment, without holding the caller's thread,
+// and one still running then is taken as a viewer showing. `done` gets the
+// reason it could not, or an empty text when a viewer shows the file.
+void OpenWithDesktopOpener(const QString& path, const std::function<void(const QString&)>& done) {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
-        return QStringLiteral("HTMLを表示するプログラム（xdg-open）が見つかりません。\nブラウザでこのファイルを開いてください。");
+        done(QStringLiteral("HTMLを表示するプログラム（xdg-open）が見つかりません。\nブラウザでこのファイルを開いてください。"));
+        return;
     }
-    const QTemporaryDir statusFolder;
-    const QString status = statusFolder.path() + QStringLiteral("/status");
+    auto statusFolder = std::make_shared<QTemporaryDir>();
+    const QString status = statusFolder->path() + QStringLiteral("/status");
     const QString script = QStringLiteral("\"$0\" \"$1\" >/dev/null 2>&1; echo $? > \"$2.part\" 2>/dev/null && mv \"$2.part\" \"$2\" 2>/dev/null");
-    if (!statusFolder.isValid() ||
+    if (!statusFolder->isValid() ||
         !QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, opener, path, status})) {
-        return QStringLiteral("ヘルプを表示するプログラムを起動できません");
+        done(QStringLiteral("ヘルプを表示するプログラムを起動できません"));
+        return;
     }
+    auto* poll = new QTimer(QCoreApplication::instance());
     const QDeadlineTimer deadline(kOpenerWaitMs);
-    while (!deadline.hasExpired()) {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, statusFolder, status, deadline, done] {
         QFile file(status);
-        if (file.open(QIODevice::ReadOnly)) {
-            const int code = file.readAll().trimmed().toInt();
-            if (code == 0) return {};
-            return QStringLiteral("HTMLを表示するブラウザが見つからないか、起動できません（xdg-open の終了コード %1）。\n"
-                                  "ブラウザでこのファイルを開いてください。")
-                .arg(code);
-        }
-        QThread::msleep(20);
-    }
-    return {};
+        const bool told = file.open(QIODevice::ReadOnly);
+        if (!told && !deadline.hasExpired()) return;
+        poll->stop();
+        poll->deleteLater();
+        const int code = told ? file.readAll().trimmed().toInt() : 0;
+        done(code == 0 ? QString() : OpenerFailure(code));
+    });
+    poll->start(kOpenerPollMs);
 }
 #endif
 
@@ -249,25 +260,29 @@ Status QtServices::setCurrentDirectory(const QString& folder) {
     return Failure{QStringLiteral("%1 を作業フォルダにできませんでした。\n%2").arg(folder, reason), reason};
 }
 
-Result<qint64> QtServices::startDetached(const QString& program, const QStringList& arguments,
-                                         const QString& workingDirectory) {
-    return StartDetachedProgram(program, arguments, workingDirectory);
+Result<qint64> QtServices::startDetached(const ProgramStart& start) {
+    return StartDetachedProgram(start);
 }
 
-Status QtServices::openHelp(const QString& helpFile) {
+void QtServices::openHelp(const QString& helpFile, const std::function<void(const Status&)>& done) {
     const QFileInfo info(helpFile);
-    const auto cannotOpen = [&](const QString& reason) {
+    const auto cannotOpen = [helpFile](const QString& reason) {
         return Failure{QStringLiteral("%1 を開けません。\n%2").arg(helpFile, reason), reason};
     };
-    if (helpFile.isEmpty() || !info.exists()) return cannotOpen(QStringLiteral("ファイルが見つかりません"));
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    if (const QString reason = OpenWithDesktopOpener(info.absoluteFilePath()); !reason.isEmpty()) {
-        return cannotOpen(reason);
+    if (helpFile.isEmpty() || !info.exists()) {
+        done(cannotOpen(QStringLiteral("ファイルが見つかりません")));
+        return;
     }
-    return {};
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    OpenWithDesktopOpener(info.absoluteFilePath(), [cannotOpen, done](const QString& reason) {
+        done(reason.isEmpty() ? Status() : Status(cannotOpen(reason)));
+    });
 #else
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))) return {};
-    return cannotOpen(QStringLiteral("ヘルプを表示するプログラムを起動できません"));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))) {
+        done({});
+        return;
+    }
+    done(cannotOpen(QStringLiteral("ヘルプを表示するプログラムを起動できません")));
 #endif
 }
 

@@ -14,9 +14,8 @@ public:
     void errorBox(const QString& text) override;
     void beep() override;
     Status setCurrentDirectory(const QString& folder) override;
-    Result<qint64> startDetached(const QString& program, const QStringList& arguments,
-                                 const QString& workingDirectory) override;
-    Status openHelp(const QString& helpFile) override;
+    Result<qint64> startDetached(const ProgramStart& start) override;
+    void openHelp(const QString& helpFile, const std::function<void(const Status&)>& done) override;
 
     // "description|pattern[|description|pattern...]" in Qt's
     // "description (pattern)" form, one entry per pair.

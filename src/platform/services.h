@@ -1,10 +1,13 @@
 #pragma once
 // Everything that reaches outside the process goes through this interface:
 // the real one (qt_services.h) talks to the desktop, tests script their own.
+#include "platform/process_starter.h"
 #include "platform/result.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QWidget;
 
@@ -27,9 +30,8 @@ struct FileDialog {
     void forgetLastFile() { fileName.clear(); }
 };
 
-class Services {
+class Services : public ProcessStarter {
 public:
-    virtual ~Services() = default;
 
     // Runs the dialog modally over `owner`. On confirm stores the chosen full
     // path in dialog.fileName and returns true; on cancel changes nothing.
@@ -45,13 +47,10 @@ public:
     // The error box: the text, the application title, an error icon, OK.
     virtual void errorBox(const QString& text) = 0;
     virtual void beep() = 0;
-    virtual Status setCurrentDirectory(const QString& folder) = 0;
-    // Starts a program detached with an argument list in a working folder;
-    // the started process's id, 0 when it cannot be told.
-    virtual Result<qint64> startDetached(const QString& program, const QStringList& arguments,
-                                         const QString& workingDirectory) = 0;
-    // Opens the help file in the desktop's viewer.
-    virtual Status openHelp(const QString& helpFile) = 0;
+    // Opens the help file in the desktop's viewer without waiting for it:
+    // `done` gets the outcome on this thread once it is known (at once, or
+    // once the desktop's opener has said whether it found a viewer).
+    virtual void openHelp(const QString& helpFile, const std::function<void(const Status&)>& done) = 0;
 };
 
 // A refused or finished command: a beep, then its plain message.

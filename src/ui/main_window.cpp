@@ -287,6 +287,7 @@ void MainWindow::wireMenus() {
     menu(ui_->saveAction, &MainWindow::saveSettings);
     menu(ui_->runAction, &MainWindow::run);
     menu(ui_->runPreviewAction, &MainWindow::showRunPreview);
+    menu(ui_->runLogAction, &MainWindow::showLastRunLog);
     menu(ui_->quitAction, &QWidget::close);
     menu(ui_->settingsFolderAction, &MainWindow::chooseSettingsFolder);
     menu(ui_->emulatorLocationAction, &MainWindow::chooseEmulator);

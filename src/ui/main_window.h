@@ -4,6 +4,7 @@
 // event wiring and the commands.
 #include "launch/dos_environment.h"
 #include "launch/launch_settings.h"
+#include "launch/run.h"
 #include "launch/run_plan.h"
 #include "platform/services.h"
 #include "prefs/preferences_file.h"
@@ -81,15 +82,21 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Run (button, menu, F5): starts the emulator with the current settings,
-    // directly or inside DOSBox. False after a refusal or failure, which the
-    // user has already been shown.
-    bool run();
+    // directly, inside DOSBox or as openMSX, without waiting for it;
+    // runFinished tells once the engine runs or failed (the user has been
+    // shown why).
+    void run();
     // Shows what Run would hand over now, writing and starting nothing.
     void showRunPreview();
     RunPreview runPreview(const launch::RunHost& host) const;
+    // Shows the last run's log (what DOSBox or openMSX said) in a read-only window.
+    void showLastRunLog();
     // Loads a settings file into the window as the Load command does. False
     // when the file cannot be read; the user has been shown why, nothing changed.
     bool loadSettingsFile(const QString& fileName);
+
+signals:
+    void runFinished(bool started);
 
 private:
     // The services the application installed.
@@ -144,6 +151,7 @@ private:
     // A beep and the failure's message; nothing on a success.
     void reportFailure(const platform::Status& status);
     void rememberMediaInUse();
+    void reportRun(const launch::LaunchSettings& ran, const launch::RunOutcome& outcome);
     void acceptFileDrops();
     bool takeFileDrag(QWidget* target, QDropEvent* event);
     void dropFiles(const QStringList& paths, platform::Edit* field);

@@ -3,9 +3,11 @@
 #include "launch/option_reader.h"
 #include "launch/option_writer.h"
 #include "launch/run.h"
+#include "launch/run_log.h"
 #include "platform/application.h"
 #include "platform/bytes.h"
 #include "platform/convert.h"
+#include "platform/display.h"
 #include "platform/file_io.h"
 #include "prefs/preferences_file.h"
 #include "ui/about_window.h"
@@ -16,27 +18,51 @@
 #include "ui/run_report.h"
 #include "ui_main_window.h"
 
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSize>
+
 namespace {
+
+const char kNoRunLog[] = "まだ実行の記録がありません。";
+const char kRunLogTitle[] = "前回の実行の記録 - %1";
+constexpr QSize kRunLogWindowSize(640, 400);
 
 const char kNoEmulatorForRun[] = "fMSXの位置が設定されていないので、実行できません。\n設定メニューの「fMSX-DOSの位置を設定」で選んでください。";
 
 }  // namespace
 
-// The images of a Run that started count as used.
-bool MainWindow::run() {
-    if (!commitFieldBeingEdited()) return false;
+// Each Run has a session of its own: a second Run while the first one's
+// engine settles goes ahead as it would a moment later.
+void MainWindow::run() {
+    // A field that will not commit has had its error box.
+    if (!commitFieldBeingEdited()) {
+        emit runFinished(false);
+        return;
+    }
     const platform::Result<launch::LaunchSettings> taken = settingsForRun();
     reportFailure(taken.status());
-    if (!taken) return false;
-    const launch::LaunchSettings& shown = *taken;
-    const launch::RunOutcome outcome =
-        launch::Run(prefs_.emulatorPath, shown, dosEnvironmentInUse(), Services(),
-                    [this](const QString& question) { return Services().ask(this, question); });
-    if (outcome.responseWritten) showSettings(launch::AsWritten(shown));
+    if (!taken) {
+        emit runFinished(false);
+        return;
+    }
+    const launch::LaunchSettings shown = *taken;
+    auto* session = new launch::RunSession(Services(), this);
+    connect(session, &launch::RunSession::finished, this, [this, session, shown](const launch::RunOutcome& outcome) {
+        session->deleteLater();
+        reportRun(shown, outcome);
+    });
+    session->start({prefs_.emulatorPath, shown, dosEnvironmentInUse(), platform::HasDisplay()},
+                   [this](const QString& question) { return Services().ask(this, question); });
+}
+
+// The images of a Run that started count as used.
+void MainWindow::reportRun(const launch::LaunchSettings& ran, const launch::RunOutcome& outcome) {
+    // Settings changed while the engine settled stay as the user made them.
+    if (outcome.responseWritten && settings() == ran) showSettings(launch::AsWritten(ran));
     ReportRun(outcome, Services(), this);
-    if (!outcome.started()) return false;
-    rememberMediaInUse();
-    return true;
+    if (outcome.started()) rememberMediaInUse();
+    emit runFinished(outcome.started());
 }
 
 // Opened again, it comes to the front with what Run would do now. Opened,
@@ -69,11 +95,35 @@ RunPreview MainWindow::runPreview(const launch::RunHost& host) const {
                                               "（応答ファイルは使いません）。この画面を開いても、何も起動しません。"),
                 ui::DescribeRunPlan(*plan, codePage_)};
     }
-    // Run's own message speaks of saving; here it is Run that cannot go on.
     QString refusal = plan.failure().message;
-    refusal.replace(QString::fromUtf8(launch::kNoEmulatorMessage), QString::fromUtf8(kNoEmulatorForRun));
+    // Run's own words for this speak of saving; here it is Run that cannot go on.
+    if (taken && launch::MissingEmulator(prefs_.emulatorPath, dosEnvironmentInUse())) {
+        refusal = QString::fromUtf8(kNoEmulatorForRun);
+        if (!launch::FindOpenMsx(dosEnvironmentInUse()).isEmpty()) refusal += QString::fromUtf8(launch::kOpenMsxOffered);
+    }
     return {QStringLiteral("今は実行できません。この画面を開いても、何も書かず何も起動しません。"),
             QStringLiteral("今は実行できません:\n") + refusal};
+}
+
+// A window of its own each time, closed by the user; the log as it is now.
+void MainWindow::showLastRunLog() {
+    const QString log = launch::LastRunLog();
+    const platform::Result<std::string> text =
+        log.isEmpty() ? platform::Result<std::string>(platform::Failure{QString::fromUtf8(kNoRunLog), {}})
+                      : platform::ReadFile(log);
+    if (!text) {
+        platform::BeepMessage(Services(), this, text.failure());
+        return;
+    }
+    auto* view = new QPlainTextEdit(this);
+    view->setWindowFlag(Qt::Window);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setWindowTitle(QString::fromUtf8(kRunLogTitle).arg(log));
+    view->setPlainText(QString::fromLocal8Bit(text->data(), static_cast<qsizetype>(text->size())));
+    view->resize(kRunLogWindowSize);
+    view->show();
 }
 
 // The file is replaced whole, so a failed save leaves the previous one intact.
@@ -141,6 +191,10 @@ void MainWindow::makeCurrentSettingsDefault() {
     platform::BeepMessage(Services(), this, QStringLiteral("設定しました。"));
 }
 
-void MainWindow::showHelpContents() { reportFailure(platform::Application::instance().openHelpContents()); }
+void MainWindow::showHelpContents() {
+    platform::Application::instance().openHelpContents([window = QPointer<MainWindow>(this)](const platform::Status& opened) {
+        if (window) window->reportFailure(opened);
+    });
+}
 
 void MainWindow::showAbout() { aboutWindow().exec(); }

@@ -1,6 +1,7 @@
 // The command line of the real program, run as a process of its own: each
 // form, each failure and its exit code.
 #include "program_runner.h"
+#include "support/scripted_services.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <chrono>
 #include <future>
 #include <utility>
@@ -399,7 +401,7 @@ TEST_F(CommandLine, RunWithoutADisplayLoadsNoFontsAndAsksDosBoxItsVersionOnce) {
     writePreferences(emulator);
     const QString asked = work.filePath(Q("asked.txt"));
     const QByteArray script = "#!/bin/sh\nif [ \"$1\" = -version ]; then echo asked >> \"" + asked.toUtf8() +
-                              "\"; echo 'DOSBox version 0.74-3'; fi\n";
+                              "\"; echo 'DOSBox version 0.74-3'; fi\n" + testing_support::kMarksTheEmulatorReached;
     useDosBox(script);
     const QString cache = work.filePath(Q("cache"));
     ASSERT_TRUE(ProgramRunner::makeFolder(cache));
@@ -424,6 +426,7 @@ TEST_F(CommandLine, RunWithoutADisplayLoadsNoFontsAndAsksDosBoxItsVersionOnce) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const auto& [name, value] : headless) value.isEmpty() ? env.remove(name) : env.insert(name, value);
     env.insert(Q("XDG_CONFIG_HOME"), runner_.configFolder());
+    env.insert(Q("SDL_VIDEODRIVER"), Q("dummy"));
     // A runtime folder of the tracing user's own (the runs above may have
     // been an ordinary user's).
     const QString runtime = work.filePath(Q("traced-runtime"));
@@ -446,3 +449,50 @@ TEST_F(CommandLine, RunWithoutADisplayLoadsNoFontsAndAsksDosBoxItsVersionOnce) {
     ASSERT_TRUE(calls.contains("good.plr")) << "the trace shows the run";
     EXPECT_FALSE(calls.contains("fonts.conf")) << "a font was looked up";
 }
+
+namespace {
+
+// The engine that outlives --run holds none of its channels: `pelarune --run
+// x.plr | cat` returns while the engine still runs, and what the engine
+// says goes to the run's log, not to the caller.
+TEST_F(CommandLine, RunThroughAPipeReturnsWhileTheEngineRunsAndItsOutputGoesToTheLog) {
+    const QDir work(runner_.workFolder());
+    const QString emulator = emulatorFile("engine");
+    ASSERT_TRUE(ProgramRunner::writeFile(
+        emulator,
+        "#!/bin/sh\necho \"engine to stdout\"\necho \"engine to stderr\" >&2\necho $$ > \"" +
+            work.filePath(Q("engine.pid")).toUtf8() + "\"\nsleep 30\n",
+        true));
+    writePreferences(emulator);
+    const QByteArray ini = "[DosEnvironment]\nStartMode=direct\n";
+    ASSERT_TRUE(ProgramRunner::writeFile(QDir(runner_.programFolder()).filePath(Q("Pelarune.ini")), ini));
+
+    const QString state = work.filePath(Q("state"));
+    ASSERT_TRUE(ProgramRunner::makeFolder(state));
+    const ProgramResult result =
+        runner_.run({Q("--run"), Q("good.plr")}, {{Q("XDG_STATE_HOME"), state}}, ProgramRunner::Output::ThroughCat);
+    ASSERT_FALSE(result.crashedOrTimedOut) << result.err.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QDeadlineTimer deadline(20000);
+    QFile pidFile(work.filePath(Q("engine.pid")));
+    while (!pidFile.exists() && !deadline.hasExpired()) QThread::msleep(20);
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const qint64 engine = pidFile.readAll().trimmed().toLongLong();
+    ASSERT_GT(engine, 0);
+    const bool running = QFile::exists(Q("/proc/%1").arg(engine));
+    ::kill(static_cast<pid_t>(engine), SIGKILL);
+    EXPECT_TRUE(running) << "the pipe closed only once the engine had ended";
+    EXPECT_FALSE(result.out.contains(Q("engine"))) << result.out.toStdString();
+    EXPECT_FALSE(result.err.contains(Q("engine"))) << result.err.toStdString();
+
+    const QDir logs(state + Q("/pelarune/runs"));
+    const QStringList names = logs.entryList({Q("*.log")}, QDir::Files);
+    ASSERT_EQ(names.size(), 1) << logs.path().toStdString();
+    QFile log(logs.filePath(names[0]));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_TRUE(logged.contains("engine to stdout\n")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("engine to stderr\n")) << logged.toStdString();
+}
+
+}  // namespace

@@ -43,14 +43,22 @@ ProgramRunner::ProgramRunner(const QString& program, bool programFolderWritable)
 
 ProgramRunner::~ProgramRunner() { QFile::setPermissions(programFolder(), kReadable); }
 
-ProgramResult ProgramRunner::run(const QStringList& arguments,
-                                 const std::vector<std::pair<QString, QString>>& environment) const {
+ProgramResult ProgramRunner::run(const QStringList& givenArguments,
+                                 const std::vector<std::pair<QString, QString>>& environment, Output output) const {
+    QString program = program_;
+    QStringList arguments = givenArguments;
+    if (output == Output::ThroughCat) {
+        arguments = QStringList{QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" | cat"), program_} + arguments;
+        program = QStringLiteral("/bin/sh");
+    }
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
     env.insert(QStringLiteral("HOME"), dir_.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+    // The engines it starts draw nowhere, as on a server.
+    env.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("dummy"));
     for (const auto& [name, value] : environment) {
         if (value.isEmpty()) env.remove(name);
         else env.insert(name, value);
@@ -60,10 +68,10 @@ ProgramResult ProgramRunner::run(const QStringList& arguments,
     if (RunningAsRoot()) {
         process.setProgram(QStringLiteral("setpriv"));
         process.setArguments(QStringList{QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNobody),
-                                         QStringLiteral("--clear-groups"), QStringLiteral("--"), program_} +
+                                         QStringLiteral("--clear-groups"), QStringLiteral("--"), program} +
                              arguments);
     } else {
-        process.setProgram(program_);
+        process.setProgram(program);
         process.setArguments(arguments);
     }
     process.start();

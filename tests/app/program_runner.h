@@ -33,8 +33,12 @@ public:
     // Runs the copy in the work folder on Qt's offscreen platform, with
     // XDG_CONFIG_HOME in the test's folder.
     // `environment` changes that further; an empty value removes a variable.
+    // Through a pipe, as `program ... | cat` in a shell: the result comes once
+    // the pipe has closed, as a caller reading the output would wait.
+    enum class Output { Captured, ThroughCat };
     ProgramResult run(const QStringList& arguments,
-                      const std::vector<std::pair<QString, QString>>& environment = {}) const;
+                      const std::vector<std::pair<QString, QString>>& environment = {},
+                      Output output = Output::Captured) const;
 
     // Makes a folder the running user owns.
     static bool makeFolder(const QString& path);

@@ -8,6 +8,7 @@
 // Blaster's DSP at 240h and writes whether it answered into DSP.TXT.
 // Label "dosbox": `ctest -L dosbox` runs these alone, `ctest -LE dosbox` skips them.
 #include "launch/run.h"
+#include "support/run_to_outcome.h"
 #include "launch/staging.h"
 #include "platform/bytes.h"
 #include "support/real_dosbox.h"
@@ -51,7 +52,7 @@ protected:
     bool run(const char* standin, const launch::LaunchSettings& settings = {}) {
         QFile::remove(emulatorFolder + "/fmsx-dos.exe");
         if (!QFile::copy(QString::fromUtf8(standin), emulatorFolder + "/fmsx-dos.exe")) return false;
-        outcome = launch::Run(platform::ToBytes(emulatorFolder + "/fmsx-dos.exe"), settings, {}, Services(), AskTheUser);
+        outcome = testing_support::RunToOutcome(platform::ToBytes(emulatorFolder + "/fmsx-dos.exe"), settings, {}, Services(), AskTheUser);
         return outcome.started();
     }
 
@@ -213,6 +214,26 @@ TEST_F(DosBoxSession, TheGusLeavesTheUsersSoundBlasterAnswering) {
         EXPECT_EQ(environment.filter(QRegularExpression("^ULTRASND=")), QStringList{"ULTRASND=260,3,3,5,5"})
             << environment.join(' ').toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A DOSBox that ends before its batch reaches the emulator is a failure, told
+// with DOSBox's own error line from the run's log.
+TEST_F(DosBoxSession, ADosBoxThatDiesOfItsOwnErrorBeforeTheEmulatorIsReported) {
+    // The user's [autoexec] can no longer overflow DOSBox's AUTOEXEC.BAT; a
+    // video driver SDL has not got still ends DOSBox with its own error.
+    testing_support::ScopedEnv driver("SDL_VIDEODRIVER", "nosuchdriver");
+    ASSERT_FALSE(run(PELARUNE_DOS_STANDIN));
+    EXPECT_EQ(outcome.problem, launch::RunProblem::EmulatorNotReached);
+    EXPECT_TRUE(outcome.engineLines.contains("Can't init SDL")) << outcome.engineLines.toStdString();
+    const QString message = outcome.status.failure().message;
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8("DOSBoxは、fMSXを起動する前に終了しました。\n") + outcome.engineLines))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(outcome.logFile));
+    EXPECT_TRUE(dosbox.runFolders().isEmpty()) << "the failed run's folder went";
 }
 
 }  // namespace

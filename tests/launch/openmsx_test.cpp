@@ -6,6 +6,7 @@
 // Label "openmsx": `ctest -L openmsx` runs these alone, `ctest -LE openmsx` skips them.
 #include "launch/openmsx_command.h"
 #include "launch/run.h"
+#include "support/run_to_outcome.h"
 #include "support/scoped_env.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
@@ -51,6 +52,7 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(PELARUNE_MSX_PROBE_ROM), cartridge));
         ASSERT_TRUE(QFile::copy(QStringLiteral(PELARUNE_MSX_PROBE_SCRIPT), script));
         home.emplace("OPENMSX_HOME", QFile::encodeName(temp.path() + "/openmsx-home"));
+        state.emplace("XDG_STATE_HOME", QFile::encodeName(temp.path() + "/state"));
         result.emplace("PELARUNE_PROBE_RESULT", QFile::encodeName(resultFile()));
         pid.emplace("PELARUNE_PROBE_PID", QFile::encodeName(pidFile()));
         dos.startMode = launch::StartMode::OpenMsx;
@@ -59,7 +61,7 @@ protected:
 
     // Run with no fMSX location: openMSX needs none.
     bool run(const launch::LaunchSettings& settings) {
-        outcome = launch::Run({}, settings, dos, Services(), AskTheUser);
+        outcome = testing_support::RunToOutcome({}, settings, dos, Services(), AskTheUser);
         return outcome.started();
     }
     // What the last run leaves the caller to tell the user.
@@ -100,7 +102,7 @@ protected:
     ScopedEnv audioEnv{"SDL_AUDIODRIVER", "dummy"};
     QTemporaryDir temp;
     QString cartridge, script;
-    std::optional<ScopedEnv> home, result, pid;
+    std::optional<ScopedEnv> home, state, result, pid;
     launch::DosEnvironment dos;
 };
 
@@ -186,6 +188,63 @@ TEST_F(OpenMsxRun, TheCheckWritesNothingIntoTheUsersOpenMsxFolder) {
                   QStringList());
     }
     if (outerHome) qputenv("OPENMSX_HOME", outerHomeValue);
+}
+
+}  // namespace
+
+namespace {
+
+// Each way openMSX fails before it runs is seen and told in openMSX's own
+// words; nothing counts as started.
+TEST_F(OpenMsxRun, EachEarlyFailureIsReportedWithOpenMsxsOwnWords) {
+    const QString slowCheck = temp.path() + "/slow-openmsx";
+    testing_support::WriteFileBytes(slowCheck, "#!/bin/sh\nsleep 30\n");
+    QFile::setPermissions(slowCheck, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    struct Case {
+        const char* what;
+        const char* otherOptions;
+        QString program;  // empty: openMSX itself
+        bool display;
+        const char* videoDriver;
+        launch::RunProblem problem;
+        const char* said;  // in the message and, where openMSX said it, its own lines
+    };
+    const Case cases[] = {
+        {"a check that does not answer in time", "", slowCheck, true, "dummy", launch::RunProblem::CheckTimedOut,
+         "以上かかっているので、起動をやめました"},
+        {"an unknown extension", "-ext nosuchext", {}, true, "dummy", launch::RunProblem::CheckRefused,
+         "nosuchext.xml not found"},
+        {"a Tcl error in a -command, which the check does not run", "-command \"nosuchcmd 1\"", {}, true, "dummy",
+         launch::RunProblem::EndedAtOnce, "invalid command name \"nosuchcmd\""},
+        {"no display, and SDL not told to draw nowhere", "", {}, false, "", launch::RunProblem::NoDisplay,
+         "SDL_VIDEODRIVER=dummy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Services() = testing_support::ScriptedServices();
+        Services().realStarts = true;
+        const ScopedEnv video("SDL_VIDEODRIVER", c.videoDriver);
+        launch::LaunchSettings s = settingsFor(MsxVersion::Msx2, 60);
+        s.otherOptions = Q(c.otherOptions);
+        launch::DosEnvironment chosen = dos;
+        chosen.openmsxProgram = c.program;
+        launch::RunSession session(Services());
+        session.setCheckTimeLimit(1000);
+        // Long enough for openMSX to reach its -command on a loaded machine.
+        session.setSettleTime(20000);
+        session.start({{}, s, chosen, c.display}, AskTheUser);
+        const launch::RunOutcome failed = testing_support::WaitForOutcome(session);
+        ASSERT_FALSE(failed.started());
+        EXPECT_EQ(failed.problem, c.problem);
+        const QString message = failed.status.failure().message;
+        EXPECT_TRUE(message.contains(Q(c.said))) << message.toStdString();
+        if (c.problem == launch::RunProblem::CheckRefused || c.problem == launch::RunProblem::EndedAtOnce) {
+            EXPECT_TRUE(failed.engineLines.startsWith(Q("Fatal error"))) << failed.engineLines.toStdString();
+            EXPECT_TRUE(message.contains(failed.logFile)) << "the message names the run's log";
+            EXPECT_NE(FileBytes(failed.logFile).value_or("").find(c.said), std::string::npos);
+        }
+        EXPECT_EQ(Services().starts.size(), c.problem == launch::RunProblem::EndedAtOnce ? 1u : 0u);
+    }
 }
 
 }  // namespace

@@ -125,7 +125,8 @@ TEST_F(RunPlanTest, ThroughDosBoxMountsTheEmulatorsFolderAndLinksTheMediaUnderDo
                                          "-c", "MOUNT -u C", "-c", "MOUNT -u D",                 //
                                          "-c", "MOUNT C \"" + staging("/C") + "\"",              //
                                          "-c", "MOUNT D \"" + staging("/D") + "\"",              //
-                                         "-c", "C:", "-c", "fmsx-dos.exe @D:\\PELARUNE.TMP",     //
+                                         "-c", "C:", "-c", "ECHO fMSX>D:\\STARTED.TXT",         //
+                                         "-c", "fmsx-dos.exe @D:\\PELARUNE.TMP",                 //
                                          "-c", "IF ERRORLEVEL 1 PAUSE", "-c", "EXIT"}));
     EXPECT_EQ(p->workingDirectory, emulatorFolder);
     EXPECT_EQ(p->responseFile, emulatorFolder + "/Pelarune.tmp");
@@ -325,7 +326,8 @@ TEST_F(RunPlanTest, EachFlavourReadsTheUsersSettingsWithoutTheirAutoexecInItsOwn
                 commands << p->arguments[i + 1];
             }
             EXPECT_LE(commands.size(), launch::kMaxDosBoxCommands);
-            EXPECT_EQ(commands.value(5), "fmsx-dos.exe @D:\\PELARUNE.TMP");
+            EXPECT_EQ(commands.value(5), "ECHO fMSX>D:\\STARTED.TXT") << "the mark right before the emulator";
+            EXPECT_EQ(commands.value(6), "fmsx-dos.exe @D:\\PELARUNE.TMP");
             EXPECT_EQ(commands.last(), "EXIT") << "upper case: Staging keeps it right after the emulator";
 
             const bool gusMoved = u.gusBase && f.userConfig;

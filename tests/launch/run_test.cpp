@@ -1,5 +1,6 @@
 #include "launch/companion_files.h"
 #include "launch/run.h"
+#include "support/run_to_outcome.h"
 #include "launch/staging.h"
 #include "platform/bytes.h"
 #include "platform/processes.h"
@@ -69,7 +70,7 @@ TEST(Run, WithoutEmulatorIsRefusedAndStartsNothing) {
             WriteFileBytes(bin.path() + "/openmsx", "#!/bin/sh\n");
             QFile::setPermissions(bin.path() + "/openmsx", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         }
-        const launch::RunOutcome outcome = launch::Run("", {}, kDirect, Services(), AskTheUser);
+        const launch::RunOutcome outcome = testing_support::RunToOutcome("", {}, kDirect, Services(), AskTheUser);
         EXPECT_FALSE(outcome.started());
         EXPECT_FALSE(outcome.responseWritten);
         const QString offer = QString::fromUtf8("\n\nopenMSXが入っているので、fMSXがなくても実行できます。"
@@ -86,7 +87,7 @@ TEST(Run, WritesResponseFileThenStartsEmulatorInItsFolder) {
     launch::LaunchSettings settings;
     settings.cpuSpeed = 150;
     const std::string emulator = platform::ToBytes(dir.path() + "/fmsx-dos.exe");
-    const launch::RunOutcome outcome = launch::Run(emulator, settings, kDirect, Services(), AskTheUser);
+    const launch::RunOutcome outcome = testing_support::RunToOutcome(emulator, settings, kDirect, Services(), AskTheUser);
     EXPECT_TRUE(outcome.started());
 
     const std::string file = FileBytes(dir.path() + "/Pelarune.tmp").value_or("<missing>");
@@ -115,7 +116,7 @@ TEST(Run, UnwritableFolderIsReportedAndStartsNothing) {
     }
     const QString target = writable ? dir.path() + "/missing" : folder;
     const launch::RunOutcome outcome =
-        launch::Run(platform::ToBytes(target + "/fmsx-dos.exe"), {}, kDirect, Services(), AskTheUser);
+        testing_support::RunToOutcome(platform::ToBytes(target + "/fmsx-dos.exe"), {}, kDirect, Services(), AskTheUser);
     ASSERT_FALSE(outcome.started());
     EXPECT_TRUE(Said(outcome).contains(target + "/Pelarune.tmp")) << Said(outcome).toStdString();
     EXPECT_TRUE(Services().starts.empty());
@@ -127,7 +128,7 @@ TEST(Run, FailedStartIsReported) {
     QTemporaryDir dir;
     Services().failStart = true;
     const launch::RunOutcome outcome =
-        launch::Run(platform::ToBytes(dir.path() + "/fmsx-dos.exe"), {}, kDirect, Services(), AskTheUser);
+        testing_support::RunToOutcome(platform::ToBytes(dir.path() + "/fmsx-dos.exe"), {}, kDirect, Services(), AskTheUser);
     ASSERT_FALSE(outcome.started());
     EXPECT_TRUE(outcome.responseWritten);
     EXPECT_TRUE(Said(outcome).contains(dir.path() + "/fmsx-dos.exe"));
@@ -171,7 +172,7 @@ public:
     }
 
     bool run() {
-        outcome = launch::Run(platform::ToBytes(emulator), settings, dos, Services(), AskTheUser);
+        outcome = testing_support::RunToOutcome(platform::ToBytes(emulator), settings, dos, Services(), AskTheUser);
         return outcome.started();
     }
     QString stagingRoot() const { return runtime + "/pelarune"; }
@@ -209,7 +210,7 @@ public:
         const std::string copy = FileBytes(stagingRoot() + "/" + runFolders()[0] + "/D/PELARUNE.TMP").value_or("");
         EXPECT_NE(copy.find("-diska \"D:\\DISKA.DSK\""), std::string::npos) << copy;
 
-        const launch::RunOutcome direct = launch::Run(platform::ToBytes(emulator), settings, kDirect, Services(), AskTheUser);
+        const launch::RunOutcome direct = testing_support::RunToOutcome(platform::ToBytes(emulator), settings, kDirect, Services(), AskTheUser);
         EXPECT_FALSE(direct.started());
         EXPECT_TRUE(Said(direct).contains(QString::fromUtf8("Pelarune.tmp に書き込めませんでした")))
             << Said(direct).toStdString();
@@ -243,7 +244,7 @@ TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosB
     EXPECT_EQ(Services().starts[0].arguments,
               QStringList({"-userconf", "-noautoexec", "-conf", staging + "/dosbox.conf", "-c", "MOUNT -u C", "-c", "MOUNT -u D",
                            "-c", "MOUNT C \"" + staging + "/C\"", "-c", "MOUNT D \"" + staging + "/D\"", "-c", "C:",
-                           "-c", "fmsx-dos.exe @D:\\PELARUNE.TMP", "-c", "IF ERRORLEVEL 1 PAUSE", "-c", "EXIT"}));
+                           "-c", "ECHO fMSX>D:\\STARTED.TXT", "-c", "fmsx-dos.exe @D:\\PELARUNE.TMP", "-c", "IF ERRORLEVEL 1 PAUSE", "-c", "EXIT"}));
     EXPECT_EQ(Services().starts[0].workingDirectory, emulatorFolder);
     EXPECT_EQ(Services().currentDirectories, std::vector<QString>{emulatorFolder});
 
@@ -253,7 +254,7 @@ TEST_F(RunThroughDosBox, MakesTheStagingFolderWritesTheResponseFileAndStartsDosB
     EXPECT_EQ(QFileInfo(staging + "/D/CART1.ROM").symLinkTarget(), cartridge);
     EXPECT_EQ(QFileInfo(staging + "/D/CART1.SAV").symLinkTarget(), top + QString::fromUtf8("/カートリッジ.sav"));
     EXPECT_EQ(QDir(staging + "/D").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-              QStringList({"CART1.ROM", "CART1.SAV", "DISKA.DSK", "PELARUNE.TMP"}));
+              QStringList({"CART1.ROM", "CART1.SAV", "DISKA.DSK", "PELARUNE.TMP", "STARTED.TXT"}));
     EXPECT_EQ(FileBytes(staging + "/dosbox.conf"), launch::GeneratedDosBoxConfig(settings, launch::DosBoxFlavour::Classic, {}));
     EXPECT_EQ(FileBytes(staging + "/dosbox.pid"), std::to_string(QCoreApplication::applicationPid()) + " " +
                                                        std::to_string(platform::CurrentProcess().start.value()) + "\n")
@@ -615,7 +616,8 @@ TEST_F(RunThroughDosBox, EachWayTheEmulatorWritesOnDEndsWithEveryFileSomewhereLa
             for (const auto& entry : std::filesystem::recursive_directory_iterator(QFile::encodeName(top).toStdString())) {
                 const QString path = QFile::decodeName(entry.path().c_str());
                 const bool runsOwn = (path.startsWith(stagingRoot() + "/") && !path.startsWith(d + "/")) ||
-                                     path == d + "/PELARUNE.TMP" || path.startsWith(keptFolder() + "/.untold");
+                                     path == d + "/PELARUNE.TMP" || path == d + "/STARTED.TXT" ||
+                                     path.startsWith(keptFolder() + "/.untold");
                 struct stat info {};
                 if (runsOwn || ::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
                 files[{info.st_dev, info.st_ino}] = FileBytes(path).value_or("<unreadable>");
@@ -757,7 +759,7 @@ TEST_F(RunThroughDosBox, EachFlavourOfDosBoxIsAskedForTheUsersConfigurationInIts
         Services().realStarts = true;
         const QString recorded = top + "/arguments.txt";
         WriteFileBytes(dos.dosboxProgram, "#!/bin/sh\nif [ \"$1\" = -version ]; then echo '" + std::string(c.version) +
-                                              "'; exit 0; fi\nprintf '%s\\n' \"$@\" > '" + platform::ToBytes(recorded) +
+                                              "'; exit 0; fi\n" + testing_support::kMarksTheEmulatorReached + "printf '%s\\n' \"$@\" > '" + platform::ToBytes(recorded) +
                                               ".new' && mv '" + platform::ToBytes(recorded) + ".new' '" +
                                               platform::ToBytes(recorded) + "'\n");
         QFile::setPermissions(dos.dosboxProgram, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -843,11 +845,11 @@ public:
     void errorBox(const QString&) override {}
     void beep() override {}
     platform::Status setCurrentDirectory(const QString&) override { return {}; }
-    platform::Result<qint64> startDetached(const QString&, const QStringList&, const QString&) override {
+    platform::Result<qint64> startDetached(const platform::ProgramStart&) override {
         ++starts;
         return QCoreApplication::applicationPid();
     }
-    platform::Status openHelp(const QString&) override { return {}; }
+    void openHelp(const QString&, const std::function<void(const platform::Status&)>& done) override { done({}); }
 };
 
 // Two Runs started at the same moment with one disk: the later one sees the
@@ -872,7 +874,7 @@ TEST_F(RunThroughDosBox, OfTwoRunsAtOnceWithOneDiskExactlyOneAsks) {
         std::vector<launch::RunOutcome> outcomes(2);
         const auto runWith = [&](const QString& program, launch::RunOutcome& result) {
             ready.arrive_and_wait();
-            result = launch::Run(platform::ToBytes(program), settings, dos, services, confirm);
+            result = testing_support::RunToOutcome(platform::ToBytes(program), settings, dos, services, confirm);
         };
         std::thread first(runWith, emulator, std::ref(outcomes[0]));
         std::thread second(runWith, otherEmulator, std::ref(outcomes[1]));
@@ -914,7 +916,7 @@ TEST_F(RunThroughDosBox, ALinkThatCannotBeMadeStartsNothingAndLeavesNoFolder) {
         launch::MakeRunPlan(platform::ToBytes(emulator), settings, dos, {false, stagingRoot(), "run"});
     ASSERT_TRUE(plan.ok()) << plan.failure();
     plan->links.push_back({plan->stagingFolder + "/D/no such folder/TAPE.CAS", disk});
-    const launch::RunOutcome failed = launch::ExecuteRunPlan(*plan, Services());
+    const launch::RunOutcome failed = testing_support::ExecuteToOutcome(*plan, Services());
     ASSERT_FALSE(failed.started());
     EXPECT_FALSE(failed.responseWritten);
     EXPECT_TRUE(Said(failed).startsWith(QString::fromUtf8("DOSBoxに渡すリンクを作れませんでした。\n") +
@@ -935,7 +937,7 @@ TEST(RunDirectly, TheSystemRefusingAnMsDosProgramIsExplained) {
     QFile::setPermissions(emulator, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     Services().realStarts = true;
     const QString before = QDir::currentPath();
-    const launch::RunOutcome refused = launch::Run(platform::ToBytes(emulator), {}, kDirect, Services(), AskTheUser);
+    const launch::RunOutcome refused = testing_support::RunToOutcome(platform::ToBytes(emulator), {}, kDirect, Services(), AskTheUser);
     QDir::setCurrent(before);
     ASSERT_FALSE(refused.started());
     const QString said = Said(refused);
@@ -946,7 +948,7 @@ TEST(RunDirectly, TheSystemRefusingAnMsDosProgramIsExplained) {
     Services() = testing_support::ScriptedServices();
     Services().realStarts = true;
     QFile::remove(emulator);
-    const launch::RunOutcome missing = launch::Run(platform::ToBytes(emulator), {}, kDirect, Services(), AskTheUser);
+    const launch::RunOutcome missing = testing_support::RunToOutcome(platform::ToBytes(emulator), {}, kDirect, Services(), AskTheUser);
     QDir::setCurrent(before);
     ASSERT_FALSE(missing.started());
     EXPECT_TRUE(Said(missing).contains(QString::fromUtf8("ファイルが見つかりません。")));

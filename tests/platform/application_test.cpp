@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -46,7 +47,10 @@ TEST(Dispatch, AHandlerThatSucceedsOrCannotFailShowsNothing) {
 TEST(HelpContents, OpensTheApplicationsHelpFile) {
     Application& app = Application::instance();
     app.setHelpFile(QStringLiteral("/opt/pelarune/help/index.html"));
-    EXPECT_TRUE(app.openHelpContents().ok());
+    std::optional<Status> opened;
+    app.openHelpContents([&](const Status& status) { opened = status; });
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_TRUE(opened->ok());
     EXPECT_EQ(Services().helpOpened, std::vector<QString>{QStringLiteral("/opt/pelarune/help/index.html")});
 }
 
@@ -55,7 +59,10 @@ TEST(HelpContents, AFailureNamesTheFileAndTheReasonAndShowsNothing) {
     Application& app = Application::instance();
     app.setHelpFile(QStringLiteral("/opt/pelarune/help/index.html"));
     Services().failHelp = true;
-    const Status opened = app.openHelpContents();
+    std::optional<Status> told;
+    app.openHelpContents([&](const Status& status) { told = status; });
+    ASSERT_TRUE(told.has_value());
+    const Status& opened = *told;
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.failure().message,
               QStringLiteral("ヘルプファイル /opt/pelarune/help/index.html を開けません。\nscripted help failure"));

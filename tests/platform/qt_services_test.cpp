@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -302,7 +303,7 @@ TEST(QtServices, StartsAProgramDetachedWithItsArgumentsInItsFolderAndTellsItsId)
     const QStringList arguments{QStringLiteral("-c"), QStringLiteral("{ echo $$; pwd; printf '%s\\n' \"$@\"; } > \"$0.tmp\" && mv \"$0.tmp\" \"$0\""),
                                 record, QStringLiteral("@Pelarune.tmp"), QStringLiteral("two words")};
     QtServices services;
-    const Result<qint64> started = services.startDetached(QStringLiteral("/bin/sh"), arguments, dir.path());
+    const Result<qint64> started = services.startDetached({QStringLiteral("/bin/sh"), arguments, dir.path(), {}});
     ASSERT_TRUE(started.ok()) << started.failure();
     const qint64 pid = *started;
 
@@ -326,8 +327,10 @@ TEST(QtServices, FailuresComeWithAReason) {
     QtServices services;
     const QString program = dir.filePath(QStringLiteral("fmsx-dos.exe"));
     const QString help = dir.filePath(QStringLiteral("Pelarune.html"));
-    const Result<qint64> started = services.startDetached(program, {QStringLiteral("@Pelarune.tmp")}, dir.path());
-    const Status opened = services.openHelp(help);
+    const Result<qint64> started = services.startDetached({program, {QStringLiteral("@Pelarune.tmp")}, dir.path(), {}});
+    Status opened;
+    services.openHelp(help, [&](const Status& status) { opened = status; });
+    ASSERT_FALSE(opened.ok()) << "a missing file is told at once";
     const std::pair<Failure, QString> failures[] = {{started.failure(), program}, {opened.failure(), help}};
     for (const auto& [failure, named] : failures) {
         EXPECT_FALSE(failure.reason.isEmpty());
@@ -356,7 +359,10 @@ TEST(QtServices, HelpOpenedByTheDesktopsOpenerReportsItsFailure) {
     for (const char* status : {"0", "3"}) {
         SCOPED_TRACE(status);
         qputenv("OPENER_STATUS", status);
-        const Status help = services.openHelp(manual);
+        std::optional<Status> told;
+        services.openHelp(manual, [&](const Status& outcome) { told = outcome; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return told.has_value(); }, 10000)) << "the outcome comes by the event loop";
+        const Status help = *told;
         EXPECT_EQ(help.ok(), status == std::string("0")) << help;
         if (!help) {
             EXPECT_TRUE(help.failure().message.contains(manual)) << help;
@@ -380,7 +386,7 @@ TEST(QtServices, AProgramTheSystemCannotNameIsNotStartedUnderAnotherName) {
     wrong.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QtServices services;
-    const Result<qint64> started = services.startDetached(program, {}, dir.path());
+    const Result<qint64> started = services.startDetached({program, {}, dir.path(), {}});
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.failure().reason, RawBytesReason());
 }

@@ -3,6 +3,8 @@
 #include "support/scripted_services.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,9 @@ class ResetServices : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
     QCoreApplication app(argc, argv);
+    // Runs' logs land in a folder of the test program's own, not the user's.
+    const QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetServices);
     return RUN_ALL_TESTS();
 }

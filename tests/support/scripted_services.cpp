@@ -1,6 +1,10 @@
 #include "support/scripted_services.h"
 
+#include "launch/run_plan.h"
+#include "launch/staging.h"
 #include "platform/programs.h"
+
+#include <QFile>
 
 namespace testing_support {
 
@@ -41,20 +45,40 @@ platform::Status ScriptedServices::setCurrentDirectory(const QString& folder) {
     return {};
 }
 
-platform::Result<qint64> ScriptedServices::startDetached(const QString& program, const QStringList& arguments,
-                                                         const QString& workingDirectory) {
-    starts.push_back({program, arguments, workingDirectory});
-    if (realStarts) return platform::StartDetachedProgram(program, arguments, workingDirectory);
-    if (!failStart) return startedPid;
-    const QString reason = QStringLiteral("scripted start failure");
-    return platform::Failure{program + QLatin1Char('\n') + reason, reason};
+namespace {
+
+// Where DOSBox's batch would mount D:, the mark is left.
+void MarkEmulatorReached(const QStringList& arguments) {
+    const QString mountD = QStringLiteral("MOUNT %1 \"").arg(QLatin1Char(launch::kMediaDrive));
+    for (const QString& argument : arguments) {
+        if (!argument.startsWith(mountD) || !argument.endsWith(QLatin1Char('"'))) continue;
+        const QString folder = argument.mid(mountD.size()).chopped(1);
+        QFile mark(folder + QLatin1Char('/') + QLatin1String(launch::kEmulatorReachedName));
+        static_cast<void>(mark.open(QIODevice::WriteOnly));
+    }
 }
 
-platform::Status ScriptedServices::openHelp(const QString& helpFile) {
+}  // namespace
+
+platform::Result<qint64> ScriptedServices::startDetached(const platform::ProgramStart& start) {
+    starts.push_back({start.program, start.arguments, start.workingDirectory, start.outputFile});
+    if (realStarts) return platform::StartDetachedProgram(start);
+    if (failStart) {
+        const QString reason = QStringLiteral("scripted start failure");
+        return platform::Failure{start.program + QLatin1Char('\n') + reason, reason};
+    }
+    if (dosboxReachesEmulator) MarkEmulatorReached(start.arguments);
+    return startedPid;
+}
+
+void ScriptedServices::openHelp(const QString& helpFile, const std::function<void(const platform::Status&)>& done) {
     helpOpened.push_back(helpFile);
-    if (!failHelp) return {};
+    if (!failHelp) {
+        done({});
+        return;
+    }
     const QString reason = QStringLiteral("scripted help failure");
-    return platform::Failure{helpFile + QLatin1Char('\n') + reason, reason};
+    done(platform::Failure{helpFile + QLatin1Char('\n') + reason, reason});
 }
 
 ScriptedServices& Services() {

@@ -28,6 +28,7 @@ public:
         QString program;
         QStringList arguments;
         QString workingDirectory;
+        QString outputFile;
     };
 
     std::vector<DialogCall> dialogs;
@@ -45,6 +46,9 @@ public:
     bool failStart = false;
     qint64 startedPid = 0;  // what a successful start reports as the process id
     bool realStarts = false;  // start programs for real (still recorded); messages stay scripted
+    // A scripted DOSBox reaches the emulator: it leaves the mark its batch
+    // writes on D: before the emulator starts.
+    bool dosboxReachesEmulator = true;
     bool failHelp = false;
 
     bool execute(platform::FileDialog& dialog, QWidget* owner) override;
@@ -54,10 +58,14 @@ public:
     void errorBox(const QString& text) override;
     void beep() override;
     platform::Status setCurrentDirectory(const QString& folder) override;
-    platform::Result<qint64> startDetached(const QString& program, const QStringList& arguments,
-                                 const QString& workingDirectory) override;
-    platform::Status openHelp(const QString& helpFile) override;
+    platform::Result<qint64> startDetached(const platform::ProgramStart& start) override;
+    void openHelp(const QString& helpFile, const std::function<void(const platform::Status&)>& done) override;
 };
+
+// Shell lines for a stand-in DOSBox: the mark its batch leaves on D: right
+// before it starts the emulator.
+inline constexpr char kMarksTheEmulatorReached[] =
+    "for a; do case \"$a\" in 'MOUNT D \"'*) d=${a#MOUNT D \\\"}; : > \"${d%\\\"}/STARTED.TXT\";; esac; done\n";
 
 // The services that the test program's Application uses; reset before each test.
 ScriptedServices& Services();

@@ -4,6 +4,8 @@
 #include "support/scripted_services.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -22,6 +24,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleMock(&argc, argv);
     QApplication app(argc, argv);
+    // The windows are offscreen, and so are the engines the tests start.
+    if (qEnvironmentVariableIsEmpty("SDL_VIDEODRIVER")) qputenv("SDL_VIDEODRIVER", "dummy");
+    // Runs' logs land in a folder of the test program's own, not the user's.
+    const QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
 
     platform::Application::instance().setTitle(QStringLiteral("Pelarune"));
     platform::Application::instance().setServices(&testing_support::Services());

@@ -4,6 +4,7 @@
 // images, makes D:\CART1.SAV or reads it back, and records what it saw in
 // SEEN.TXT.
 // Label "dosbox": `ctest -L dosbox` runs these alone, `ctest -LE dosbox` skips them.
+#include "run_waiting.h"
 #include "launch/staging.h"
 #include "platform/bytes.h"
 #include "support/real_dosbox.h"
@@ -73,7 +74,10 @@ protected:
     QString runFolder(int i = 0) const { return dosbox.stagingRoot() + "/" + dosbox.runFolders().value(i); }
     std::string seen() const { return FileBytes(emulatorFolder + "/SEEN.TXT").value_or("<no SEEN.TXT>"); }
     void forgetSeen() const { QFile::remove(emulatorFolder + "/SEEN.TXT"); }
-    void clickRun() { QTest::mouseClick(Part<QPushButton>(*form, "runButton"), Qt::LeftButton); }
+    void clickRun() {
+        static_cast<void>(testing_support::AndWaitForRun(
+            *form, [&] { QTest::mouseClick(Part<QPushButton>(*form, "runButton"), Qt::LeftButton); }));
+    }
 
     // What the stand-in records when it read every medium and wrote both disks.
     static std::string EverythingSeen(const char* diskA, const char* diskB, const char* saveFile = kMadeSave) {
@@ -132,14 +136,15 @@ TEST_F(DosBoxRun, F5AndTheMenuRunItTooAndEachRunRemovesTheFolderOfTheRunBefore) 
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&*form));
 
-    QTest::keyClick(Part<QPlainTextEdit>(*form, "otherOptionsMemo"), Qt::Key_F5);
+    static_cast<void>(testing_support::AndWaitForRun(
+        *form, [&] { QTest::keyClick(Part<QPlainTextEdit>(*form, "otherOptionsMemo"), Qt::Key_F5); }));
     ASSERT_EQ(dosbox.runFolders().size(), 1);
     const QString first = dosbox.runFolders()[0];
     ASSERT_TRUE(dosbox.dosboxEnds(runFolder()));
     EXPECT_EQ(seen(), EverythingSeen("DISK-A-ORIGINAL-", "DISK-B-ORIGINAL-"));
 
     forgetSeen();
-    Part<QAction>(*form, "runAction")->trigger();
+    static_cast<void>(testing_support::AndWaitForRun(*form, [&] { Part<QAction>(*form, "runAction")->trigger(); }));
     ASSERT_EQ(dosbox.runFolders().size(), 1) << "the first run's folder went when the second run began";
     EXPECT_NE(dosbox.runFolders()[0], first);
     ASSERT_TRUE(dosbox.dosboxEnds(runFolder()));

@@ -7,6 +7,7 @@
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
+#include "run_waiting.h"
 #include "ui/window_parts.h"
 
 #include <QAction>
@@ -780,7 +781,7 @@ TEST_P(LevelTest, AFieldLeftInvalidRefusesRunUntilItHoldsANumber) {
     EXPECT_FALSE(QFile::exists(dir.filePath(Q("emu/Pelarune.tmp"))));
 
     QTest::keyClick(field, Qt::Key_Backspace);
-    Part<QAction>(*form, "runAction")->trigger();
+    EXPECT_TRUE(testing_support::AndWaitForRun(*form, [&] { Part<QAction>(*form, "runAction")->trigger(); }));
     EXPECT_EQ(Services().starts.size(), 1u);
 }
 
@@ -800,7 +801,7 @@ TEST_F(EditingRulesTest, AFieldLeftInvalidAfterItsErrorRefusesRun) {
         ASSERT_EQ(field->text(), Q("4x"));
         Services() = {};
 
-        Part<QAction>(*form, "runAction")->trigger();
+        EXPECT_FALSE(testing_support::AndWaitForRun(*form, [&] { Part<QAction>(*form, "runAction")->trigger(); }));
         EXPECT_TRUE(Services().starts.empty());
         EXPECT_EQ(Services().messages, std::vector<QString>{Q("'4x' は整数ではありません。")});
         EXPECT_FALSE(QFile::exists(dir.filePath(Q("emu/Pelarune.tmp"))));

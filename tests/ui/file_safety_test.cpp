@@ -1,6 +1,7 @@
 // Nothing lost, through the real window: writes that fail on a full disk keep
 // the old file and say why; files are written back in the code page they
 // were read in, byte for byte; one-line fields take a paste's first line.
+#include "run_waiting.h"
 #include "platform/bytes.h"
 #include "platform/controls.h"
 #include "prefs/recent_images.h"
@@ -104,13 +105,13 @@ const Writer kWriters[] = {
      }},
     {"MakeDefault", "Pelarune.dat",
      [](MainWindow& f, const QString&) { Part<QAction>(f, "makeDefaultAction")->trigger(); }},
-    {"Run", "emu/Pelarune.tmp", [](MainWindow& f, const QString&) { Part<platform::Button>(f, "runButton")->click(); }},
+    {"Run", "emu/Pelarune.tmp", [](MainWindow& f, const QString&) { static_cast<void>(testing_support::AndWaitForRun(f, [&] { Part<platform::Button>(f, "runButton")->click(); })); }},
     {"DosEnvironmentChange", "Pelarune.ini",
      [](MainWindow& f, const QString&) { Part<QAction>(f, "startDirectAction")->trigger(); }, true},
     {"RunWithANewImage", "Pelarune.ini",
      [](MainWindow& f, const QString&) {
          Part<platform::Edit>(f, "cartridge1Edit")->setText(Q("/roms/new.rom"));
-         Part<platform::Button>(f, "runButton")->click();
+         static_cast<void>(testing_support::AndWaitForRun(f, [&] { Part<platform::Button>(f, "runButton")->click(); }));
      },
      true, true},
 };
@@ -212,7 +213,7 @@ TEST_P(CodePages, LoadedAndSavedUnchangedKeepsEveryByte) {
 
     Services().fileAnswers.push_back(path("out.plr"));
     Part<platform::Button>(*form, "saveButton")->click();
-    Part<platform::Button>(*form, "runButton")->click();
+    static_cast<void>(testing_support::AndWaitForRun(*form, [&] { Part<platform::Button>(*form, "runButton")->click(); }));
     EXPECT_TRUE(Services().messages.empty()) << Services().messages[0].toStdString();
     EXPECT_EQ(FileBytes(path("out.plr")), file);
     // The response file follows the same rule, without a mark the emulator would misread.
@@ -262,7 +263,7 @@ TEST_P(Cp932Twins, TheFieldRunAndPreferencesHoldThePlainCharacterAndSaveKeepsThe
 
     // A direct start: the emulator reads the file's own bytes.
     Part<QAction>(c(), "startDirectAction")->trigger();
-    Part<platform::Button>(c(), "runButton")->click();
+    static_cast<void>(testing_support::AndWaitForRun(c(), [&] { Part<platform::Button>(c(), "runButton")->click(); }));
     EXPECT_EQ(Services().starts.size(), 1u);
     EXPECT_EQ(FileBytes(path("emu/Pelarune.tmp")), file);
     EXPECT_EQ(prefs::RecentImages(path("Pelarune.dat"), prefs::ImageKind::Cartridge), QStringList{plain});
@@ -280,7 +281,7 @@ TEST_P(Cp932Twins, TheFieldRunAndPreferencesHoldThePlainCharacterAndSaveKeepsThe
 
     // The next start reads the plain character from Pelarune.dat, in UTF-8.
     form = std::make_unique<MainWindow>(path("Pelarune.dat"));
-    Part<platform::Button>(c(), "runButton")->click();
+    static_cast<void>(testing_support::AndWaitForRun(c(), [&] { Part<platform::Button>(c(), "runButton")->click(); }));
     const std::string response = FileBytes(path("emu/Pelarune.tmp")).value_or("");
     EXPECT_NE(response.find("\"" + platform::ToBytes(plain) + "\""), std::string::npos) << response;
     EXPECT_EQ(response.find("\xEF\xB8"), std::string::npos) << "a variation selector";
@@ -312,7 +313,7 @@ TEST_F(FileSafety, ACharacterWithoutAFormInTheFilesCodePageIsRefusedWithAMessage
 
     Services().fileAnswers.push_back(path("out.plr"));
     Part<platform::Button>(*form, "saveButton")->click();
-    Part<platform::Button>(*form, "runButton")->click();
+    static_cast<void>(testing_support::AndWaitForRun(*form, [&] { Part<platform::Button>(*form, "runButton")->click(); }));
 
     EXPECT_EQ(Services().beeps, 2);
     ASSERT_EQ(Services().messages.size(), 2u);
@@ -359,7 +360,7 @@ TEST_F(FileSafety, APathTheSystemCannotNameIsReportedNotReplaced) {
     // The emulator's folder has a byte that is no UTF-8.
     WriteFileBytes(path("Pelarune.dat"), "/tmp/emu\x81/fmsx-dos.exe\r\n/r\r\n/d\r\n/c\r\n/s\r\n500\r\n");
     form = std::make_unique<MainWindow>(path("Pelarune.dat"));
-    Part<platform::Button>(*form, "runButton")->click();
+    static_cast<void>(testing_support::AndWaitForRun(*form, [&] { Part<platform::Button>(*form, "runButton")->click(); }));
     EXPECT_EQ(Services().beeps, 1);
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].contains(Q("システムの文字コードで表せない"))) << Services().messages[0].toStdString();
@@ -570,7 +571,7 @@ TEST_F(FileSafety, APasteIntoAOneLineFieldKeepsItsFirstLine) {
         QTest::keyClick(paste.field, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(paste.field->text(), Q(paste.kept));
     }
-    Part<platform::Button>(*form, "runButton")->click();
+    static_cast<void>(testing_support::AndWaitForRun(*form, [&] { Part<platform::Button>(*form, "runButton")->click(); }));
     const std::string response = FileBytes(path("emu/Pelarune.tmp")).value_or("");
     EXPECT_NE(response.find("-diska \"/tmp/x y/game.dsk\"\r\n"), std::string::npos) << response;
     EXPECT_EQ(response.find("\r\n\r\n"), std::string::npos) << "no empty line, so no option turns into other options";

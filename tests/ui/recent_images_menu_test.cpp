@@ -1,5 +1,6 @@
 // The recent images of the real main window: what counts as used, the list in
 // each media field's context menu, and the lists across a restart.
+#include "run_waiting.h"
 #include "file_drags.h"
 #include "platform/application.h"
 #include "platform/bytes.h"
@@ -124,12 +125,12 @@ TEST_F(RecentImagesMenu, TheMediaOfARunThatStartedCountAsUse) {
     Part<platform::Edit>(*form, "driveBEdit")->setText(Q("typed.dsk"));
 
     Services().failStart = true;
-    Part<platform::Button>(*form, "runButton")->click();
+    static_cast<void>(testing_support::AndWaitForRun(*form, [&] { Part<platform::Button>(*form, "runButton")->click(); }));
     ASSERT_EQ(Services().starts.size(), 1u);
     EXPECT_TRUE(recent(ImageKind::Cartridge).isEmpty());
 
     Services().failStart = false;
-    Part<platform::Button>(*form, "runButton")->click();
+    static_cast<void>(testing_support::AndWaitForRun(*form, [&] { Part<platform::Button>(*form, "runButton")->click(); }));
     ASSERT_EQ(Services().starts.size(), 2u);
     EXPECT_EQ(recent(ImageKind::Cartridge), (QStringList{Q("/roms/one.rom"), Q("/roms/two.rom")}));
     EXPECT_EQ(recent(ImageKind::Disk), QStringList{Q("typed.dsk")});
@@ -138,7 +139,7 @@ TEST_F(RecentImagesMenu, TheMediaOfARunThatStartedCountAsUse) {
     // A Run refused for want of the emulator's location uses nothing.
     form->preferenceStrings().emulatorPath.clear();
     Part<platform::Edit>(*form, "tapeEdit")->setText(Q("/t.cas"));
-    Part<platform::Button>(*form, "runButton")->click();
+    static_cast<void>(testing_support::AndWaitForRun(*form, [&] { Part<platform::Button>(*form, "runButton")->click(); }));
     EXPECT_TRUE(recent(ImageKind::Tape).isEmpty());
 }
 

@@ -1,5 +1,6 @@
 // The view of what Run will hand over, through the real window: it shows what
 // Run then does, and opening it writes and starts nothing.
+#include "run_waiting.h"
 #include "launch/run_plan.h"
 #include "platform/bytes.h"
 #include "platform/text_encoding.h"
@@ -103,7 +104,7 @@ TEST_F(RunPreview, ADirectRunStartsAndWritesWhatTheViewShowed) {
     const QString view = preview();
     expectNothingWrittenOrStarted();
 
-    ASSERT_TRUE(form->run());
+    ASSERT_TRUE(testing_support::RunAndWait(*form));
     ASSERT_EQ(Services().starts.size(), 1u);
     const auto& start = Services().starts[0];
     const QString expectedHead = Q("起動するプログラム:\n") + start.program + Q("\n\n引数（1行に1つ）:\n") +
@@ -135,7 +136,7 @@ TEST_F(RunPreview, ARunThroughDosBoxStartsAndWritesWhatTheViewShowed) {
     EXPECT_TRUE(view.contains(Q(ui::kDriveDHeading) + Q("\n・D:\\CART1.ROM → ") + path("roms/ゲーム.rom") + "\n"))
         << view.toStdString();
 
-    ASSERT_TRUE(form->run());
+    ASSERT_TRUE(testing_support::RunAndWait(*form));
     ASSERT_EQ(Services().starts.size(), 1u);
     EXPECT_EQ(Services().starts[0].program, path("bin/dosbox"));
     EXPECT_TRUE(view.contains(Q("作業フォルダ:\n") + Services().starts[0].workingDirectory + Q("\n")));
@@ -169,7 +170,7 @@ TEST_F(RunPreview, AWindowsProgramForDosBoxIsRefusedAlikeByTheViewAndByRun) {
     const QString reason = path("emu/fmsx-dos.exe") + Q(" はWindowsのプログラムで、MS-DOSのプログラムではない");
     const QString view = preview();
     EXPECT_TRUE(view.startsWith(Q("今は実行できません:\n") + reason)) << view.toStdString();
-    EXPECT_FALSE(form->run());
+    EXPECT_FALSE(testing_support::RunAndWait(*form));
     ASSERT_EQ(Services().messages.size(), 1u);
     EXPECT_TRUE(Services().messages[0].startsWith(reason)) << Services().messages[0].toStdString();
     EXPECT_EQ(Services().beeps, 1);
@@ -246,7 +247,7 @@ TEST_F(RunPreview, AFieldBeingEditedShowsAsRunTakesIt) {
         EXPECT_EQ(field->text(), Q(c.typed)) << "the view commits nothing";
 
         const bool refused = shown.startsWith(Q("今は実行できません"));
-        Part<QAction>(*form, "runAction")->trigger();
+        testing_support::AndWaitForRun(*form, [&] { Part<QAction>(*form, "runAction")->trigger(); });
         EXPECT_EQ(Services().starts.size(), refused ? 0u : 1u);
         if (refused) {
             EXPECT_FALSE(QFile::exists(path("emu/Pelarune.tmp")));
@@ -335,7 +336,7 @@ TEST_F(RunPreview, InOpenMsxTheViewShowsTheCommandLineRunThenUses) {
     EXPECT_FALSE(view.contains(Q(ui::kResponseTextHeading)));
     expectNothingWrittenOrStarted();
 
-    ASSERT_TRUE(form->run());
+    ASSERT_TRUE(testing_support::RunAndWait(*form));
     ASSERT_EQ(Services().starts.size(), 1u);
     EXPECT_EQ(Services().starts[0].program, openmsx);
     EXPECT_TRUE(view.contains(Services().starts[0].arguments.join(QLatin1Char('\n'))));

@@ -1,5 +1,6 @@
 // Save, Load, Quit, help and about, driven through the real main window with
 // the file dialogs scripted; plus a round-trip property over generated states.
+#include "run_waiting.h"
 #include "launch/launch_settings.h"
 #include "platform/application.h"
 #include "platform/bytes.h"
@@ -184,7 +185,7 @@ TEST_P(SaveWays, WritesWhatRunWouldWriteWithoutTheEmulatorsLocation) {
     // A program of this system's own, so that Run starts it directly.
     WriteFileBytes(path("emu/fmsx-dos.exe"), "#!/bin/sh\n");
     form->preferenceStrings().emulatorPath = platform::ToBytes(path("emu/fmsx-dos.exe"));
-    Part<platform::Button>(*form, "runButton")->click();
+    static_cast<void>(testing_support::AndWaitForRun(*form, [&] { Part<platform::Button>(*form, "runButton")->click(); }));
     EXPECT_EQ(FileBytes(path("emu/Pelarune.tmp")), saved);
 }
 

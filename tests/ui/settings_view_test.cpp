@@ -2,6 +2,7 @@
 // setting, a file loaded moves the controls as the user would (fields follow
 // their bars, dependent controls follow their choice), and what is written
 // is what the window then shows.
+#include "run_waiting.h"
 #include "platform/bytes.h"
 #include "platform/controls.h"
 #include "support/every_setting.h"
@@ -197,7 +198,7 @@ TEST_F(SettingsView, KeysInAMapperBoxSelectTheTypeItShowsAndRunUses) {
         auto* box = Part<platform::ComboBox>(*form, "mapper1Combo");
         for (const QKeySequence& key : c.keys) QTest::keySequence(box, key);
         EXPECT_EQ(box->shownText(), Q(c.shown));
-        ASSERT_TRUE(form->run());
+        ASSERT_TRUE(testing_support::RunAndWait(*form));
         EXPECT_NE(FileBytes(dir.filePath(Q("emu/Pelarune.tmp"))).value_or("").find("-rom " + std::to_string(c.type) + ",0\r\n"),
                   std::string::npos);
         EXPECT_EQ(box->shownText(), Q(c.shown));
@@ -208,11 +209,11 @@ TEST_F(SettingsView, RunShowsTheWrittenMappersAndAFailedWriteShowsNothingNew) {
     ASSERT_TRUE(QDir(dir.path()).mkpath(Q("emu")));
     WriteFileBytes(dir.filePath(Q("emu/fmsx-dos.exe")), "#!/bin/sh\n");
     form->preferenceStrings().emulatorPath = platform::ToBytes(dir.filePath(Q("missing/fmsx-dos.exe")));
-    EXPECT_FALSE(form->run());
+    EXPECT_FALSE(testing_support::RunAndWait(*form));
     EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentIndex(), -1);
 
     form->preferenceStrings().emulatorPath = platform::ToBytes(dir.filePath(Q("emu/fmsx-dos.exe")));
-    EXPECT_TRUE(form->run());
+    EXPECT_TRUE(testing_support::RunAndWait(*form));
     EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper1Combo")->currentText(), Q("0:Konami 8KB"));
     EXPECT_EQ(Part<platform::ComboBox>(*form, "mapper2Combo")->currentText(), Q("0:Konami 8KB"));
 }

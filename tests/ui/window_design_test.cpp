@@ -591,7 +591,8 @@ TEST_F(UiTest, MenuBarAndPages) {
     const std::vector<Menu> menus = {
         {"fileMenu", "ファイル(&F)",
          {{"loadAction", "読み込み(&L)", "Ctrl+L"}, {"saveAction", "保存(&S)", "Ctrl+S"}, {"-", "", ""},
-          {"runAction", "実行(&R)", "F5"}, {"runPreviewAction", "実行内容の確認(&V)...", ""}, {"-", "", ""},
+          {"runAction", "実行(&R)", "F5"}, {"runPreviewAction", "実行内容の確認(&V)...", ""},
+          {"runLogAction", "前回の実行の記録(&G)...", ""}, {"-", "", ""},
           {"quitAction", "終了(&Q)", "Ctrl+Q"}}},
         {"settingsMenu", "設定(&E)",
          {{"settingsFolderAction", "設定ファイルのフォルダを設定(&F)", ""}, {"-", "", ""}, {"emulatorLocationAction", "fMSX-DOSの位置を設定(&M)", ""},

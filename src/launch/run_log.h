@@ -1,0 +1,30 @@
+#pragma once
+// Each run's engine (and openMSX's check) writes its output into a log of
+// that run under the user's state folder, never into our caller's channels.
+// A few logs are kept; the oldest go as new ones come.
+#include "platform/result.h"
+
+#include <QString>
+
+namespace launch {
+
+// How many runs' logs are kept.
+inline constexpr int kRunLogsKept = 5;
+
+// $XDG_STATE_HOME/pelarune/runs, else ~/.local/state/pelarune/runs.
+QString RunLogFolder();
+
+// A new, empty log for a run, named by the time and our process (so that
+// the newest sorts last); older logs beyond kRunLogsKept are removed.
+platform::Result<QString> NewRunLog();
+
+// The newest run's log; empty when there is none.
+QString LastRunLog();
+
+// What the engine said of its failure, from its log: openMSX's "Fatal error"
+// line and the line after it (a Tcl error's reason), or DOSBox's "Exit to
+// error" line. Empty when the log holds neither (warnings such as a missing
+// sound device are no reason to end).
+QString EngineErrorLines(const QString& logFile);
+
+}  // namespace launch
