@@ -5,14 +5,10 @@
 
 namespace app {
 
-namespace {
-
 void PrintToStandardError(const QString& text) {
     std::fputs(QStringLiteral("pelarune: %1\n").arg(text).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }
-
-}  // namespace
 
 bool CommandLineServices::readyForBoxes() {
     if (!hasDisplay_) return false;

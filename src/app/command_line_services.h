@@ -9,6 +9,9 @@
 
 namespace app {
 
+// One line of `pelarune: text` on standard error, for what is told without a box.
+void PrintToStandardError(const QString& text);
+
 class CommandLineServices : public platform::Services {
 public:
     // `desktop` does the dialogs, boxes and everything else; `hasDisplay`

@@ -87,13 +87,20 @@ int RunSettingsFile(const QString& settingsFile, platform::Services& services,
     if (outcome.problem == launch::RunProblem::NoEmulator) {
         outcome.status = platform::Failure{QString::fromUtf8(kNoEmulatorToRun), {}};
     }
-    ReportRun(outcome, services, nullptr);
-    // Nobody could answer: the user learns why nothing started and what to do.
-    if (outcome.declined && !hasDisplay) services.message(nullptr, QString::fromUtf8(kDeclinedWithoutDisplay));
-    if (!outcome.started()) return kExitStartFailed;
-    // The emulator runs: a list that cannot be stored is said, and the start stands.
+    if (!outcome.started()) {
+        // Nothing runs and --run ends here: a box (with a display) is where a
+        // user who started it from a launcher, without a terminal, sees why.
+        ReportRun(outcome, services, nullptr);
+        // Nobody could answer: the user learns why nothing started and what to do.
+        if (outcome.declined && !hasDisplay) services.message(nullptr, QString::fromUtf8(kDeclinedWithoutDisplay));
+        return kExitStartFailed;
+    }
+    // The emulator runs: --run returns at once, so what is left to tell goes
+    // to standard error only; a box would hold the caller until closed.
+    if (!outcome.notice.isEmpty()) PrintToStandardError(outcome.notice);
+    // A list that cannot be stored is said, and the start stands.
     if (const platform::Status stored = prefs::RememberMediaInUse(preferencesFile, settings); !stored) {
-        platform::BeepMessage(services, nullptr, stored.failure());
+        PrintToStandardError(stored.failure().message);
     }
     return 0;
 }

@@ -198,6 +198,33 @@ TEST_F(CommandLine, ViaOpenMsxRunsTheSettingsInOpenMsxWithoutStoringTheWay) {
     EXPECT_TRUE(file.readAll().contains("StartMode=dosbox"));
 }
 
+// A started run waits on nobody, display or not: what was left out is said
+// on standard error and --run returns (a script or a launcher goes on).
+TEST_F(CommandLine, WithADisplayAStartedRunReturnsAtOnceAndTellsStandardErrorOnly) {
+    const QString xvfb = QStandardPaths::findExecutable(Q("Xvfb"));
+    if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    QProcess server;
+    server.start(xvfb, {Q("-displayfd"), Q("1"), Q("-nolisten"), Q("tcp")});
+    ASSERT_TRUE(server.waitForReadyRead(10000)) << "Xvfb gave no display number";
+    const QString display = Q(":") + QString::fromLatin1(server.readLine().trimmed());
+    const QString openmsx = emulatorFile("openmsx");
+    ASSERT_TRUE(ProgramRunner::writeFile(
+        openmsx, "#!/bin/sh\n[ \"$1\" = -testconfig ] && exit 0\n{ pwd; printf '%s\\n' \"$@\"; } > started.txt\n", true));
+    const QByteArray stored = "[DosEnvironment]\nOpenMsxProgram=" + openmsx.toUtf8() + "\n";
+    ASSERT_TRUE(ProgramRunner::writeFile(QDir(runner_.programFolder()).filePath(Q("Pelarune.ini")), stored));
+    writePreferences(emulatorFile("fmsx-dos.exe"));
+    ASSERT_TRUE(ProgramRunner::writeFile(emulatorFile("game.dsk"), "disk"));
+
+    const ProgramResult result = runner_.run({"--via", "openmsx", "--run", "good.plr"},
+                                             {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}});
+    server.kill();
+    server.waitForFinished();
+    ASSERT_FALSE(result.crashedOrTimedOut) << "--run waited on a box: " << result.err.toStdString();
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(Q("ディスクドライブA: ") + emulatorFolder_ + Q("/game.dsk"))) << result.err.toStdString();
+    EXPECT_FALSE(waitForStart().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, CommandLine, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
