@@ -335,7 +335,9 @@ QStringList MediaOfRunningDosBoxes(const QString& root) {
 
 QStringList RemoveUnusedStagingFolders(const QString& root, const QString& keptFolder) {
     QStringList stranded;
-    if (!IsUsersOwnFolder(root)) return stranded;
+    // No run folder, no lock: one made after this look belongs to a run under
+    // way, which no sweep clears. Taking the lock costs a synced write.
+    if (RunFolders(root).isEmpty()) return stranded;
     // Two copies of the program sweeping at once would race for the same files.
     QLockFile lock(root + QStringLiteral("/sweep.lock"));
     if (!lock.tryLock(0)) return stranded;
