@@ -107,27 +107,6 @@ void BM_SaveOptionFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveOptionFile)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
-// A stand-in emulator that exits at once; Run does not wait for it.
-void BM_Run(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString emulator = dir.path() + QStringLiteral("/fmsx-dos.exe");
-    QFile script(emulator);
-    if (!script.open(QIODevice::WriteOnly)) {
-        state.SkipWithError("cannot create the stand-in emulator");
-        return;
-    }
-    script.write("#!/bin/sh\nexit 0\n");
-    script.close();
-    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    ProcessStarter services;
-    const std::string path = platform::ToBytes(emulator);
-    const launch::LaunchSettings settings = EverySettingChanged();
-    const launch::DosEnvironment direct{launch::StartMode::Direct, {}, {}};
-    for (auto _ : state) benchmark::DoNotOptimize(RunToOutcome(path, settings, direct, services));
-}
-BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond)->Iterations(200);
-
 bool WriteBytes(const QString& path, const QByteArray& bytes, bool executable = false) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
@@ -140,6 +119,24 @@ bool WriteBytes(const QString& path, const QByteArray& bytes, bool executable = 
 const char kStandInDosBox[] =
     "#!/bin/sh\n"
     "for a; do case \"$a\" in 'MOUNT D \"'*) d=${a#MOUNT D \\\"}; : > \"${d%\\\"}/STARTED.TXT\";; esac; done\n";
+
+// A stand-in emulator that exits at once (the script BM_StartDetachedOnly
+// starts, so the two compare like with like); Run does not wait for it.
+void BM_Run(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString emulator = dir.path() + QStringLiteral("/fmsx-dos.exe");
+    if (!WriteBytes(emulator, kStandInDosBox, true)) {
+        state.SkipWithError("cannot create the stand-in emulator");
+        return;
+    }
+
+    ProcessStarter services;
+    const std::string path = platform::ToBytes(emulator);
+    const launch::LaunchSettings settings = EverySettingChanged();
+    const launch::DosEnvironment direct{launch::StartMode::Direct, {}, {}};
+    for (auto _ : state) benchmark::DoNotOptimize(RunToOutcome(path, settings, direct, services));
+}
+BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void MarkEmulatorReached(const QStringList& arguments) {
     for (const QString& argument : arguments) {

@@ -350,8 +350,10 @@ void RunSession::startEngine() {
     const bool openmsx = plan.route == RunPlan::Route::OpenMsx;
     if (!openmsx) {
         // Replaced whole: a failed write leaves the previous file as it was.
+        // Not synced: it is made again at every Run, and the emulator reads it
+        // at once; a sync here was most of a direct Run's own time.
         const platform::Status written =
-            platform::WriteFile(plan.responseFile, plan.responseBytes, platform::WriteMode::Replace);
+            platform::WriteFile(plan.responseFile, plan.responseBytes, platform::WriteMode::ReplaceUnsynced);
         // DOSBox's emulator reads the run's own copy on D:; the file beside
         // the emulator is for the user, and the preview says when it cannot
         // be written.

@@ -94,7 +94,7 @@ bool ReadRegular(const QString& path, std::string* bytes, QString* reason) {
 
 // QSaveFile::commit() renames even when an earlier write failed, so every
 // write is checked before it is called.
-bool Replace(const QString& path, std::string_view bytes, QString* reason) {
+bool Replace(const QString& path, std::string_view bytes, bool /*synced*/, QString* reason) {
     if (!CheckRegularTarget(path, reason)) return false;
     QSaveFile file(path);
     if (!file.open(kWriteMode)) {
@@ -341,11 +341,12 @@ int MakeNewFileBeside(const Target& target, std::string* name, int* error) {
     return -1;
 }
 
-// Written whole and synced before it takes the target's name, so a kill or
+// Written whole and synced (unless the caller makes it again before each
+// use) before it takes the target's name, so a kill or
 // a power cut leaves the target old or new and never part of either. The
 // folder is not synced after the rename: that would only make the new text
 // outlast a power cut sooner, at the cost of a second sync on every save.
-bool ReplaceByRename(const Target& target, std::string_view bytes, const OldFile* old, QString* reason) {
+bool ReplaceByRename(const Target& target, std::string_view bytes, const OldFile* old, bool synced, QString* reason) {
     std::string newName;
     int error = 0;
     Descriptor file(MakeNewFileBeside(target, &newName, &error));
@@ -355,7 +356,7 @@ bool ReplaceByRename(const Target& target, std::string_view bytes, const OldFile
     }
     if (old) KeepAttributes(file.get(), *old);
     error = WriteAt(file.get(), bytes);
-    if (error == 0 && ::fdatasync(file.get()) != 0) error = errno;
+    if (error == 0 && synced && ::fdatasync(file.get()) != 0) error = errno;
     if (error == 0) error = file.close();
     if (error == 0 && ::rename(newName.c_str(), target.path().c_str()) != 0) error = errno;
     if (error == 0) return true;
@@ -517,7 +518,7 @@ bool RewriteInPlace(const Target& target, std::string_view bytes, QString* reaso
     return false;
 }
 
-bool Replace(const QString& path, std::string_view bytes, QString* reason) {
+bool Replace(const QString& path, std::string_view bytes, bool synced, QString* reason) {
     // A link stays a link; the file it names is replaced.
     Target target;
     if (!Resolve(path, &target, reason)) return false;
@@ -532,7 +533,7 @@ bool Replace(const QString& path, std::string_view bytes, QString* reason) {
         return false;
     }
     if (exists && old.info.st_nlink > 1) return RewriteInPlace(target, bytes, reason);
-    return ReplaceByRename(target, bytes, exists ? &old : nullptr, reason);
+    return ReplaceByRename(target, bytes, exists ? &old : nullptr, synced, reason);
 }
 
 bool FinishInterruptedWrite(const QString& path, QString* reason) {
@@ -580,7 +581,8 @@ bool CanName(const QString& path, QString* reason) {
 Status WriteFile(const QString& path, std::string_view bytes, WriteMode mode) {
     QString reason;
     if (!CanName(path, &reason)) return CannotWrite(path, reason);
-    const bool written = mode == WriteMode::Replace ? Replace(path, bytes, &reason) : Overwrite(path, bytes, &reason);
+    const bool written = mode == WriteMode::InPlace ? Overwrite(path, bytes, &reason)
+                                                    : Replace(path, bytes, mode == WriteMode::Replace, &reason);
     if (written) return {};
     return CannotWrite(path, reason);
 }

@@ -11,6 +11,10 @@ namespace platform {
 
 enum class WriteMode {
     Replace,  // through a temporary file and a rename: a failure leaves the old file whole
+    // As Replace, without the sync before the rename: for a file made again
+    // before each use, which a power cut may leave empty but a kill
+    // still leaves the old file or the new one.
+    ReplaceUnsynced,
     InPlace,  // create or truncate the file itself
 };
 

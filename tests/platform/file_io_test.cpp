@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <functional>
 #include <string>
 
@@ -93,9 +95,10 @@ TEST_P(FileIo, ReadsOnlyAWholeRegularFileAndNamesItOtherwise) {
 // was there left as it was.
 TEST_P(FileIo, WritesTheWholeTextOrNothing) {
     const EntryCase& c = GetParam();
-    for (const WriteMode mode : {WriteMode::Replace, WriteMode::InPlace}) {
-        SCOPED_TRACE(mode == WriteMode::Replace ? "Replace" : "InPlace");
-        const std::string text = mode == WriteMode::Replace ? "new\r\n" : "in place\r\n";
+    const std::pair<WriteMode, std::string> modes[] = {
+        {WriteMode::Replace, "new\r\n"}, {WriteMode::ReplaceUnsynced, "unsynced\r\n"}, {WriteMode::InPlace, "in place\r\n"}};
+    for (const auto& [mode, text] : modes) {
+        SCOPED_TRACE(text);
         const QFileInfo before(entry());
         const Status written = WriteFile(entry(), text, mode);
         EXPECT_EQ(written.ok(), c.writable) << written;
