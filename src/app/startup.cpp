@@ -27,7 +27,6 @@
 #include <QTranslator>
 #include <algorithm>
 #include <chrono>
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -149,17 +148,13 @@ int Run(QCoreApplication& application, const StartRequest& request, platform::Se
     // Files the emulator made in a run that ended after the last quit (a
     // `--run` does not wait for it) go beside their media now.
     launch::RemoveUnusedStagingFolders();
-    int exitCode = request.runAndExit ? kExitStartFailed : 0;
-    try {
-        if (request.runAndExit) {
-            exitCode = RunSettingsFile(request.settingsFile, *services, request.startMode, hasDisplay);
-        } else {
-            MainWindow window;
-            if (request.startMode) window.useStartModeForNow(*request.startMode);
-            exitCode = RunWindow(application, window, request);
-        }
-    } catch (const std::exception& error) {
-        app.showError(QString::fromUtf8(error.what()));
+    int exitCode = 0;
+    if (request.runAndExit) {
+        exitCode = RunSettingsFile(request.settingsFile, *services, request.startMode, hasDisplay);
+    } else {
+        MainWindow window;
+        if (request.startMode) window.useStartModeForNow(*request.startMode);
+        exitCode = RunWindow(application, window, request);
     }
     // Runs through DOSBox whose DOSBox has ended leave no staging folder
     // behind; their emulator's files go beside their media. For a DOSBox

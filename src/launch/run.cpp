@@ -445,14 +445,10 @@ void RunSession::stopFollowing() {
 
 void RunSession::succeed() {
     stopFollowing();
-    // What was left out is said, not dropped in silence.
-    outcome_.notice = UnusableMessage(*plan_);
+    outcome_.unusable = plan_->unusable;
     // Where the emulator's files went is told along with a run that starts;
     // a run that fails leaves it for the next.
-    const QString emulatorFiles = TakeEmulatorFilesNotice(stranded_);
-    if (!emulatorFiles.isEmpty()) {
-        outcome_.notice += (outcome_.notice.isEmpty() ? QString() : QStringLiteral("\n\n")) + emulatorFiles;
-    }
+    outcome_.notice = TakeEmulatorFilesNotice(stranded_);
     finish();
 }
 

@@ -51,8 +51,11 @@ struct [[nodiscard]] RunOutcome {
     QString engineLines;
     // The run's log (the engine's output); empty when none could be made.
     QString logFile;
-    // Once it runs, what was left out (not dropped in silence), and where
-    // earlier runs' emulator files went that the user has not heard of; else empty.
+    // Once openMSX runs, what the machine could not use and was left out
+    // (RunPlan::unusable), to be said rather than dropped in silence.
+    QStringList unusable;
+    // Once it runs, where earlier runs' emulator files went that the user has
+    // not heard of; else empty.
     QString notice;
     // The user chose not to run after being asked: nothing to tell them.
     bool declined = false;

@@ -378,13 +378,6 @@ std::optional<RunPlan> OpenMsxPlan(const std::string& emulatorPath, const Launch
     return plan;
 }
 
-QString Listing(const char* heading, const QStringList& lines) {
-    QString text = Utf8(heading) + QLatin1Char('\n');
-    if (lines.isEmpty()) return text + QStringLiteral("（なし）\n");
-    for (const QString& line : lines) text += QStringLiteral("・") + line + QLatin1Char('\n');
-    return text;
-}
-
 }  // namespace
 
 QString FindOpenMsx(const DosEnvironment& dos) {
@@ -397,11 +390,6 @@ QString FindOpenMsx(const DosEnvironment& dos) {
         if (!found.isEmpty()) return found;
     }
     return {};
-}
-
-QString UnusableMessage(const RunPlan& plan) {
-    if (plan.unusable.isEmpty()) return {};
-    return QStringLiteral("openMSXを起動しました。\n") + Listing(kUnusableHeading, plan.unusable);
 }
 
 RunHost CurrentRunHost() { return {platform::SystemRunsDosPrograms(), StagingRoot(), NewStagingFolderName()}; }

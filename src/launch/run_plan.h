@@ -108,12 +108,6 @@ bool MissingEmulator(const std::string& emulatorPath, const DosEnvironment& dos)
 platform::Result<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings,
                                       const DosEnvironment& dos, const RunHost& host);
 
-inline constexpr char kUnusableHeading[] = "このマシンでは使えないため渡さないもの:";
-
-// What a Run through openMSX tells once openMSX has started, when the
-// machine cannot use some of the media or sound.
-QString UnusableMessage(const RunPlan& plan);
-
 // The openMSX Run would start: the chosen program, else openmsx on PATH;
 // empty when there is none.
 QString FindOpenMsx(const DosEnvironment& dos);

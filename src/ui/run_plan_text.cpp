@@ -39,6 +39,11 @@ QString DriveDListing(const launch::RunPlan& plan) {
 
 }  // namespace
 
+QString UnusableNotice(const QStringList& unusable) {
+    if (unusable.isEmpty()) return {};
+    return QStringLiteral("openMSXを起動しました。\n") + Listing(kUnusableHeading, unusable);
+}
+
 QString DescribeRunPlan(const launch::RunPlan& plan, platform::CodePage codePage) {
     QString text = QStringLiteral("起動するプログラム:\n%1\n\n引数（1行に1つ）:\n").arg(plan.program);
     for (const QString& argument : plan.arguments) text += argument + QLatin1Char('\n');
@@ -48,7 +53,7 @@ QString DescribeRunPlan(const launch::RunPlan& plan, platform::CodePage codePage
         QStringList quoted;
         for (const QString& argument : QStringList(plan.program) + plan.arguments) quoted << ShellQuoted(argument);
         return text + QStringLiteral("コマンドライン:\n") + quoted.join(QLatin1Char(' ')) + QStringLiteral("\n\n") +
-               Listing(launch::kUnusableHeading, plan.unusable) + QLatin1Char('\n') + Listing(kNotAppliedHeading, plan.notApplied);
+               Listing(kUnusableHeading, plan.unusable) + QLatin1Char('\n') + Listing(kNotAppliedHeading, plan.notApplied);
     }
     if (plan.route == launch::RunPlan::Route::DosBox) {
         // Each Run makes a new staging folder, so its name differs from the one shown here.

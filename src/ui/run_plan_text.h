@@ -14,6 +14,11 @@ namespace ui {
 // response file, the command line and what is not applied or cannot be used.
 QString DescribeRunPlan(const launch::RunPlan& plan, platform::CodePage codePage);
 
+// What a Run through openMSX tells once openMSX has started, when the
+// machine cannot use some of the media or sound; empty when it can use all.
+QString UnusableNotice(const QStringList& unusable);
+
+inline constexpr char kUnusableHeading[] = "このマシンでは使えないため渡さないもの:";
 inline constexpr char kResponseTextHeading[] = "応答ファイルの内容（改行はCR LF）:";
 inline constexpr char kNotAppliedHeading[] = "openMSXに対応するものがないため反映されない設定:";
 inline constexpr char kDriveDHeading[] = "ドライブD:の名前と、それが指すファイル:";

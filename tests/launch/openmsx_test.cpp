@@ -124,6 +124,7 @@ TEST_F(OpenMsxRun, RunStartsTheMachineOfEachVersionAndFrequency) {
         SCOPED_TRACE(c.reported);
         ASSERT_TRUE(run(settingsFor(c.version, c.frequency))) << said().toStdString();
         EXPECT_EQ(probeResult(), c.reported);
+        EXPECT_TRUE(outcome.unusable.isEmpty()) << outcome.unusable.join('\n').toStdString();
         EXPECT_TRUE(outcome.notice.isEmpty()) << outcome.notice.toStdString();
     }
     EXPECT_EQ(Services().starts.size(), std::size(cases));
@@ -138,7 +139,8 @@ TEST_F(OpenMsxRun, WhatTheMachineCannotUseIsLeftOutAndSaid) {
     s.driveA = cartridge;  // any file: C-BIOS has no disk drive, which openMSX would refuse
     ASSERT_TRUE(run(s));
     EXPECT_EQ(probeResult(), "version=1 idbyte=0x00 machine=C-BIOS_MSX2_JP\n");
-    EXPECT_TRUE(outcome.notice.contains(Q("ディスクドライブA: ") + cartridge)) << outcome.notice.toStdString();
+    ASSERT_FALSE(outcome.unusable.isEmpty());
+    EXPECT_TRUE(outcome.unusable[0].startsWith(Q("ディスクドライブA: ") + cartridge)) << outcome.unusable[0].toStdString();
 }
 
 // openMSX saves its settings when it ends, and its check of the command line

@@ -689,8 +689,6 @@ TEST_F(OpenMsxRunPlan, StartsOpenMsxWithTheMediaAndListsWhatTheMachineCannotUse)
     EXPECT_FALSE(p->notApplied.isEmpty());
 
     EXPECT_TRUE(p->unusable[0].startsWith(Q("ディスクドライブA: ") + media[2])) << p->unusable[0].toStdString();
-    EXPECT_TRUE(launch::UnusableMessage(*p).startsWith(Q("openMSXを起動しました。\n") + Q(launch::kUnusableHeading) +
-                                                       Q("\n・ディスクドライブA: ") + media[2]));
 }
 
 TEST_F(OpenMsxRunPlan, FindsOpenMsxOnPathTakesRelativeMediaFromTheEmulatorsFolderAndRefusesWhatIsMissing) {

@@ -1,5 +1,9 @@
-// The Run preview's words for plans made by hand, one per route.
+// The Run preview's words for plans made by hand, one per route, and what a
+// started Run tells afterwards.
 #include "ui/run_plan_text.h"
+#include "ui/run_report.h"
+
+#include "support/scripted_services.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +58,38 @@ TEST(RunPlanText, AnOpenMsxPlanShowsAShellCommandLineAndBothListsInPlaceOfARespo
     plan.unusable = {Q("ディスクドライブA: /d.dsk")};
     const QString text = ui::DescribeRunPlan(plan, platform::CodePage::Utf8);
     EXPECT_TRUE(text.endsWith(Q("コマンドライン:\n/usr/bin/openmsx -machine C-BIOS_MSX2_JP -carta '/roms/it'\\''s here.rom'\n\n") +
-                              Q(launch::kUnusableHeading) + Q("\n・ディスクドライブA: /d.dsk\n\n") +
+                              Q(ui::kUnusableHeading) + Q("\n・ディスクドライブA: /d.dsk\n\n") +
                               Q(ui::kNotAppliedHeading) + Q("\n（なし）\n")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(Q(ui::kResponseTextHeading)));
+}
+
+// A started Run says what the machine could not use, then where earlier
+// runs' emulator files went, in one box; nothing when there is neither.
+TEST(RunReport, AStartedRunTellsWhatWasLeftOutAndWhereFilesWentInOneBox) {
+    const QString leftOut = Q("openMSXを起動しました。\n") + Q(ui::kUnusableHeading) + Q("\n・ディスクドライブA: /d.dsk\n");
+    const QString moved = Q("エミュレータのファイルを /kept に移しました。");
+    struct Case {
+        QStringList unusable;
+        QString notice;
+        std::vector<QString> told;
+    };
+    const Case cases[] = {
+        {{}, {}, {}},
+        {{Q("ディスクドライブA: /d.dsk")}, {}, {leftOut}},
+        {{}, moved, {moved}},
+        {{Q("ディスクドライブA: /d.dsk")}, moved, {leftOut + Q("\n\n") + moved}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unusable.join(',').toStdString() + " / " + c.notice.toStdString());
+        launch::RunOutcome outcome;
+        outcome.unusable = c.unusable;
+        outcome.notice = c.notice;
+        testing_support::ScriptedServices services;
+        ReportRun(outcome, services, nullptr);
+        EXPECT_EQ(services.messages, c.told);
+        EXPECT_EQ(services.beeps, 0);
+    }
 }
 
 }  // namespace
