@@ -96,7 +96,7 @@ int RunSettingsFile(const QString& settingsFile, platform::Services& services,
     }
     // The emulator runs: --run returns at once, so what is left to tell goes
     // to standard error only; a box would hold the caller until closed.
-    if (!outcome.notice.isEmpty()) PrintToStandardError(outcome.notice);
+    if (const QString notice = StartedNotice(outcome); !notice.isEmpty()) PrintToStandardError(notice);
     // A list that cannot be stored is said, and the start stands.
     if (const platform::Status stored = prefs::RememberMediaInUse(preferencesFile, settings); !stored) {
         PrintToStandardError(stored.failure().message);

@@ -2,17 +2,11 @@
 
 #include "ui/run_plan_text.h"
 
-namespace {
-
-// What a Run that started tells: what was left out, then where earlier
-// runs' emulator files went; empty when neither.
 QString StartedNotice(const launch::RunOutcome& outcome) {
     QString text = ui::UnusableNotice(outcome.unusable);
     if (!text.isEmpty() && !outcome.notice.isEmpty()) text += QStringLiteral("\n\n");
     return text + outcome.notice;
 }
-
-}  // namespace
 
 void ReportRun(const launch::RunOutcome& outcome, platform::Services& services, QWidget* owner) {
     if (outcome.declined) return;  // the user said no: nothing more to say

@@ -5,6 +5,10 @@
 
 class QWidget;
 
+// What a Run that started tells: what was left out, then where earlier
+// runs' emulator files went; empty when neither.
+QString StartedNotice(const launch::RunOutcome& outcome);
+
 // A Run that started nothing: a beep and why. One that started: what it left
 // out, when anything.
 void ReportRun(const launch::RunOutcome& outcome, platform::Services& services, QWidget* owner);
