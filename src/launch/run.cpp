@@ -61,7 +61,7 @@ const char kOpenMsxCheckTimedOut[] =
 const char kOpenMsxEnded[] = "openMSXは起動してすぐに終了しました。\n%1";
 const char kDosBoxEndedEarly[] =
     "DOSBoxは、fMSXを起動する前に終了しました。\n%1"
-    "DOSBoxの設定ファイルの[autoexec]が EXIT で終わっていないか、別のバッチファイルに移っていないか確かめてください。";
+    "DOSBoxの設定ファイル（DOSBoxが最初に読むユーザーのものと、設定メニューで選んだもの）の設定を確かめてください。";
 const char kNoDisplay[] =
     "画面（ディスプレイ）がないので、%1を起動しませんでした。\n"
     "画面のない所で動かすときは、環境変数 SDL_VIDEODRIVER=dummy を付けて実行してください。";
