@@ -2,6 +2,7 @@
 #include "ui_main_window.h"
 
 #include "platform/application.h"
+#include "platform/convert.h"
 #include "platform/program_files.h"
 #include "prefs/dos_environment_setting.h"
 #include "ui/about_window.h"
@@ -259,6 +260,10 @@ void MainWindow::wireNumericFields() {
         platform::ConnectDispatched(field, &platform::Edit::exited, this, [this, commit] { return (this->*commit)(); });
     };
     platform::ConnectDispatched(ui_->cpuSpeedSlider, &QSlider::valueChanged, this, [this](int) { showCpuSpeed(); });
+    // The bar's two end ticks are labelled with the range they mark.
+    connect(ui_->cpuSpeedSlider, &QSlider::rangeChanged, this,
+            [this](int, int maximum) { ui_->cpuSpeedMaximumLabel->setText(platform::IntToStr(maximum)); });
+    ui_->cpuSpeedMaximumLabel->setText(platform::IntToStr(ui_->cpuSpeedSlider->maximum()));
     OnClick(ui_->cpuSpeedDown10Button, this, [this] { stepCpuSpeed(-10); });
     OnClick(ui_->cpuSpeedDown1Button, this, [this] { stepCpuSpeed(-1); });
     OnClick(ui_->cpuSpeedUp1Button, this, [this] { stepCpuSpeed(1); });

@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -814,6 +815,18 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelTest, ::testing::ValuesIn(kLevels),
 
 // An input method in full-width mode types full-width digits and signs: every
 // numeric field takes them as ASCII, at once.
+// The CPU bar's end ticks carry the range they mark, the maximum as set.
+TEST_F(EditingRulesTest, TheCpuBarsEndsShowItsRange) {
+    const auto* low = Part<QLabel>(*form, "cpuSpeedMinimumLabel");
+    const auto* high = Part<QLabel>(*form, "cpuSpeedMaximumLabel");
+    EXPECT_EQ(low->text(), Q("0"));
+    EXPECT_EQ(high->text(), Q("500"));
+    retype(Part<platform::Edit>(*form, "maxSpeedEdit"), Q("300"));
+    QTest::keyClick(Part<platform::Edit>(*form, "maxSpeedEdit"), Qt::Key_Return);
+    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->maximum(), 300);
+    EXPECT_EQ(high->text(), Q("300"));
+}
+
 TEST_F(EditingRulesTest, FullWidthDigitsTypedIntoANumericFieldBecomeAscii) {
     click(Part<platform::RadioButton>(*form, "soundSourceAwe32Radio"));
     const struct {

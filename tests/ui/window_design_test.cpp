@@ -216,6 +216,8 @@ const std::vector<Row> kMainWindow = {
     {"palRadio", kRadio, "videoSystemGroup", "off"},
     {"cpuSpeedGroup", kGroup, "generalPage"},
     {"cpuSpeedSlider", kBar, "cpuSpeedGroup", "100 0..500 2/10 ends", "change"},
+    {"cpuSpeedMinimumLabel", kLabel, "cpuSpeedGroup"},
+    {"cpuSpeedMaximumLabel", kLabel, "cpuSpeedGroup"},
     {"cpuSpeedDown10Button", kButton, "cpuSpeedGroup", "notab", "click"},
     {"cpuSpeedDown1Button", kButton, "cpuSpeedGroup", "notab", "click"},
     {"cpuSpeedEdit", kEdit, "cpuSpeedGroup", "'100' max5", "key exit"},
