@@ -52,19 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!launch::IsDosProgramName(name)) return 0;
 
     const QStringList commands = launch::DosBoxCommands(emulatorLink, mediaFolder, name);
-    // Only the unmounts, the two mounts and the start command carry user data;
-    // the rest are fixed lines.
+    // Only the two mounts and the start command carry user data; the rest,
+    // the mark on D: that shows the emulator was reached included, are fixed.
     const QStringList fixed{QStringLiteral("MOUNT -u C"), QStringLiteral("MOUNT -u D"), QStringLiteral("C:"),
-                            QStringLiteral("IF ERRORLEVEL 1 PAUSE"), QStringLiteral("EXIT")};
-    if (commands.size() != 8) Fail("not eight commands", commands.join(QLatin1Char('|')));
-    const QStringList fixedSeen{commands[0], commands[1], commands[4], commands[6], commands[7]};
+                            QStringLiteral("ECHO fMSX>D:\\STARTED.TXT"), QStringLiteral("IF ERRORLEVEL 1 PAUSE"),
+                            QStringLiteral("EXIT")};
+    if (commands.size() != 9) Fail("not nine commands", commands.join(QLatin1Char('|')));
+    const QStringList fixedSeen{commands[0], commands[1], commands[4], commands[5], commands[7], commands[8]};
     if (fixedSeen != fixed) Fail("a fixed command changed", commands.join(QLatin1Char('|')));
     if (MountedFolder(commands[2], launch::kEmulatorDrive) != emulatorLink) Fail("another C: folder", commands[2]);
     if (MountedFolder(commands[3], launch::kMediaDrive) != mediaFolder) Fail("another D: folder", commands[3]);
     const QString responseCopy = QStringLiteral(" @%1:\\%2").arg(QString(QLatin1Char(launch::kMediaDrive)),
                                                                   QLatin1String(launch::kResponseCopyName));
-    if (commands[5] != name + responseCopy || name.contains(QLatin1Char(' '))) {
-        Fail("the start command says more", commands[5]);
+    if (commands[6] != name + responseCopy || name.contains(QLatin1Char(' '))) {
+        Fail("the start command says more", commands[6]);
     }
     return 0;
 }
