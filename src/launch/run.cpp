@@ -66,7 +66,6 @@ const char kNoDisplay[] =
     "画面（ディスプレイ）がないので、%1を起動しませんでした。\n"
     "画面のない所で動かすときは、環境変数 SDL_VIDEODRIVER=dummy を付けて実行してください。";
 const char kLogFileLine[] = "\n\n記録: %1";
-const char kCannotMakeFolder[] = "DOSBoxに渡す作業用のフォルダを作れませんでした。\n%1\n%2";
 const char kCannotMakeLink[] = "DOSBoxに渡すリンクを作れませんでした。\n%1 → %2\n%3";
 const char kMediaInUse[] =
     "前に実行したDOSBoxが、次のイメージファイルを使ったままです。\n%1\n"
@@ -92,7 +91,7 @@ platform::Status MakeStagingFolder(const RunPlan& plan) {
     for (const QString& folder : plan.folders) {
         if (const platform::Status made = platform::MakeFolder(folder); !made) {
             const QString& reason = made.failure().reason;
-            return platform::Failure{Utf8(kCannotMakeFolder).arg(folder, reason), reason};
+            return platform::Failure{Utf8(kCannotMakeStagingFolder).arg(folder, reason), reason};
         }
     }
     const std::pair<const QString&, const std::string&> files[] = {{plan.configFile, plan.configBytes},

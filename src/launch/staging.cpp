@@ -29,7 +29,6 @@ constexpr qint64 kUnrecordedFolderLifeSeconds = 24 * 60 * 60;
 // The record of kept folders is locked only for a read and a small write.
 constexpr int kRecordLockWaitMs = 5000;
 
-const char kCannotMakeRoot[] = "DOSBoxに渡す作業用のフォルダを作れませんでした。\n%1\n%2";
 const char kRootIsLink[] =
     "DOSBoxに渡す作業用のフォルダ %1 がシンボリックリンクなので、使いません（中の物を消さないように）。\n"
     "リンクを取り除くか、環境変数 XDG_RUNTIME_DIR（なければ XDG_CACHE_HOME）で別の場所を指定してください。";
@@ -277,7 +276,7 @@ bool IsStagingFolderName(const QString& name) {
 
 platform::Status PrepareStagingRoot(const QString& root) {
     const auto cannotMake = [&](const QString& reason) {
-        return platform::Failure{Utf8(kCannotMakeRoot).arg(root, reason), reason};
+        return platform::Failure{Utf8(kCannotMakeStagingFolder).arg(root, reason), reason};
     };
     platform::Status made;
     switch (platform::KindOfEntry(root)) {

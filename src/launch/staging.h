@@ -41,6 +41,8 @@ inline constexpr char kResponseCopyName[] = "PELARUNE.TMP";
 // Written on D: by DOSBox's batch right before it starts the emulator: a run
 // whose DOSBox ended without it never reached the emulator.
 inline constexpr char kEmulatorReachedName[] = "STARTED.TXT";
+// A staging root or run folder that could not be made: the folder, then the system's reason.
+inline constexpr char kCannotMakeStagingFolder[] = "DOSBoxに渡す作業用のフォルダを作れませんでした。\n%1\n%2";
 
 // "pelarune" in the session's runtime folder (XDG_RUNTIME_DIR, private and
 // emptied at logout) when there is one, else in the user's cache folder.
