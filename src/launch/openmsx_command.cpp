@@ -223,6 +223,16 @@ std::optional<QString> OpenMsxRomType(int mapper) {
     return QLatin1String(kRomTypes[static_cast<std::size_t>(mapper)]);
 }
 
+QStringList OpenMsxSettingCommands(const LaunchSettings& s) {
+    QStringList commands;
+    for (const TclSetting& setting : kTclSettings) {
+        if (const std::optional<QString> value = setting.value(s)) {
+            commands << QStringLiteral("set %1 %2").arg(QLatin1String(setting.name), *value);
+        }
+    }
+    return commands;
+}
+
 OpenMsxCommand MakeOpenMsxCommand(const LaunchSettings& s, const OpenMsxRequest& request) {
     OpenMsxCommand command;
     command.machine = request.machine.isEmpty() ? DefaultOpenMsxMachine(s.version, s.frequency) : request.machine;
@@ -239,13 +249,9 @@ OpenMsxCommand MakeOpenMsxCommand(const LaunchSettings& s, const OpenMsxRequest&
              CartridgeOf(s.cartridge2, s.mapper2, request.cartridge2MegaRom), extensions, command.arguments);
     AddMedia(s, machine, command);
 
+    for (const QString& tcl : OpenMsxSettingCommands(s)) command.arguments << QStringLiteral("-command") << tcl;
     for (const TclSetting& setting : kTclSettings) {
-        if (const std::optional<QString> value = setting.value(s)) {
-            command.arguments << QStringLiteral("-command")
-                              << QStringLiteral("set %1 %2").arg(QLatin1String(setting.name), *value);
-        } else {
-            command.notApplied << Listed(setting.caption, setting.shown(s));
-        }
+        if (!setting.value(s)) command.notApplied << Listed(setting.caption, setting.shown(s));
     }
     for (const UnmappedSetting& setting : kUnmappedSettings) {
         if (setting.onlyWithSound >= 0 && setting.onlyWithSound != s.soundSource) continue;

@@ -56,6 +56,12 @@ struct OpenMsxCommand {
 // The command line for the settings. Media paths are passed as they are.
 OpenMsxCommand MakeOpenMsxCommand(const LaunchSettings& settings, const OpenMsxRequest& request);
 
+// The Tcl commands that put openMSX in the settings' state (speed, throttle,
+// sprite limit, frame skip, mute): given with -command at start, and sent to
+// a running openMSX when a setting changes. Settings with no counterpart for
+// their value are left out (MakeOpenMsxCommand lists them).
+QStringList OpenMsxSettingCommands(const LaunchSettings& settings);
+
 // openMSX's ROM type for a mapper box's item; nullopt for no item.
 std::optional<QString> OpenMsxRomType(int mapper);
 
