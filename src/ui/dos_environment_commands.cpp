@@ -34,12 +34,12 @@ void MainWindow::wireDosEnvironment() {
     command(ui_->startDirectAction, [this] { chooseStartMode(launch::StartMode::Direct); });
     command(ui_->startOpenMsxAction, [this] { chooseStartMode(launch::StartMode::OpenMsx); });
     command(ui_->dosboxLocationAction,
-            [this] { chooseDosBoxFile(dosboxDialog, &launch::DosEnvironment::dosboxProgram); });
+            [this] { chooseDosBoxFile(fileDialogs_.dosbox, &launch::DosEnvironment::dosboxProgram); });
     command(ui_->dosboxConfigAction,
-            [this] { chooseDosBoxFile(dosboxConfigDialog, &launch::DosEnvironment::dosboxConfig); });
+            [this] { chooseDosBoxFile(fileDialogs_.dosboxConfig, &launch::DosEnvironment::dosboxConfig); });
     command(ui_->dosboxResetAction, [this] { resetDosBox(); });
     command(ui_->openmsxLocationAction,
-            [this] { chooseDosBoxFile(openmsxDialog, &launch::DosEnvironment::openmsxProgram); });
+            [this] { chooseDosBoxFile(fileDialogs_.openmsx, &launch::DosEnvironment::openmsxProgram); });
     command(ui_->openmsxMachineAction, [this] { chooseOpenMsxMachine(); });
     command(ui_->openmsxResetAction, [this] { resetOpenMsx(); });
 }
@@ -107,12 +107,12 @@ void MainWindow::resetDosBox() {
 // The dialog opens among openMSX's machines; the machine is named as openMSX
 // names it. Empty again after a reset: the machine follows the settings.
 void MainWindow::chooseOpenMsxMachine() {
-    if (dosEnvironment_.openmsxMachine.isEmpty() && openmsxMachineDialog.fileName.isEmpty()) {
-        openmsxMachineDialog.initialDir = QString::fromLatin1(kOpenMsxMachineFolder);
+    if (dosEnvironment_.openmsxMachine.isEmpty() && fileDialogs_.openmsxMachine.fileName.isEmpty()) {
+        fileDialogs_.openmsxMachine.initialDir = QString::fromLatin1(kOpenMsxMachineFolder);
     }
-    if (!Services().execute(openmsxMachineDialog, this)) return;
+    if (!Services().execute(fileDialogs_.openmsxMachine, this)) return;
     launch::DosEnvironment dos = dosEnvironment_;
-    dos.openmsxMachine = MachineName(openmsxMachineDialog.fileName);
+    dos.openmsxMachine = MachineName(fileDialogs_.openmsxMachine.fileName);
     changeDosEnvironment(dos);
 }
 

@@ -3,6 +3,7 @@
 // the Settings menu's folder commands: each picks one folder with the folder
 // picker; the settings-folder command hands it to the dialogs at once.
 #include "platform/services.h"
+#include "ui/file_dialogs.h"
 #include "prefs/preference_strings.h"
 
 class QWidget;
@@ -11,18 +12,8 @@ namespace ui {
 
 using prefs::PreferenceStrings;
 
-// The dialogs whose initial folders come from the preference strings.
-struct FileDialogs {
-    platform::FileDialog* cartridge1Dialog = nullptr;
-    platform::FileDialog* cartridge2Dialog = nullptr;
-    platform::FileDialog* driveADialog = nullptr;
-    platform::FileDialog* driveBDialog = nullptr;
-    platform::FileDialog* tapeDialog = nullptr;
-    platform::FileDialog* loadSettingsDialog = nullptr;
-    platform::FileDialog* saveSettingsDialog = nullptr;
-};
-
-void ApplyInitialDirs(const PreferenceStrings& strings, const FileDialogs& dialogs);
+// The media and settings dialogs start in the folders the strings give.
+void ApplyInitialDirs(const PreferenceStrings& strings, FileDialogs& dialogs);
 
 struct FolderCommand {
     const char* prompt;
@@ -30,7 +21,7 @@ struct FolderCommand {
     bool reappliesInitialDirs;
     // The dialogs that start in the folder; a folder chosen after a dialog's
     // last choice is where it opens next, not where its last file was.
-    platform::FileDialog* FileDialogs::*dialogs[2];
+    platform::FileDialog FileDialogs::*dialogs[2];
 };
 
 extern const FolderCommand kSettingsFolderCommand;
@@ -40,7 +31,7 @@ extern const FolderCommand kTapeFolderCommand;
 
 // Shows the picker; a confirmed folder replaces the preference string, a
 // cancelled picker leaves it as it was.
-void RunFolderCommand(const FolderCommand& command, PreferenceStrings& strings, const FileDialogs& dialogs,
+void RunFolderCommand(const FolderCommand& command, PreferenceStrings& strings, FileDialogs& dialogs,
                       platform::Services& services, QWidget* owner);
 
 }  // namespace ui

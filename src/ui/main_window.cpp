@@ -7,6 +7,7 @@
 #include "prefs/dos_environment_setting.h"
 #include "ui/about_window.h"
 #include "ui/drop_targets.h"
+#include "ui/folder_commands.h"
 #include "ui/run_preview_window.h"
 #include "ui/window_placement.h"
 
@@ -39,11 +40,6 @@ private:
     std::function<void()> before_;
 };
 
-// A media slot's dialog offers the kinds of file its slot takes, and all files.
-QString ImageFilter(const char* name, prefs::ImageKind kind) {
-    return QString::fromUtf8(name) + QLatin1Char('|') + ui::ImageFilePatterns(kind) + QStringLiteral("|すべてのファイル|*");
-}
-
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -68,7 +64,6 @@ MainWindow::MainWindow(const QString& preferencesFile, const QString& preference
     ui::FitContentsWhenShown(this, ui_->clientScroll);
     changePagesFromAnywhere();
 
-    initDialogs();
     wireEvents();
     acceptFileDrops();
     platform::ShowParentHintsOverDisabledControls(ui_->clientArea);
@@ -97,64 +92,12 @@ void MainWindow::readPreferences() {
     const platform::Result<bool> read = prefs::ReadPreferences(preferencesSource_, prefs_, shown);
     reportFailure(read.status());
     if (read && *read) {
-        ui::ApplyInitialDirs(prefs_, fileDialogs());
+        ui::ApplyInitialDirs(prefs_, fileDialogs_);
         showSettings(shown);
     }
 }
 
-void MainWindow::initDialogs() {
-    using Kind = platform::FileDialog::Kind;
-    struct Design {
-        platform::FileDialog* dialog;
-        Kind kind;
-        const char* title;
-        QString filter;
-        const char* defaultExt;
-        bool overwritePrompt;
-        bool fileMustExist;
-    };
-    const Design designs[] = {
-        {&cartridge1Dialog, Kind::Open, "ロムカートリッジのイメージファイルを選択してください",
-         ImageFilter("ROM Image", prefs::ImageKind::Cartridge), "rom", false, false},
-        {&cartridge2Dialog, Kind::Open, "ロムカートリッジのイメージファイルを選択してください",
-         ImageFilter("ROM Image", prefs::ImageKind::Cartridge), "rom", false, false},
-        {&driveADialog, Kind::Open, "ディスクのイメージファイルを選択してください",
-         ImageFilter("DISK Image", prefs::ImageKind::Disk), "dsk", false, false},
-        {&driveBDialog, Kind::Open, "ディスクのイメージファイルを選択してください",
-         ImageFilter("DISK Image", prefs::ImageKind::Disk), "dsk", false, false},
-        {&tapeDialog, Kind::Open, "カセットテープのイメージファイルを選択してください",
-         ImageFilter("Cassette Image", prefs::ImageKind::Tape), "cas", false, false},
-        {&emulatorDialog, Kind::Open, "fMSX MS-DOSを選択してください", "fmsx-dos.exe|fmsx-dos.exe", "exe", false,
-         false},
-        {&saveSettingsDialog, Kind::Save, "設定ファイルを保存する場所を選んでください", "Pelaruneデータ(*.plr)|*.plr",
-         "plr", true, false},
-        {&loadSettingsDialog, Kind::Open, "読み込む設定ファイルを選択してください", "Pelaruneデータ(*.plr)|*.plr",
-         "plr", false, true},
-        {&dosboxDialog, Kind::Open, "DOSBoxを選択してください", "DOSBox|dosbox*;DOSBox*|すべてのファイル|*", "", false,
-         true},
-        {&dosboxConfigDialog, Kind::Open, "DOSBoxの設定ファイルを選択してください",
-         "DOSBoxの設定ファイル|*.conf|すべてのファイル|*", "conf", false, true},
-        {&openmsxDialog, Kind::Open, "openMSXを選択してください", "openMSX|openmsx*|すべてのファイル|*", "", false,
-         true},
-        {&openmsxMachineDialog, Kind::Open, "openMSXのマシンを選択してください", "openMSXのマシン|*.xml", "xml", false,
-         true},
-    };
-    for (const Design& d : designs) {
-        d.dialog->kind = d.kind;
-        d.dialog->title = QString::fromUtf8(d.title);
-        d.dialog->filter = d.filter;
-        d.dialog->defaultExt = QString::fromUtf8(d.defaultExt);
-        d.dialog->overwritePrompt = d.overwritePrompt;
-        d.dialog->fileMustExist = d.fileMustExist;
-    }
-}
-
 platform::Services& MainWindow::Services() { return platform::Application::instance().services(); }
-
-ui::FileDialogs MainWindow::fileDialogs() {
-    return {&cartridge1Dialog, &cartridge2Dialog,   &driveADialog,      &driveBDialog,
-            &tapeDialog,       &loadSettingsDialog, &saveSettingsDialog};
-}
 
 QString MainWindow::helpFilePath() {
     return platform::ProgramDataFile(QCoreApplication::applicationDirPath(), QStringLiteral("Pelarune.html"));

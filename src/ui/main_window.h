@@ -9,7 +9,7 @@
 #include "platform/services.h"
 #include "prefs/preferences_file.h"
 #include "prefs/recent_images.h"
-#include "ui/folder_commands.h"
+#include "ui/file_dialogs.h"
 #include "ui/run_preview_window.h"
 
 #include <memory>
@@ -61,19 +61,8 @@ public:
     // The window showing what Run would hand over, made on first use.
     RunPreviewWindow& runPreviewWindow();
 
-    // The file dialogs; each keeps its last chosen name while the window lives.
-    platform::FileDialog cartridge1Dialog;
-    platform::FileDialog cartridge2Dialog;
-    platform::FileDialog driveADialog;
-    platform::FileDialog driveBDialog;
-    platform::FileDialog tapeDialog;
-    platform::FileDialog emulatorDialog;
-    platform::FileDialog saveSettingsDialog;
-    platform::FileDialog loadSettingsDialog;
-    platform::FileDialog dosboxDialog;
-    platform::FileDialog dosboxConfigDialog;
-    platform::FileDialog openmsxDialog;
-    platform::FileDialog openmsxMachineDialog;
+    // The file dialogs as they stand: where each opens next, its last file.
+    const ui::FileDialogs& fileDialogs() const { return fileDialogs_; }
 
     // The program's manual: beside the executable, else where the install put it.
     static QString helpFilePath();
@@ -102,14 +91,12 @@ private:
     // The services the application installed.
     static platform::Services& Services();
 
-    void initDialogs();
     void changePagesFromAnywhere();
     void leavePageBeforeTurning();
     void wireEvents();
     void wireMediaSlots();
     void wireNumericFields();
     void wireMenus();
-    ui::FileDialogs fileDialogs();
 
     // Commands: settings files, the Settings and Help menus.
     void saveSettings();
@@ -186,6 +173,7 @@ private:
     // what the plain text would write (LaunchSettings::cp932Bytes).
     std::vector<launch::LaunchSettings::Cp932Bytes> cp932Bytes_;
     prefs::PreferenceStrings prefs_;
+    ui::FileDialogs fileDialogs_;
     launch::DosEnvironment dosEnvironment_;
     std::optional<launch::StartMode> startModeForNow_;
     // The maximum's commit failed as a mouse press moved the focus to its

@@ -129,17 +129,17 @@ void MainWindow::showLastRunLog() {
 // The file is replaced whole, so a failed save leaves the previous one intact.
 void MainWindow::saveSettings() {
     if (!commitFieldBeingEdited()) return;
-    if (!Services().execute(saveSettingsDialog, this)) return;
+    if (!Services().execute(fileDialogs_.saveSettings, this)) return;
     const launch::LaunchSettings shown = settings();
     const platform::Status written =
-        launch::WriteOptionsFile(shown, saveSettingsDialog.fileName, {}, shown.codePage, platform::WriteMode::Replace);
+        launch::WriteOptionsFile(shown, fileDialogs_.saveSettings.fileName, {}, shown.codePage, platform::WriteMode::Replace);
     reportFailure(written);
     if (!written) return;
     showSettings(launch::AsWritten(shown));
 }
 
 void MainWindow::loadSettings() {
-    if (Services().execute(loadSettingsDialog, this)) loadSettingsFile(loadSettingsDialog.fileName);
+    if (Services().execute(fileDialogs_.loadSettings, this)) loadSettingsFile(fileDialogs_.loadSettings.fileName);
 }
 
 // Nothing changes when the file cannot be read.
@@ -155,26 +155,26 @@ bool MainWindow::loadSettingsFile(const QString& fileName) {
 // cannot be kept, which the user is told.
 void MainWindow::chooseEmulator() {
     if (!commitFieldBeingEdited()) return;
-    if (!Services().execute(emulatorDialog, this)) return;
-    prefs_.emulatorPath = platform::ToBytes(emulatorDialog.fileName);
+    if (!Services().execute(fileDialogs_.emulator, this)) return;
+    prefs_.emulatorPath = platform::ToBytes(fileDialogs_.emulator.fileName);
     reportFailure(prefs::KeepEmulatorPath(preferencesFile_, preferencesSource_, prefs_));
 }
 
 void MainWindow::chooseSettingsFolder() {
     if (!commitFieldBeingEdited()) return;
-    ui::RunFolderCommand(ui::kSettingsFolderCommand, prefs_, fileDialogs(), Services(), this);
+    ui::RunFolderCommand(ui::kSettingsFolderCommand, prefs_, fileDialogs_, Services(), this);
 }
 void MainWindow::chooseRomFolder() {
     if (!commitFieldBeingEdited()) return;
-    ui::RunFolderCommand(ui::kRomFolderCommand, prefs_, fileDialogs(), Services(), this);
+    ui::RunFolderCommand(ui::kRomFolderCommand, prefs_, fileDialogs_, Services(), this);
 }
 void MainWindow::chooseDiskFolder() {
     if (!commitFieldBeingEdited()) return;
-    ui::RunFolderCommand(ui::kDiskFolderCommand, prefs_, fileDialogs(), Services(), this);
+    ui::RunFolderCommand(ui::kDiskFolderCommand, prefs_, fileDialogs_, Services(), this);
 }
 void MainWindow::chooseTapeFolder() {
     if (!commitFieldBeingEdited()) return;
-    ui::RunFolderCommand(ui::kTapeFolderCommand, prefs_, fileDialogs(), Services(), this);
+    ui::RunFolderCommand(ui::kTapeFolderCommand, prefs_, fileDialogs_, Services(), this);
 }
 
 void MainWindow::makeCurrentSettingsDefault() {

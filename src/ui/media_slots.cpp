@@ -46,26 +46,26 @@ bool MainWindow::browseMediaSlot(platform::FileDialog& dialog, std::string& fold
 }
 
 void MainWindow::browseCartridge1() {
-    if (browseMediaSlot(cartridge1Dialog, prefs_.romFolder)) putImage(ui_->cartridge1Edit, cartridge1Dialog.fileName);
+    if (browseMediaSlot(fileDialogs_.cartridge1, prefs_.romFolder)) putImage(ui_->cartridge1Edit, fileDialogs_.cartridge1.fileName);
 }
 
 // Cartridge 2 fills slot 1 while slot 1 is empty.
 void MainWindow::browseCartridge2() {
-    if (browseMediaSlot(cartridge2Dialog, prefs_.romFolder)) {
-        putImage(freeMediaField(ImageKind::Cartridge), cartridge2Dialog.fileName);
+    if (browseMediaSlot(fileDialogs_.cartridge2, prefs_.romFolder)) {
+        putImage(freeMediaField(ImageKind::Cartridge), fileDialogs_.cartridge2.fileName);
     }
 }
 
 void MainWindow::browseDriveA() {
-    if (browseMediaSlot(driveADialog, prefs_.diskFolder)) putImage(ui_->driveAEdit, driveADialog.fileName);
+    if (browseMediaSlot(fileDialogs_.driveA, prefs_.diskFolder)) putImage(ui_->driveAEdit, fileDialogs_.driveA.fileName);
 }
 
 void MainWindow::browseDriveB() {
-    if (browseMediaSlot(driveBDialog, prefs_.diskFolder)) putImage(ui_->driveBEdit, driveBDialog.fileName);
+    if (browseMediaSlot(fileDialogs_.driveB, prefs_.diskFolder)) putImage(ui_->driveBEdit, fileDialogs_.driveB.fileName);
 }
 
 void MainWindow::browseTape() {
-    if (browseMediaSlot(tapeDialog, prefs_.tapeFolder)) putImage(ui_->tapeEdit, tapeDialog.fileName);
+    if (browseMediaSlot(fileDialogs_.tape, prefs_.tapeFolder)) putImage(ui_->tapeEdit, fileDialogs_.tape.fileName);
 }
 
 std::optional<ImageKind> MainWindow::imageKindOf(const QWidget* field) const {

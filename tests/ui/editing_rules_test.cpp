@@ -107,7 +107,7 @@ struct Slot {
     const char* field;
     const char* browse;
     const char* clear;
-    platform::FileDialog MainWindow::*dialog;
+    platform::FileDialog ui::FileDialogs::*dialog;
     std::string prefs::PreferenceStrings::*folder;
     const char* title;
     const char* filter;
@@ -118,19 +118,19 @@ struct Slot {
 void PrintTo(const Slot& slot, std::ostream* out) { *out << slot.name; }
 
 const Slot kSlots[] = {
-    {"Cartridge1", "cartridge1Edit", "browseCartridge1Button", "clearCartridge1Button", &MainWindow::cartridge1Dialog,
+    {"Cartridge1", "cartridge1Edit", "browseCartridge1Button", "clearCartridge1Button", &ui::FileDialogs::cartridge1,
      &prefs::PreferenceStrings::romFolder, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom;*.mx1;*.mx2|すべてのファイル|*",
      "rom", "rom"},
-    {"Cartridge2", "cartridge2Edit", "browseCartridge2Button", "clearCartridge2Button", &MainWindow::cartridge2Dialog,
+    {"Cartridge2", "cartridge2Edit", "browseCartridge2Button", "clearCartridge2Button", &ui::FileDialogs::cartridge2,
      &prefs::PreferenceStrings::romFolder, "ロムカートリッジのイメージファイルを選択してください", "ROM Image|*.rom;*.mx1;*.mx2|すべてのファイル|*",
      "rom", "rom"},
-    {"DriveA", "driveAEdit", "browseDriveAButton", "clearDriveAButton", &MainWindow::driveADialog,
+    {"DriveA", "driveAEdit", "browseDriveAButton", "clearDriveAButton", &ui::FileDialogs::driveA,
      &prefs::PreferenceStrings::diskFolder, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk|すべてのファイル|*", "dsk",
      "dsk"},
-    {"DriveB", "driveBEdit", "browseDriveBButton", "clearDriveBButton", &MainWindow::driveBDialog,
+    {"DriveB", "driveBEdit", "browseDriveBButton", "clearDriveBButton", &ui::FileDialogs::driveB,
      &prefs::PreferenceStrings::diskFolder, "ディスクのイメージファイルを選択してください", "DISK Image|*.dsk|すべてのファイル|*", "dsk",
      "dsk"},
-    {"Tape", "tapeEdit", "browseTapeButton", "clearTapeButton", &MainWindow::tapeDialog,
+    {"Tape", "tapeEdit", "browseTapeButton", "clearTapeButton", &ui::FileDialogs::tape,
      &prefs::PreferenceStrings::tapeFolder, "カセットテープのイメージファイルを選択してください",
      "Cassette Image|*.cas|すべてのファイル|*", "cas", "cas"},
 };
@@ -191,7 +191,7 @@ TEST_P(MediaSlotTest, BrowseAndDoubleClickOpenTheSlotsDialogAndReplaceTheField) 
     EXPECT_EQ(Services().dialogs[1].dialog.initialDir, folder);
     EXPECT_EQ(Services().dialogs[1].dialog.fileName, first);
     EXPECT_EQ(field->text(), second);
-    EXPECT_EQ((form.get()->*slot.dialog).fileName, second);
+    EXPECT_EQ((form->fileDialogs().*slot.dialog).fileName, second);
     expectOtherSlotsUntouched(slot);
 
     EXPECT_EQ(strings.romFolder, before.romFolder);
@@ -260,8 +260,8 @@ TEST_P(Cartridge2BrowseTest, FillsSlotOneWhileItIsEmpty) {
     ASSERT_EQ(Services().dialogs.size(), 3u);
     EXPECT_EQ(Services().dialogs[1].dialog.fileName, Q("/roms/one.rom"));
     EXPECT_EQ(Services().dialogs[2].dialog.fileName, Q("/roms/two.rom"));
-    EXPECT_EQ(form->cartridge2Dialog.fileName, Q("/roms/three.rom"));
-    EXPECT_EQ(form->cartridge1Dialog.fileName, QString());
+    EXPECT_EQ(form->fileDialogs().cartridge2.fileName, Q("/roms/three.rom"));
+    EXPECT_EQ(form->fileDialogs().cartridge1.fileName, QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(ButtonAndDoubleClick, Cartridge2BrowseTest, ::testing::Bool(),
@@ -284,7 +284,7 @@ TEST_F(EditingRulesTest, CancelledBrowseKeepsTheFieldButTheFolderTakenFromTheEmu
     EXPECT_EQ(strings.diskFolder, "C:\\FMSX\\");
     EXPECT_EQ(strings.romFolder, "");
     EXPECT_EQ(strings.tapeFolder, "");
-    EXPECT_EQ(form->driveADialog.fileName, QString());
+    EXPECT_EQ(form->fileDialogs().driveA.fileName, QString());
 
     click(Part<platform::Button>(*form, "browseDriveBButton"));
 

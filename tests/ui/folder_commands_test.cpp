@@ -22,8 +22,9 @@ using Strings = prefs::PreferenceStrings;
 using DialogDirs = std::array<QString, 7>;
 
 DialogDirs Dirs(const MainWindow& form) {
-    return {form.cartridge1Dialog.initialDir, form.cartridge2Dialog.initialDir,     form.driveADialog.initialDir,    form.driveBDialog.initialDir,
-            form.tapeDialog.initialDir,   form.loadSettingsDialog.initialDir, form.saveSettingsDialog.initialDir};
+    const ui::FileDialogs& d = form.fileDialogs();
+    return {d.cartridge1.initialDir, d.cartridge2.initialDir,   d.driveA.initialDir,      d.driveB.initialDir,
+            d.tape.initialDir,       d.loadSettings.initialDir, d.saveSettings.initialDir};
 }
 
 // Where ApplyInitialDirs puts each string.
@@ -116,21 +117,22 @@ TEST(FolderCommandsStart, AFolderChosenAfterTheLastFileIsWhereTheDialogOpensNext
         const char* name;
         const char* folderItem;  // object names
         const char* browseButton;
-        platform::FileDialog MainWindow::*dialog;
-        platform::FileDialog MainWindow::*sharing;  // starts in the same folder
+        const char* sharingButton;  // its dialog starts in the same folder
+        platform::FileDialog ui::FileDialogs::*sharing;
     } cases[] = {
-        {"rom", "romFolderAction", "browseCartridge2Button", &MainWindow::cartridge2Dialog,
-         &MainWindow::cartridge1Dialog},
-        {"disk", "diskFolderAction", "browseDriveAButton", &MainWindow::driveADialog, &MainWindow::driveBDialog},
-        {"tape", "tapeFolderAction", "browseTapeButton", &MainWindow::tapeDialog, &MainWindow::tapeDialog},
-        {"settings", "settingsFolderAction", "loadButton", &MainWindow::loadSettingsDialog,
-         &MainWindow::saveSettingsDialog},
+        {"rom", "romFolderAction", "browseCartridge2Button", "browseCartridge1Button", &ui::FileDialogs::cartridge1},
+        {"disk", "diskFolderAction", "browseDriveAButton", "browseDriveBButton", &ui::FileDialogs::driveB},
+        {"tape", "tapeFolderAction", "browseTapeButton", "browseTapeButton", &ui::FileDialogs::tape},
+        {"settings", "settingsFolderAction", "loadButton", "saveButton", &ui::FileDialogs::saveSettings},
     };
+    const QString sharedFile = dir.path() + "/shared.file";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto browse = [&] { Part<platform::Button>(form, c.browseButton)->click(); };
+        Services().fileAnswers = {sharedFile};
+        Part<platform::Button>(form, c.sharingButton)->click();
+        ASSERT_EQ((form.fileDialogs().*c.sharing).fileName, sharedFile);
         Services().dialogs.clear();
-        (form.*c.sharing).fileName = QStringLiteral("/old/shared.file");
         Services().fileAnswers = {QStringLiteral("/last/one.file"), QStringLiteral("/new/two.file")};
         browse();
         browse();  // no folder chosen in between: where the last file was
@@ -147,7 +149,7 @@ TEST(FolderCommandsStart, AFolderChosenAfterTheLastFileIsWhereTheDialogOpensNext
             EXPECT_EQ(Services().dialogs[i].dialog.initialDir, QStringLiteral("/chosen"));
             EXPECT_EQ(Services().dialogs[i].dialog.fileName, QString());
         }
-        EXPECT_EQ((form.*c.sharing).fileName, QString());
+        EXPECT_EQ((form.fileDialogs().*c.sharing).fileName, QString());
     }
 }
 

@@ -117,14 +117,14 @@ TEST_F(PreferencesFile, MakeDefaultThenRestartBringsEverythingBack) {
     const QString romDir = platform::FromBytes(rom);
     const QString diskDir = platform::FromBytes(emulatorFolder);
     const QString settingsDir = platform::FromBytes(settings);
-    EXPECT_EQ(again.cartridge1Dialog.initialDir, romDir);
-    EXPECT_EQ(again.cartridge2Dialog.initialDir, romDir);
-    EXPECT_EQ(again.driveADialog.initialDir, diskDir);
-    EXPECT_EQ(again.driveBDialog.initialDir, diskDir);
-    EXPECT_EQ(again.tapeDialog.initialDir, platform::FromBytes(cas));
-    EXPECT_EQ(again.loadSettingsDialog.initialDir, settingsDir);
-    EXPECT_EQ(again.saveSettingsDialog.initialDir, settingsDir);
-    EXPECT_TRUE(again.emulatorDialog.initialDir.isEmpty());
+    EXPECT_EQ(again.fileDialogs().cartridge1.initialDir, romDir);
+    EXPECT_EQ(again.fileDialogs().cartridge2.initialDir, romDir);
+    EXPECT_EQ(again.fileDialogs().driveA.initialDir, diskDir);
+    EXPECT_EQ(again.fileDialogs().driveB.initialDir, diskDir);
+    EXPECT_EQ(again.fileDialogs().tape.initialDir, platform::FromBytes(cas));
+    EXPECT_EQ(again.fileDialogs().loadSettings.initialDir, settingsDir);
+    EXPECT_EQ(again.fileDialogs().saveSettings.initialDir, settingsDir);
+    EXPECT_TRUE(again.fileDialogs().emulator.initialDir.isEmpty());
 
     EXPECT_TRUE(Part<platform::RadioButton>(again, "palRadio")->isChecked());
     EXPECT_EQ(Part<platform::TrackBar>(again, "stereoSlider")->value(), 35);
@@ -158,8 +158,9 @@ TEST_F(PreferencesFile, NoFileStartsSilentlyWithDesignValues) {
     EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->maximum(), 500);
     EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->value(), 100);
     EXPECT_EQ(Part<platform::Edit>(form, "maxSpeedEdit")->text(), "500");
-    for (const platform::FileDialog* d : {&form.cartridge1Dialog, &form.cartridge2Dialog, &form.driveADialog, &form.driveBDialog, &form.tapeDialog,
-                                          &form.loadSettingsDialog, &form.saveSettingsDialog}) {
+    const ui::FileDialogs& dialogs = form.fileDialogs();
+    for (const platform::FileDialog* d : {&dialogs.cartridge1, &dialogs.cartridge2, &dialogs.driveA, &dialogs.driveB,
+                                          &dialogs.tape, &dialogs.loadSettings, &dialogs.saveSettings}) {
         EXPECT_TRUE(d->initialDir.isEmpty()) << d->title.toStdString();
     }
     EXPECT_EQ(OptionBytes(form.settings()).rfind("-msx2\r\n-ifreq 60\r\n-cpuspeed 100\r\n", 0), 0u);
@@ -224,9 +225,9 @@ TEST_F(PreferencesFile, FileCutShortLeavesMissingStringsEmpty) {
     EXPECT_EQ(s.diskFolder, "/disks");
     EXPECT_EQ(s.tapeFolder, "");
     EXPECT_EQ(s.settingsFolder, "");
-    EXPECT_EQ(form.driveBDialog.initialDir, "/disks");
-    EXPECT_TRUE(form.tapeDialog.initialDir.isEmpty());
-    EXPECT_TRUE(form.saveSettingsDialog.initialDir.isEmpty());
+    EXPECT_EQ(form.fileDialogs().driveB.initialDir, "/disks");
+    EXPECT_TRUE(form.fileDialogs().tape.initialDir.isEmpty());
+    EXPECT_TRUE(form.fileDialogs().saveSettings.initialDir.isEmpty());
 }
 
 // Long head lines come back whole, and LF-only line ends read like CR LF.
@@ -246,7 +247,7 @@ TEST_F(PreferencesFile, LongLinesAndBareLineEndsReadTheSame) {
         EXPECT_EQ(s.emulatorPath, emulator);
         EXPECT_EQ(s.romFolder, rom);
         EXPECT_EQ(s.settingsFolder, "/plr");
-        EXPECT_EQ(form.cartridge2Dialog.initialDir, platform::FromBytes(rom));
+        EXPECT_EQ(form.fileDialogs().cartridge2.initialDir, platform::FromBytes(rom));
         EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->maximum(), 350);
         EXPECT_EQ(Part<platform::TrackBar>(form, "cpuSpeedSlider")->value(), 320);
         EXPECT_TRUE(Part<platform::RadioButton>(form, "msx1Radio")->isChecked());
