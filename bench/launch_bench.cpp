@@ -72,7 +72,7 @@ void BM_ReadOptions(benchmark::State& state) {
     launch::WriteOptions(settings, out);
     const std::string file = out.bytes();
     for (auto _ : state) {
-        launch::LaunchSettings read = launch::ReadOptions(file, settings);
+        launch::LaunchSettings read = launch::ReadOptions(file, settings, launch::kDefaultCpuSpeedMaximum);
         benchmark::DoNotOptimize(read);
     }
     state.counters["bytes"] = static_cast<double>(file.size());

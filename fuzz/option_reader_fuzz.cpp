@@ -16,7 +16,7 @@
 namespace {
 
 std::string ReadAndWrite(const launch::LaunchSettings& before, std::string_view bytes, launch::LaunchSettings* read) {
-    *read = launch::ReadOptions(bytes, before);
+    *read = launch::ReadOptions(bytes, before, launch::kDefaultCpuSpeedMaximum);
     // Written back in the code page it was read in, as Save does.
     platform::TextWriter out(read->codePage);
     launch::WriteOptions(*read, out);
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // from the input's: a quote the reader takes out of a file name can join
     // bytes valid in no code page into a character, and the same bytes then
     // read as other text.)
-    const launch::LaunchSettings third = launch::ReadOptions(secondFile, second);
+    const launch::LaunchSettings third = launch::ReadOptions(secondFile, second, launch::kDefaultCpuSpeedMaximum);
     if (third.codePage == second.codePage && third != launch::AsWritten(second)) {
         Fail(firstFile, secondFile, launch::AsWritten(second), third);
     }

@@ -63,7 +63,9 @@ int RunSettingsFile(const QString& settingsFile, platform::Services& services,
     const QString preferencesSource = prefs::PreferencesSourcePath(executable);
     prefs::PreferenceStrings strings;
     launch::LaunchSettings settings;
-    if (const platform::Result<bool> read = prefs::ReadPreferences(preferencesSource, strings, settings); !read) {
+    int cpuSpeedMaximum = launch::kDefaultCpuSpeedMaximum;
+    if (const platform::Result<bool> read = prefs::ReadPreferences(preferencesSource, strings, settings, cpuSpeedMaximum);
+        !read) {
         platform::BeepMessage(services, nullptr, read.failure());
         return kExitStartFailed;
     }
@@ -74,7 +76,7 @@ int RunSettingsFile(const QString& settingsFile, platform::Services& services,
         platform::BeepMessage(services, nullptr, bytes.failure());
         return kExitStartFailed;
     }
-    settings = launch::ReadOptions(*bytes, settings);
+    settings = launch::ReadOptions(*bytes, settings, cpuSpeedMaximum);
     launch::RunSession session(services);
     QEventLoop untilKnown;
     QObject::connect(&session, &launch::RunSession::finished, &untilKnown, &QEventLoop::quit);

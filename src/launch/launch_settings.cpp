@@ -28,8 +28,8 @@ using S = LaunchSettings;
 
 // The text fields in one order: the kept bytes follow it, so that settings
 // with the same bytes for the same fields are equal however they were read.
-constexpr QString S::*kTextFields[] = {&S::cartridge1,      &S::cartridge2,   &S::driveA,       &S::driveB, &S::tape,
-                                       &S::speakerChannels, &S::updatePeriod, &S::maxSpeedText, &S::otherOptions};
+constexpr QString S::*kTextFields[] = {&S::cartridge1, &S::cartridge2,      &S::driveA,       &S::driveB,
+                                       &S::tape,       &S::speakerChannels, &S::updatePeriod, &S::otherOptions};
 
 std::ptrdiff_t Rank(QString S::*field) {
     return std::find(std::begin(kTextFields), std::end(kTextFields), field) - std::begin(kTextFields);
@@ -54,9 +54,7 @@ bool VramAllowed(MsxVersion version, int vram) { return (vram == 2) == (version 
 
 void PrintTo(const LaunchSettings& s, std::ostream* os) {
     const auto text = [](const QString& value) { return '"' + value.toStdString() + '"'; };
-    *os << "{version=" << VersionText(s.version) << " mappers=" << s.mapper1 << ',' << s.mapper2
-        << " cpuSpeedMaximum=" << s.cpuSpeedMaximum << " maxSpeedText=" << text(s.maxSpeedText)
-        << " codePage=" << (s.codePage == platform::CodePage::Cp932 ? "CP932" : "UTF-8");
+    *os << "{version=" << VersionText(s.version) << " mappers=" << s.mapper1 << ',' << s.mapper2 << " codePage=" << (s.codePage == platform::CodePage::Cp932 ? "CP932" : "UTF-8");
     for (const OptionKeyword& row : kOptionKeywords) {
         const std::string_view name = row.keyword.empty() ? std::string_view("cartridge") : row.keyword;
         if (row.number) *os << ' ' << name << '=' << s.*row.number;

@@ -29,8 +29,10 @@ inline constexpr int kAwe32 = 5;
 inline constexpr int kAuto = 255;
 }  // namespace sound
 
-// The range of each bar; the CPU speed's maximum is a setting of its own.
+// The range of each bar. The CPU speed's maximum is a preference kept
+// beside the default settings, not in a settings file: this one until set.
 inline constexpr int kCpuSpeedMinimum = 0;
+inline constexpr int kDefaultCpuSpeedMaximum = 500;
 inline constexpr int kSoundQualityMinimum = 1;
 inline constexpr int kSoundQualityMaximum = 5;
 inline constexpr int kLevelMinimum = 0;
@@ -49,8 +51,6 @@ struct LaunchSettings {
     MsxVersion version = MsxVersion::Msx2;
     int frequency = 60;  // -ifreq: 60 NTSC, 50 PAL
     int cpuSpeed = 100;
-    int cpuSpeedMaximum = 500;                       // the bar's maximum
-    QString maxSpeedText = QStringLiteral("500");    // the maximum's field, as typed
 
     // Page "サウンド"
     int fmSound = 0;  // -fmpac: 0 off, 1 OPL2, 2 MPU401, 3 both

@@ -48,7 +48,8 @@ int MapperDigit(std::string_view value, std::size_t place) {
     return digit >= 0 && digit < kMapperTypeCount ? digit : kNoMapper;
 }
 
-void Apply(const OptionKeyword& row, std::string_view value, const platform::TextReader& in, LaunchSettings& s) {
+void Apply(const OptionKeyword& row, std::string_view value, const platform::TextReader& in, int cpuSpeedMaximum,
+           LaunchSettings& s) {
     const int number = platform::LeadingInt(value);
     switch (row.kind) {
         case OptionKind::Version: {
@@ -66,7 +67,7 @@ void Apply(const OptionKeyword& row, std::string_view value, const platform::Tex
         }
         case OptionKind::Number: {
             // A bar refuses a maximum below its minimum.
-            const int maximum = std::max(row.minimum, row.maximum ? row.maximum : s.cpuSpeedMaximum);
+            const int maximum = std::max(row.minimum, row.maximum ? row.maximum : cpuSpeedMaximum);
             s.*row.number = std::clamp(number, row.minimum, maximum);
             break;
         }
@@ -135,7 +136,7 @@ void ReadOtherOptions(platform::TextReader& in, LaunchSettings& s) {
 
 }  // namespace
 
-LaunchSettings ReadOptions(platform::TextReader& in, const LaunchSettings& before) {
+LaunchSettings ReadOptions(platform::TextReader& in, const LaunchSettings& before, int cpuSpeedMaximum) {
     LaunchSettings s = before;
     s.codePage = in.codePage();
     for (QString LaunchSettings::*field : {&LaunchSettings::otherOptions, &LaunchSettings::cartridge1,
@@ -154,7 +155,7 @@ LaunchSettings ReadOptions(platform::TextReader& in, const LaunchSettings& befor
         }
         std::string_view value;
         if (const OptionKeyword* row = FindKeyword(line, &value)) {
-            Apply(*row, value, in, s);
+            Apply(*row, value, in, cpuSpeedMaximum, s);
         } else {
             // Anything else is a cartridge: the first fills slot 1, later ones slot 2.
             ReadText(in, line, true, s, cartridgeTaken ? &LaunchSettings::cartridge2 : &LaunchSettings::cartridge1);
@@ -164,9 +165,9 @@ LaunchSettings ReadOptions(platform::TextReader& in, const LaunchSettings& befor
     return s;
 }
 
-LaunchSettings ReadOptions(std::string_view bytes, const LaunchSettings& before) {
+LaunchSettings ReadOptions(std::string_view bytes, const LaunchSettings& before, int cpuSpeedMaximum) {
     platform::TextReader in(bytes);
-    return ReadOptions(in, before);
+    return ReadOptions(in, before, cpuSpeedMaximum);
 }
 
 }  // namespace launch

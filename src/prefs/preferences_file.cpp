@@ -89,7 +89,7 @@ QString PreferencesSourcePath(const QString& executablePath) {
 }
 
 platform::Result<bool> ReadPreferences(const QString& path, PreferenceStrings& strings,
-                                       launch::LaunchSettings& settings) {
+                                       launch::LaunchSettings& settings, int& cpuSpeedMaximum) {
     const platform::Result<std::string> bytes = platform::ReadFile(path);
     if (!bytes) {
         // The first start has no file; that is no failure.
@@ -113,12 +113,11 @@ platform::Result<bool> ReadPreferences(const QString& path, PreferenceStrings& s
     if (in.readLine(maximum)) {
         const int value = platform::LeadingInt(maximum);
         if (value >= launch::kCpuSpeedMinimum) {
-            settings.cpuSpeedMaximum = value;
+            cpuSpeedMaximum = value;
             settings.cpuSpeed = std::min(settings.cpuSpeed, value);
         }
-        settings.maxSpeedText = platform::IntToStr(settings.cpuSpeedMaximum);
     }
-    settings = launch::ReadOptions(in, settings);
+    settings = launch::ReadOptions(in, settings, cpuSpeedMaximum);
     return true;
 }
 

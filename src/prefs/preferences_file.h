@@ -24,13 +24,13 @@ QString PreferencesFilePath(const QString& executablePath);
 QString PreferencesSourcePath(const QString& executablePath);
 
 // Start-up: reads the file if there is one and returns true. Sets the
-// strings and the CPU-speed maximum (a maximum below the bar's minimum is
-// refused), then reads the default settings over `settings`. No file: false,
-// nothing changes, and no failure: the first start has none. Something there
-// that cannot be read (a pipe, a folder, a huge file) changes nothing either:
-// a failure naming it.
+// strings and `cpuSpeedMaximum` (a maximum below the bar's minimum is
+// refused: the one passed in stays), then reads the default settings over
+// `settings` under that maximum. No file: false, nothing changes, and no
+// failure: the first start has none. Something there that cannot be read (a
+// pipe, a folder, a huge file) changes nothing either: a failure naming it.
 platform::Result<bool> ReadPreferences(const QString& path, PreferenceStrings& strings,
-                                       launch::LaunchSettings& settings);
+                                       launch::LaunchSettings& settings, int& cpuSpeedMaximum);
 
 // Keeps a newly chosen emulator path at once: the file's first line becomes
 // `strings.emulatorPath` and everything after it stays byte for byte. The

@@ -89,10 +89,14 @@ void MainWindow::readPreferences() {
     dosEnvironment_ = prefs::ReadDosEnvironment(preferencesSource_);
     showStartMode();
     launch::LaunchSettings shown = settings();
-    const platform::Result<bool> read = prefs::ReadPreferences(preferencesSource_, prefs_, shown);
+    int cpuSpeedMaximum = ui_->cpuSpeedSlider->maximum();
+    const platform::Result<bool> read = prefs::ReadPreferences(preferencesSource_, prefs_, shown, cpuSpeedMaximum);
     reportFailure(read.status());
     if (read && *read) {
         ui::ApplyInitialDirs(prefs_, fileDialogs_);
+        // The maximum before the settings: their speed may be above the bar's first one.
+        ui_->maxSpeedEdit->setText(platform::IntToStr(cpuSpeedMaximum));
+        ui_->cpuSpeedSlider->setMaximumAboveMinimum(cpuSpeedMaximum);
         showSettings(shown);
     }
 }

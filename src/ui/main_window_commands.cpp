@@ -147,7 +147,7 @@ bool MainWindow::loadSettingsFile(const QString& fileName) {
     const platform::Result<std::string> bytes = platform::ReadFile(fileName);
     reportFailure(bytes.status());
     if (!bytes) return false;
-    showSettings(launch::ReadOptions(*bytes, settings()));
+    showSettings(launch::ReadOptions(*bytes, settings(), ui_->cpuSpeedSlider->maximum()));
     return true;
 }
 

@@ -186,15 +186,10 @@ platform::Result<launch::LaunchSettings> MainWindow::settingsForRun() const {
         if (editing == ui_->cpuSpeedEdit) {
             s.cpuSpeed = CommittedCpuSpeed(*typed, *ui_->cpuSpeedSlider);
         } else if (editing == ui_->maxSpeedEdit) {
-            const int maximum = CommittedMaxSpeed(*typed, *ui_->cpuSpeedSlider);
-            if (maximum != *typed) s.maxSpeedText = IntToStr(maximum);
-            s.cpuSpeedMaximum = maximum;
-            s.cpuSpeed = std::min(s.cpuSpeed, maximum);
+            s.cpuSpeed = std::min(s.cpuSpeed, CommittedMaxSpeed(*typed, *ui_->cpuSpeedSlider));
         } else {
             s.updatePeriod = CommittedUpdatePeriod(text, *typed);
         }
-    } else if (editing == ui_->maxSpeedEdit) {
-        s.maxSpeedText = IntToStr(s.cpuSpeedMaximum);
     } else if (editing == ui_->updatePeriodEdit) {
         s.updatePeriod = IntToStr(kDefaultUpdatePeriod);
     }

@@ -18,7 +18,7 @@ constexpr FieldBinding kFields[] = {
     {&W::cartridge1Edit, &S::cartridge1},   {&W::cartridge2Edit, &S::cartridge2},
     {&W::driveAEdit, &S::driveA},           {&W::driveBEdit, &S::driveB},
     {&W::tapeEdit, &S::tape},               {&W::speakerChannelsEdit, &S::speakerChannels},
-    {&W::updatePeriodEdit, &S::updatePeriod}, {&W::maxSpeedEdit, &S::maxSpeedText},
+    {&W::updatePeriodEdit, &S::updatePeriod},
 };
 
 struct MapperBinding {
@@ -107,7 +107,6 @@ LaunchSettings MainWindow::settings() const {
         if ((w.*b.button)->isChecked()) s.*b.choice = b.value;
     }
     for (const SliderBinding& b : kSliders) s.*b.position = (w.*b.bar)->value();
-    s.cpuSpeedMaximum = ui_->cpuSpeedSlider->maximum();
     for (const CheckBinding& b : kChecks) s.*b.ticked = (w.*b.box)->isChecked();
     s.otherOptions = ui_->otherOptionsMemo->text();
     s.codePage = codePage_;
@@ -129,7 +128,6 @@ void MainWindow::showSettings(const LaunchSettings& s) {
     for (const ChoiceBinding& b : kChoices) {
         if (s.*b.choice == b.value) (w.*b.button)->setChecked(true);
     }
-    ui_->cpuSpeedSlider->setMaximumAboveMinimum(s.cpuSpeedMaximum);
     for (const SliderBinding& b : kSliders) (w.*b.bar)->setValue(s.*b.position);
     for (const CheckBinding& b : kChecks) (w.*b.box)->setChecked(s.*b.ticked);
     if (ui_->otherOptionsMemo->text() != s.otherOptions) ui_->otherOptionsMemo->setText(s.otherOptions);

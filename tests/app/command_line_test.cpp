@@ -103,8 +103,8 @@ protected:
     }
 
     // Pelarune.dat beside the program (its folder is writable): the emulator's location.
-    void writePreferences(const QString& emulatorPath) {
-        const QByteArray head = emulatorPath.toUtf8() + "\r\n\r\n\r\n\r\n\r\n500\r\n";
+    void writePreferences(const QString& emulatorPath, const QByteArray& cpuSpeedMaximum = "500") {
+        const QByteArray head = emulatorPath.toUtf8() + "\r\n\r\n\r\n\r\n\r\n" + cpuSpeedMaximum + "\r\n";
         ASSERT_TRUE(ProgramRunner::writeFile(QDir(runner_.programFolder()).filePath(Q("Pelarune.dat")), head));
     }
 
@@ -170,6 +170,28 @@ TEST_P(CommandLine, ExitCodeAndMessages) {
     } else {
         QThread::msleep(100);
         EXPECT_FALSE(QFile::exists(emulatorFile("started.txt")));
+    }
+}
+
+// --run reads the settings file under the CPU speed's maximum kept in
+// Pelarune.dat, as the window's Load does under its bar's.
+TEST_F(CommandLine, RunTakesTheCpuSpeedUnderTheKeptMaximum) {
+    ASSERT_TRUE(ProgramRunner::writeFile(QDir(runner_.workFolder()).filePath(Q("fast.plr")), "-cpuspeed 700\r\n"));
+    const struct {
+        const char* maximum;
+        const char* line;
+    } cases[] = {{"800", "-cpuspeed 700\r\n"}, {"300", "-cpuspeed 300\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        QFile::remove(emulatorFile("started.txt"));
+        writePreferences(emulatorFile("fmsx-dos.exe"), c.maximum);
+        const ProgramResult result = runner_.run({"--run", "fast.plr"});
+        ASSERT_FALSE(result.crashedOrTimedOut) << result.err.toStdString();
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        ASSERT_FALSE(waitForStart().isEmpty());
+        QFile response(emulatorFile("Pelarune.tmp"));
+        ASSERT_TRUE(response.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(response.readAll().contains(c.line));
     }
 }
 

@@ -20,6 +20,7 @@ struct ReaderCase {
     std::string file;
     Change before;  // the settings read over; may be empty
     Change change;  // what the file changes besides emptying the media and the memo
+    int cpuSpeedMaximum = launch::kDefaultCpuSpeedMaximum;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -40,7 +41,7 @@ TEST_P(OptionReaderCases, ChangesOnlyWhatTheLinesSay) {
     }
     expected.codePage = platform::CodePage::Utf8;
     tc.change(expected);
-    EXPECT_EQ(launch::ReadOptions(tc.file, before), expected);
+    EXPECT_EQ(launch::ReadOptions(tc.file, before, tc.cpuSpeedMaximum), expected);
 }
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -106,8 +107,7 @@ const ReaderCase kReaderCases[] = {
          s.mapper2 = -1;
      }},
     {"CpuSpeedAboveMaximumIsClamped", "-cpuspeed 900\r\n", {}, [](LaunchSettings& s) { s.cpuSpeed = 500; }},
-    {"CpuSpeedFollowsALowerMaximum", "-cpuspeed 300\r\n", [](LaunchSettings& s) { s.cpuSpeedMaximum = 250; },
-     [](LaunchSettings& s) { s.cpuSpeed = 250; }},
+    {"CpuSpeedFollowsALowerMaximum", "-cpuspeed 300\r\n", {}, [](LaunchSettings& s) { s.cpuSpeed = 250; }, 250},
     {"NegativeCpuSpeedStopsAtTheMinimum", "-cpuspeed -5\r\n", {}, [](LaunchSettings& s) { s.cpuSpeed = 0; }},
     {"SoundQualityAboveRange", "-soundquality 9\r\n", {}, [](LaunchSettings& s) { s.soundQuality = 5; }},
     {"SoundQualityBelowRange", "-soundquality 0\r\n", {}, [](LaunchSettings& s) { s.soundQuality = 1; }},
@@ -262,7 +262,7 @@ LaunchSettings RandomSettings(std::mt19937& rng) {
                                        &LaunchSettings::swapButtons}) {
         s.*flag = Between(rng, 0, 1) == 1;
     }
-    s.cpuSpeed = Between(rng, launch::kCpuSpeedMinimum, s.cpuSpeedMaximum);
+    s.cpuSpeed = Between(rng, launch::kCpuSpeedMinimum, launch::kDefaultCpuSpeedMaximum);
     s.soundQuality = Between(rng, launch::kSoundQualityMinimum, launch::kSoundQualityMaximum);
     for (int LaunchSettings::*level : {&LaunchSettings::stereoLevel, &LaunchSettings::reverbLevel,
                                        &LaunchSettings::chorusLevel}) {
@@ -291,7 +291,7 @@ TEST(OptionRoundTrip, EveryGeneratedStateWrittenAndReadGivesTheSameFile) {
         SCOPED_TRACE("round " + std::to_string(round));
         const LaunchSettings written = RandomSettings(rng);
         const std::string file = testing_support::OptionBytes(written);
-        const LaunchSettings read = launch::ReadOptions(file, LaunchSettings());
+        const LaunchSettings read = launch::ReadOptions(file, LaunchSettings(), launch::kDefaultCpuSpeedMaximum);
         ASSERT_EQ(testing_support::OptionBytes(read), file);
         for (QString LaunchSettings::*field : {&LaunchSettings::cartridge1, &LaunchSettings::cartridge2,
                                                &LaunchSettings::driveA, &LaunchSettings::driveB, &LaunchSettings::tape,

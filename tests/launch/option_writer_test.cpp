@@ -23,7 +23,7 @@ TEST(OptionWriter, CreationStateGivesTheSixteenDefaultLines) {
     const LaunchSettings written = launch::AsWritten(LaunchSettings());
     EXPECT_EQ(written.mapper1, 0);
     EXPECT_EQ(written.mapper2, 0);
-    EXPECT_EQ(launch::ReadOptions(expected, LaunchSettings()), written);
+    EXPECT_EQ(launch::ReadOptions(expected, LaunchSettings(), launch::kDefaultCpuSpeedMaximum), written);
 }
 
 // Every choice away from its creation state.
@@ -141,7 +141,7 @@ TEST(OptionWriter, EveryOtherChoiceReachesItsLine) {
         EXPECT_NE(file.find(line), std::string::npos) << line;
     }
     // And each reads back to the same choice.
-    EXPECT_EQ(launch::ReadOptions(file, LaunchSettings()), launch::AsWritten(settings));
+    EXPECT_EQ(launch::ReadOptions(file, LaunchSettings(), launch::kDefaultCpuSpeedMaximum), launch::AsWritten(settings));
 }
 
 TEST(OptionWriter, JapaneseTextIsWrittenAsTheCodePagesBytes) {
@@ -176,7 +176,7 @@ TEST(OptionWriter, ACp932CodeWithATwinReadsPlainAndIsWrittenBackAsItWas) {
         "-fmpac 0\r\n-scc 1\r\n-sound 1\r\n-speakerchannels \xED\x40\r\n-video 0\r\n-modeswitch 0\r\n"
         "-sync 1\r\n-sprite 0\r\n-uperiod \xFA\x54\r\n-adjust 0\r\n-ram 8\r\n-vram 8\r\n-swapbuttons 0\r\n"
         "\r\n-joy \xED\x40\r\r\n\xEE\xF9\r\n";
-    LaunchSettings read = launch::ReadOptions(file, LaunchSettings());
+    LaunchSettings read = launch::ReadOptions(file, LaunchSettings(), launch::kDefaultCpuSpeedMaximum);
     ASSERT_EQ(read.codePage, platform::CodePage::Cp932);
     for (const auto& f : fields) EXPECT_EQ(read.*f.field, f.text);
 
@@ -193,7 +193,7 @@ TEST(OptionWriter, ACp932CodeWithATwinReadsPlainAndIsWrittenBackAsItWas) {
     EXPECT_NE(utf8.find("\"A:\\纊.dsk\""), std::string::npos) << utf8;
     EXPECT_EQ(utf8.find("\xEF\xB8"), std::string::npos) << "a variation selector";
     // The same text read from a UTF-8 file over it keeps no CP932 bytes.
-    const LaunchSettings fromUtf8 = launch::ReadOptions(utf8, read);
+    const LaunchSettings fromUtf8 = launch::ReadOptions(utf8, read, launch::kDefaultCpuSpeedMaximum);
     for (const auto& f : fields) EXPECT_EQ(fromUtf8.*f.field, f.text);
     EXPECT_TRUE(fromUtf8.cp932Bytes.empty());
 

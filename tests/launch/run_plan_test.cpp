@@ -458,7 +458,7 @@ TEST_F(RunPlanTest, ACp932CodeWithATwinNamesThePlainFileOnDisk) {
         WriteFileBytes(emulatorFolder + "/" + Q(c.plain) + ".rom", "rom");
         WriteFileBytes(emulatorFolder + "/d" + Q(c.plain) + ".dsk", "disk");
         const std::string file = "\"" + c.code + ".rom\"\r\n-diska \"d" + c.code + ".dsk\"\r\n";
-        settings = launch::ReadOptions(file, launch::LaunchSettings());
+        settings = launch::ReadOptions(file, launch::LaunchSettings(), launch::kDefaultCpuSpeedMaximum);
 
         dos.startMode = StartMode::DosBox;
         QString refusal;

@@ -31,11 +31,13 @@ TEST_F(PreferencesValues, NoFileChangesNothing) {
     LaunchSettings settings;
     settings.cpuSpeed = 321;
     const LaunchSettings before = settings;
-    const platform::Result<bool> read = prefs::ReadPreferences(path(), strings, settings);
+    int maximum = 321;
+    const platform::Result<bool> read = prefs::ReadPreferences(path(), strings, settings, maximum);
     ASSERT_TRUE(read.ok()) << "no file is no failure: " << read.failure();
     EXPECT_FALSE(*read);
     EXPECT_EQ(strings.romFolder, "/kept");
     EXPECT_EQ(settings, before);
+    EXPECT_EQ(maximum, 321);
 }
 
 TEST_F(PreferencesValues, WrittenThenReadGivesTheSameStringsAndSettings) {
@@ -43,9 +45,7 @@ TEST_F(PreferencesValues, WrittenThenReadGivesTheSameStringsAndSettings) {
     strings.emulatorPath = "/emu/fmsx-dos.exe";
     strings.romFolder = "/roms";
     LaunchSettings settings;
-    settings.cpuSpeedMaximum = 800;
     settings.cpuSpeed = 700;
-    settings.maxSpeedText = QStringLiteral("800");
     settings.tape = QStringLiteral("/テープ/t.cas");
     settings.otherOptions = QStringLiteral("-joy 1");
     const platform::Status written = prefs::WritePreferences(path(), strings, settings, 800);
@@ -55,7 +55,9 @@ TEST_F(PreferencesValues, WrittenThenReadGivesTheSameStringsAndSettings) {
 
     prefs::PreferenceStrings readStrings;
     LaunchSettings read;
-    ASSERT_TRUE(prefs::ReadPreferences(path(), readStrings, read).value());
+    int maximum = launch::kDefaultCpuSpeedMaximum;
+    ASSERT_TRUE(prefs::ReadPreferences(path(), readStrings, read, maximum).value());
+    EXPECT_EQ(maximum, 800);
     EXPECT_EQ(readStrings.emulatorPath, strings.emulatorPath);
     EXPECT_EQ(readStrings.diskFolder, strings.diskFolder);
     LaunchSettings expected = launch::AsWritten(settings);
@@ -76,9 +78,9 @@ TEST_F(PreferencesValues, TheMaximumLineSetsTheBarsMaximum) {
         WriteFileBytes(path(), std::string("e\r\nr\r\nd\r\nt\r\ns\r\n") + c.line + "\r\n");
         prefs::PreferenceStrings strings;
         LaunchSettings settings;
-        ASSERT_TRUE(prefs::ReadPreferences(path(), strings, settings).value());
-        EXPECT_EQ(settings.cpuSpeedMaximum, c.maximum);
-        EXPECT_EQ(settings.maxSpeedText, QString::number(c.maximum));
+        int maximum = launch::kDefaultCpuSpeedMaximum;
+        ASSERT_TRUE(prefs::ReadPreferences(path(), strings, settings, maximum).value());
+        EXPECT_EQ(maximum, c.maximum);
         EXPECT_EQ(settings.cpuSpeed, c.speed);
     }
 }

@@ -16,9 +16,7 @@ inline launch::LaunchSettings EverySettingChanged() {
     s.mapper2 = 1;
     s.version = launch::MsxVersion::Msx2Plus;
     s.frequency = 50;
-    s.cpuSpeedMaximum = 700;
-    s.cpuSpeed = 650;
-    s.maxSpeedText = QStringLiteral("700");
+    s.cpuSpeed = 450;  // under the bar's first maximum, which a settings file does not carry
     s.fmSound = 2;
     s.scc = 0;
     s.soundSource = launch::sound::kGravis;

@@ -577,9 +577,7 @@ TEST(SettingsRoundTrip, EverySettingSavedAndLoadedThroughTheWindowGivesTheSameFi
     const QString first = dir.filePath(Q("first.plr"));
     const QString second = dir.filePath(Q("second.plr"));
     MainWindow written(noPreferences);
-    launch::LaunchSettings state = testing_support::EverySettingChanged();
-    state.cpuSpeed = 450;  // the file does not carry the maximum: the reading window has the first one
-    written.showSettings(state);
+    written.showSettings(testing_support::EverySettingChanged());
     Services().fileAnswers.push_back(first);
     Part<platform::Button>(written, "saveButton")->click();
     const std::optional<std::string> file = FileBytes(first);

@@ -55,10 +55,9 @@ TEST_F(SettingsView, EverySettingShownReadsBack) {
     form->showSettings(shown);
     EXPECT_EQ(form->settings(), shown);
     // The fields that follow a bar show its position.
-    EXPECT_EQ(Part<platform::Edit>(*form, "cpuSpeedEdit")->text(), "650");
+    EXPECT_EQ(Part<platform::Edit>(*form, "cpuSpeedEdit")->text(), "450");
     EXPECT_EQ(Part<platform::Edit>(*form, "stereoEdit")->text(), "11");
     EXPECT_EQ(Part<platform::Edit>(*form, "chorusEdit")->text(), "33");
-    EXPECT_EQ(Part<platform::TrackBar>(*form, "cpuSpeedSlider")->maximum(), 700);
     // And back to the creation state.
     form->showSettings(LaunchSettings());
     EXPECT_EQ(form->settings(), LaunchSettings());
@@ -111,6 +110,16 @@ const LoadCase kLoadCases[] = {
      [](MainWindow& w) {
          EXPECT_EQ(Part<platform::TrackBar>(w, "cpuSpeedSlider")->value(), 500);
          EXPECT_EQ(Part<platform::Edit>(w, "cpuSpeedEdit")->text(), "500");
+     }},
+    {"CpuSpeedUpToARaisedMaximumIsKept",
+     "-cpuspeed 700\r\n",
+     [](MainWindow& w) {
+         Part<platform::Edit>(w, "maxSpeedEdit")->setText(Q("800"));
+         Part<platform::Button>(w, "maxSpeedApplyButton")->click();
+     },
+     [](MainWindow& w) {
+         EXPECT_EQ(Part<platform::TrackBar>(w, "cpuSpeedSlider")->value(), 700);
+         EXPECT_EQ(Part<platform::Edit>(w, "cpuSpeedEdit")->text(), "700");
      }},
     {"NoMapperTypeShowsTheBoxesCaptionAgain", "-rom 7\r\n",
      [](MainWindow& w) {
