@@ -241,11 +241,14 @@ void MainWindow::wireMenus() {
     menu(ui_->runPreviewAction, &MainWindow::showRunPreview);
     menu(ui_->runLogAction, &MainWindow::showLastRunLog);
     menu(ui_->quitAction, &QWidget::close);
-    menu(ui_->settingsFolderAction, &MainWindow::chooseSettingsFolder);
+    const auto folder = [this](QAction* item, const ui::FolderCommand& command) {
+        platform::ConnectDispatched(item, &QAction::triggered, this, [this, &command](bool) { chooseFolder(command); });
+    };
+    folder(ui_->settingsFolderAction, ui::kSettingsFolderCommand);
     menu(ui_->emulatorLocationAction, &MainWindow::chooseEmulator);
-    menu(ui_->romFolderAction, &MainWindow::chooseRomFolder);
-    menu(ui_->diskFolderAction, &MainWindow::chooseDiskFolder);
-    menu(ui_->tapeFolderAction, &MainWindow::chooseTapeFolder);
+    folder(ui_->romFolderAction, ui::kRomFolderCommand);
+    folder(ui_->diskFolderAction, ui::kDiskFolderCommand);
+    folder(ui_->tapeFolderAction, ui::kTapeFolderCommand);
     menu(ui_->makeDefaultAction, &MainWindow::makeCurrentSettingsDefault);
     menu(ui_->helpContentsAction, &MainWindow::showHelpContents);
     menu(ui_->aboutAction, &MainWindow::showAbout);

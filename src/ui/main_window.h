@@ -26,6 +26,9 @@ class MainWindow;
 namespace platform {
 class Edit;
 }
+namespace ui {
+struct FolderCommand;
+}
 class QDropEvent;
 class QMenu;
 
@@ -102,10 +105,8 @@ private:
     void saveSettings();
     void loadSettings();
     void chooseEmulator();
-    void chooseSettingsFolder();
-    void chooseRomFolder();
-    void chooseDiskFolder();
-    void chooseTapeFolder();
+    // The settings, ROM, disk and tape folders (ui/folder_commands.h).
+    void chooseFolder(const ui::FolderCommand& command);
     void makeCurrentSettingsDefault();
     void showHelpContents();
     void showAbout();

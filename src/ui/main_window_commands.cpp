@@ -160,21 +160,9 @@ void MainWindow::chooseEmulator() {
     reportFailure(prefs::KeepEmulatorPath(preferencesFile_, preferencesSource_, prefs_));
 }
 
-void MainWindow::chooseSettingsFolder() {
+void MainWindow::chooseFolder(const ui::FolderCommand& command) {
     if (!commitFieldBeingEdited()) return;
-    ui::RunFolderCommand(ui::kSettingsFolderCommand, prefs_, fileDialogs_, Services(), this);
-}
-void MainWindow::chooseRomFolder() {
-    if (!commitFieldBeingEdited()) return;
-    ui::RunFolderCommand(ui::kRomFolderCommand, prefs_, fileDialogs_, Services(), this);
-}
-void MainWindow::chooseDiskFolder() {
-    if (!commitFieldBeingEdited()) return;
-    ui::RunFolderCommand(ui::kDiskFolderCommand, prefs_, fileDialogs_, Services(), this);
-}
-void MainWindow::chooseTapeFolder() {
-    if (!commitFieldBeingEdited()) return;
-    ui::RunFolderCommand(ui::kTapeFolderCommand, prefs_, fileDialogs_, Services(), this);
+    ui::RunFolderCommand(command, prefs_, fileDialogs_, Services(), this);
 }
 
 void MainWindow::makeCurrentSettingsDefault() {
