@@ -54,7 +54,8 @@ bool VramAllowed(MsxVersion version, int vram) { return (vram == 2) == (version 
 
 void PrintTo(const LaunchSettings& s, std::ostream* os) {
     const auto text = [](const QString& value) { return '"' + value.toStdString() + '"'; };
-    *os << "{version=" << VersionText(s.version) << " mappers=" << s.mapper1 << ',' << s.mapper2 << " codePage=" << (s.codePage == platform::CodePage::Cp932 ? "CP932" : "UTF-8");
+    *os << "{version=" << VersionText(s.version) << " mappers=" << s.mapper1 << ',' << s.mapper2
+        << " codePage=" << (s.codePage == platform::CodePage::Cp932 ? "CP932" : "UTF-8");
     for (const OptionKeyword& row : kOptionKeywords) {
         const std::string_view name = row.keyword.empty() ? std::string_view("cartridge") : row.keyword;
         if (row.number) *os << ' ' << name << '=' << s.*row.number;
