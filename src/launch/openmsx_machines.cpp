@@ -1,6 +1,7 @@
 #include "launch/openmsx_machines.h"
 
 #include "platform/file_io.h"
+#include "platform/file_system.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace launch {
 
@@ -141,13 +144,19 @@ QString OpenMsxUserDataFolder() {
 }
 
 QByteArray OpenMsxInventoryKey(const QString& program) {
-    const QFileInfo file(program);
-    if (!file.isFile()) return {};
+    // The program to the nanosecond: a rebuilt openMSX may keep its size.
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(platform::FsPath(program), error);
+    if (error || !std::filesystem::is_regular_file(resolved, error)) return {};
+    const std::uintmax_t size = std::filesystem::file_size(resolved, error);
+    if (error) return {};
+    const auto modified = std::filesystem::last_write_time(resolved, error);
+    if (error) return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QStringLiteral("%1\t%2\t%3\n")
-                     .arg(file.canonicalFilePath())
-                     .arg(file.size())
-                     .arg(file.lastModified().toMSecsSinceEpoch())
+                     .arg(platform::FromFsPath(resolved))
+                     .arg(static_cast<qint64>(size))
+                     .arg(static_cast<qint64>(modified.time_since_epoch().count()))
                      .toUtf8());
     hash.addData(QByteArrayView(kCheckScript));
     for (const QString& data : QStringList{OpenMsxUserDataFolder()} + SystemDataFolders(program)) {
