@@ -30,7 +30,7 @@ inline constexpr char kStandInReport[] =
     "Couldn't find ROM file for \"PanasonicRom\" fs-a1gt_firmware.rom (sha1: e779c338eb91a7dea3ff75f3fde76b8af22c4a3a).\n"
     "pelarune\textension\tASCII_MSX-DOS2\tASCII\tMSX-DOS2\t\tCouldn't find ROM file for \"MSX-DOS 2\" "
     "msxdos2.rom (sha1: 1234).\n"
-    "pelarune\textension\tscc\tKonami\tSCC\t\t\n"
+    "pelarune\textension\tram512k\t\t512kB RAM\t\t\n"
     "pelarune\tdone\n";
 
 }  // namespace testing_support
