@@ -15,6 +15,7 @@
 namespace {
 
 enum Column { kName, kModel, kType, kReason };
+constexpr int kWidestColumnChars = 22;
 
 constexpr char kAutomatic[] = "自動";
 constexpr char kAutomaticMeaning[] = "バージョンとNTSC/PALに合わせたC-BIOSのマシン";
@@ -61,7 +62,6 @@ OpenMsxMachineDialog::OpenMsxMachineDialog(const QString& program, const QString
     ui_->buttonBox->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     connect(ui_->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(ui_->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    ui_->machineList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui_->machineList->header()->setStretchLastSection(true);
     fillMachines(nullptr);
     fillExtensions(nullptr);
@@ -138,8 +138,10 @@ QTreeWidgetItem* OpenMsxMachineDialog::addMachine(const launch::OpenMsxConfig& m
 void OpenMsxMachineDialog::fillMachines(const launch::OpenMsxInventory* inventory) {
     QTreeWidget& list = *ui_->machineList;
     list.clear();
-    auto* automatic =
-        new QTreeWidgetItem(&list, {QString::fromUtf8(kAutomatic), QString::fromUtf8(kAutomaticMeaning)});
+    // One cell across the row: its words would widen the model's column.
+    auto* automatic = new QTreeWidgetItem(
+        &list, {QStringLiteral("%1（%2）").arg(QString::fromUtf8(kAutomatic), QString::fromUtf8(kAutomaticMeaning))});
+    automatic->setFirstColumnSpanned(true);
     automatic->setData(kName, Qt::UserRole, QString());
     QTreeWidgetItem* chosen = machine_.isEmpty() ? automatic : nullptr;
     bool listed = machine_.isEmpty();
@@ -160,6 +162,18 @@ void OpenMsxMachineDialog::fillMachines(const launch::OpenMsxInventory* inventor
         chosen = item;
     }
     if (chosen) list.setCurrentItem(chosen);
+    fitColumns();
+}
+
+// Columns as wide as their words, but no wider than a long name: the reason
+// keeps room, and the user can still widen any of them.
+void OpenMsxMachineDialog::fitColumns() {
+    QTreeWidget& list = *ui_->machineList;
+    const int widest = list.fontMetrics().averageCharWidth() * kWidestColumnChars;
+    for (const int column : {kName, kModel, kType}) {
+        list.resizeColumnToContents(column);
+        list.setColumnWidth(column, std::min(list.columnWidth(column), widest));
+    }
 }
 
 // Extensions that work, checkable; one chosen before that no longer works

@@ -41,6 +41,7 @@ private:
     void fillMachines(const launch::OpenMsxInventory* inventory);
     void fillExtensions(const launch::OpenMsxInventory* inventory);
     QTreeWidgetItem* addMachine(const launch::OpenMsxConfig& machine);
+    void fitColumns();
 
     std::unique_ptr<Ui::OpenMsxMachineDialog> ui_;
     launch::OpenMsxMachineCheck check_;

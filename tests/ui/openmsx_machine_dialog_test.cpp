@@ -65,7 +65,7 @@ TEST_F(OpenMsxMachineChoice, WorkingMachinesComeFirstTheRestGreyedWithTheMissing
     ASSERT_TRUE(dialog);
     auto* machines = dialog->findChild<QTreeWidget*>("machineList");
     ASSERT_EQ(machines->topLevelItemCount(), 3);
-    EXPECT_EQ(machines->topLevelItem(0)->text(0), Q("自動"));
+    EXPECT_TRUE(machines->topLevelItem(0)->text(0).startsWith(Q("自動")));
     EXPECT_EQ(machines->currentItem(), machines->topLevelItem(0)) << "automatic was the choice";
     EXPECT_EQ(machines->topLevelItem(1)->text(0), Q("C-BIOS_MSX2"));
     EXPECT_TRUE(machines->topLevelItem(1)->flags() & Qt::ItemIsEnabled);
