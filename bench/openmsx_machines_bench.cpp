@@ -1,6 +1,7 @@
 // The openMSX machines check, timed: first with an empty cache folder (every
 // machine and extension tried), then again as the next start would (the kept
-// answer). Usage: openmsx_machines_bench [OPENMSX]; openmsx on PATH by default.
+// answer). Usage: openmsx_machines_bench [OPENMSX [CACHE_FOLDER]]; openmsx on PATH
+// and a fresh cache folder by default (one given is used as it is).
 #include "launch/openmsx_machines.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString program = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStandardPaths::findExecutable("openmsx");
     QTemporaryDir cache;
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    qputenv("XDG_CACHE_HOME", argc > 2 ? QByteArray(argv[2]) : QFile::encodeName(cache.path()));
     if (!TimedCheck(program, "cold")) return 1;
     if (!TimedCheck(program, "cached")) return 1;
     return 0;

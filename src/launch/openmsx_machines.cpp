@@ -6,11 +6,11 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -89,6 +89,7 @@ constexpr char kEmptySettings[] = "<!DOCTYPE settings SYSTEM 'settings.dtd'>\n<s
 constexpr char kMark[] = "pelarune\t";
 constexpr char kCacheName[] = "openmsx-machines";
 constexpr char kKeyField[] = "key\t";
+constexpr char kEndLine[] = "end";  // the last line of a whole cache file
 
 constexpr char kCheckFailed[] = "openMSXのマシンと拡張を確かめられませんでした。\n%1";
 constexpr char kCheckNotStarted[] = "openMSXを起動できませんでした。";
@@ -111,17 +112,30 @@ QStringList SystemDataFolders(const QString& program) {
     return folders;
 }
 
-// Every file under `folder`: its path, size and time, in a stable order.
-void AddFolderContents(const QString& folder, QCryptographicHash& hash) {
-    QStringList lines;
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QFileInfo file(entries.next());
-        lines << QStringLiteral("%1\t%2\t%3")
-                     .arg(file.filePath())
-                     .arg(file.size())
-                     .arg(file.lastModified().toMSecsSinceEpoch());
+// Every file under `folder`, through links as openMSX goes (a folder seen
+// twice, as in a loop of links, counts once): its path, size and time.
+void ListFolder(const QString& folder, QSet<QString>& seen, QStringList& lines) {
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || seen.contains(real)) return;
+    seen.insert(real);
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir()) {
+            ListFolder(entry.filePath(), seen, lines);
+        } else {
+            lines << QStringLiteral("%1\t%2\t%3")
+                         .arg(entry.filePath())
+                         .arg(entry.size())
+                         .arg(entry.lastModified().toMSecsSinceEpoch());
+        }
     }
+}
+
+void AddFolderContents(const QString& folder, QCryptographicHash& hash) {
+    QSet<QString> seen;
+    QStringList lines;
+    ListFolder(folder, seen, lines);
     lines.sort();
     hash.addData(folder.toUtf8() + '\n' + lines.join(QLatin1Char('\n')).toUtf8() + '\n');
 }
@@ -197,8 +211,9 @@ std::optional<OpenMsxInventory> CachedOpenMsxInventory(const QByteArray& key) {
     if (!bytes) return std::nullopt;
     const QStringList lines = QString::fromStdString(*bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (lines.isEmpty() || lines[0] != QLatin1String(kKeyField) + QString::fromLatin1(key)) return std::nullopt;
+    if (lines.last() != QLatin1String(kEndLine)) return std::nullopt;
     OpenMsxInventory inventory;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
         if (!ReadInventoryLine(lines[i], inventory)) return std::nullopt;
     }
     return inventory;
@@ -211,6 +226,7 @@ void KeepOpenMsxInventory(const QByteArray& key, const OpenMsxInventory& invento
     for (const OpenMsxConfig& extension : inventory.extensions) {
         text += InventoryLine("extension", extension) + QLatin1Char('\n');
     }
+    text += QLatin1String(kEndLine) + QLatin1Char('\n');
     const QString file = OpenMsxInventoryFile();
     // Only a time saver: the next start checks again when it is not kept.
     if (!platform::MakeFolderPath(QFileInfo(file).path())) return;

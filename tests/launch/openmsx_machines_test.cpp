@@ -87,6 +87,21 @@ TEST_F(OpenMsxMachinesCheck, TheKeptAnswerHoldsUntilOpenMsxOrItsFoldersChange) {
         {"a ROM added", [&] { WriteFileBytes(dir.filePath("data/systemroms/fs-a1gt_firmware.rom"), "rom"); }},
         {"the ROM rewritten", [&] { WriteFileBytes(dir.filePath("data/systemroms/fs-a1gt_firmware.rom"), "ROM2"); }},
         {"a machine added", [&] { WriteFileBytes(dir.filePath("data/machines/Mine.xml"), "<msxconfig/>"); }},
+        // ROMs kept elsewhere and linked in, beside a loop of links.
+        {"a linked ROM folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(dir.filePath("elsewhere")));
+             WriteFileBytes(dir.filePath("elsewhere/a.rom"), "a");
+             ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), dir.filePath("data/systemroms/linked")));
+             ASSERT_TRUE(QFile::link(dir.filePath("data/systemroms"), dir.filePath("data/systemroms/loop")));
+         }},
+        {"a ROM added in the linked folder", [&] { WriteFileBytes(dir.filePath("elsewhere/x.rom"), "x"); }},
+        {"the kept answer cut short",
+         [&] {
+             const QString file = launch::OpenMsxInventoryFile();
+             const std::string whole = testing_support::FileBytes(file).value_or("");
+             WriteFileBytes(file, whole.substr(0, whole.rfind("extension")));
+         }},
         {"openMSX touched",
          [&] {
              const auto path = program.toStdString();
