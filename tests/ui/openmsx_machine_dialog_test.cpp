@@ -138,3 +138,21 @@ TEST_F(OpenMsxMachineChoice, AnEarlierChoiceThatNoLongerWorksStaysVisible) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without openMSX nothing is checked; the dialog says how to get one, and
+// automatic and the earlier choice can still be kept.
+TEST(OpenMsxMachineChoiceWithout, OpenMsxTheDialogSaysHowToGetIt) {
+    OpenMsxMachineDialog dialog({}, "C-BIOS_MSX2_JP", {"ram512k"});
+    EXPECT_FALSE(dialog.checking());
+    EXPECT_TRUE(dialog.findChild<QLabel*>("checkStatus")->text().contains(Q("openMSXが見つからない")));
+    auto* machines = dialog.findChild<QTreeWidget*>("machineList");
+    ASSERT_EQ(machines->topLevelItemCount(), 2);
+    EXPECT_EQ(dialog.machine(), "C-BIOS_MSX2_JP");
+    EXPECT_EQ(dialog.extensions(), QStringList{"ram512k"});
+    machines->setCurrentItem(machines->topLevelItem(0));
+    EXPECT_EQ(dialog.machine(), "");
+}
+
+}  // namespace
