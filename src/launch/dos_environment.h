@@ -4,6 +4,7 @@
 // it from the Settings menu; prefs/dos_environment_setting.h keeps it in the
 // program's own settings file.
 #include <QString>
+#include <QStringList>
 
 namespace launch {
 
@@ -20,6 +21,7 @@ struct DosEnvironment {
     QString dosboxConfig;   // empty: none; else applied after the generated configuration
     QString openmsxProgram = {};  // empty: openmsx on PATH
     QString openmsxMachine = {};  // empty: the C-BIOS machine for the version and NTSC/PAL
+    QStringList openmsxExtensions = {};  // openMSX's extensions added to every run, by name
 
     bool operator==(const DosEnvironment&) const = default;
 };

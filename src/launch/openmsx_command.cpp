@@ -245,6 +245,9 @@ OpenMsxCommand MakeOpenMsxCommand(const LaunchSettings& s, const OpenMsxRequest&
 
     QStringList extensions;
     AddSound(s, machine, request, command, extensions);
+    for (const QString& chosen : request.extensions) {
+        if (!extensions.contains(chosen)) extensions << chosen;
+    }
     AddSlots(CartridgeOf(s.cartridge1, s.mapper1, request.cartridge1MegaRom),
              CartridgeOf(s.cartridge2, s.mapper2, request.cartridge2MegaRom), extensions, command.arguments);
     AddMedia(s, machine, command);

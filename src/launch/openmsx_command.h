@@ -44,6 +44,7 @@ struct OpenMsxRequest {
     QString machine;               // chosen by the user; empty: DefaultOpenMsxMachine
     bool cartridge1MegaRom = false;  // larger than kLargestPlainRomBytes
     bool cartridge2MegaRom = false;
+    QStringList extensions = {};   // chosen by the user, added after the ones the settings need
 };
 
 struct OpenMsxCommand {

@@ -365,7 +365,7 @@ std::optional<RunPlan> OpenMsxPlan(const std::string& emulatorPath, const Launch
         return !file.isEmpty() && QFileInfo(file).size() > kLargestPlainRomBytes;
     };
     const OpenMsxCommand command = MakeOpenMsxCommand(
-        *found, {dos.openmsxMachine, megaRom(found->cartridge1), megaRom(found->cartridge2)});
+        *found, {dos.openmsxMachine, megaRom(found->cartridge1), megaRom(found->cartridge2), dos.openmsxExtensions});
 
     RunPlan plan;
     plan.route = RunPlan::Route::OpenMsx;

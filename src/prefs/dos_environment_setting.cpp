@@ -27,14 +27,19 @@ QString StoredMode(StartMode mode) {
 // The stored form of each part of the setting, under [DosEnvironment].
 struct Part {
     const char* key;
-    QString (*stored)(const DosEnvironment&);
+    QStringList (*stored)(const DosEnvironment&);
 };
 constexpr Part kParts[] = {
-    {"DosEnvironment/StartMode", [](const DosEnvironment& d) { return StoredMode(d.startMode); }},
-    {"DosEnvironment/DosBoxProgram", [](const DosEnvironment& d) { return d.dosboxProgram; }},
-    {"DosEnvironment/DosBoxConfig", [](const DosEnvironment& d) { return d.dosboxConfig; }},
-    {"DosEnvironment/OpenMsxProgram", [](const DosEnvironment& d) { return d.openmsxProgram; }},
-    {"DosEnvironment/OpenMsxMachine", [](const DosEnvironment& d) { return d.openmsxMachine; }},
+    {"DosEnvironment/StartMode", [](const DosEnvironment& d) { return QStringList{StoredMode(d.startMode)}; }},
+    {"DosEnvironment/DosBoxProgram", [](const DosEnvironment& d) { return QStringList{d.dosboxProgram}; }},
+    {"DosEnvironment/DosBoxConfig", [](const DosEnvironment& d) { return QStringList{d.dosboxConfig}; }},
+    {"DosEnvironment/OpenMsxProgram", [](const DosEnvironment& d) { return QStringList{d.openmsxProgram}; }},
+    {"DosEnvironment/OpenMsxMachine", [](const DosEnvironment& d) { return QStringList{d.openmsxMachine}; }},
+    // A list, one extension per item; none is an empty value, as for the other keys.
+    {"DosEnvironment/OpenMsxExtensions",
+     [](const DosEnvironment& d) {
+         return d.openmsxExtensions.isEmpty() ? QStringList{QString()} : d.openmsxExtensions;
+     }},
 };
 
 QString Stored(std::string_view text, const char* key) {
@@ -47,7 +52,7 @@ std::vector<IniChange> Changes(const DosEnvironment* before, const DosEnvironmen
     std::vector<IniChange> changes;
     for (const Part& part : kParts) {
         if (before && part.stored(*before) == part.stored(after)) continue;
-        changes.push_back({QLatin1String(part.key), QStringList{part.stored(after)}});
+        changes.push_back({QLatin1String(part.key), part.stored(after)});
     }
     return changes;
 }
@@ -68,6 +73,8 @@ DosEnvironment ReadDosEnvironment(const QString& preferencesFile) {
     dos.dosboxConfig = Stored(text, kParts[2].key);
     dos.openmsxProgram = Stored(text, kParts[3].key);
     dos.openmsxMachine = Stored(text, kParts[4].key);
+    dos.openmsxExtensions = IniValue(text, QLatin1String(kParts[5].key)).value_or(QStringList());
+    dos.openmsxExtensions.removeAll(QString());
     return dos;
 }
 

@@ -2,7 +2,7 @@
 // The DOS environment (launch/dos_environment.h) in the program's own
 // settings file beside "Pelarune.dat", group [DosEnvironment]:
 //   StartMode=automatic|direct|dosbox|openmsx, DosBoxProgram=<path>, DosBoxConfig=<path>,
-//   OpenMsxProgram=<path>, OpenMsxMachine=<name>
+//   OpenMsxProgram=<path>, OpenMsxMachine=<name>, OpenMsxExtensions=<name>, <name>...
 #include "launch/dos_environment.h"
 #include "platform/result.h"
 
@@ -18,7 +18,7 @@ inline constexpr char kDosEnvironmentNotSaved[] =
 
 // The stored setting for the given preferences file; what is missing or
 // unknown there keeps its default (automatic, DOSBox and openMSX from PATH,
-// no file, the machine from the settings).
+// no file, the machine from the settings, no extension).
 DosEnvironment ReadDosEnvironment(const QString& preferencesFile);
 
 // Stores the whole setting. A failure when it did not reach the disk: its

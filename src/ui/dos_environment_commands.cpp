@@ -1,29 +1,13 @@
 // The Settings menu's DOS environment: how Run starts the emulator, which
-// DOSBox and which DOSBox configuration file, which openMSX and machine.
+// DOSBox and which DOSBox configuration file, which openMSX, machine and extensions.
 // Each change is stored at once in the program's own settings file.
 #include "platform/application.h"
 #include "prefs/dos_environment_setting.h"
 #include "ui/main_window.h"
+#include "ui/openmsx_machine_dialog.h"
 #include "ui_main_window.h"
 
 #include <QActionGroup>
-#include <QDir>
-#include <QFileInfo>
-
-namespace {
-
-// Where Debian keeps openMSX's machines.
-constexpr char kOpenMsxMachineFolder[] = "/usr/share/openmsx/machines";
-
-// openMSX names a machine by its file, or by its folder for a machine kept
-// in a folder of its own.
-QString MachineName(const QString& file) {
-    const QFileInfo info(file);
-    if (info.fileName() == QLatin1String("hardwareconfig.xml")) return info.dir().dirName();
-    return info.completeBaseName();
-}
-
-}  // namespace
 
 void MainWindow::wireDosEnvironment() {
     const auto command = [this](QAction* item, const std::function<void()>& handler) {
@@ -104,22 +88,28 @@ void MainWindow::resetDosBox() {
     changeDosEnvironment(dos);
 }
 
-// The dialog opens among openMSX's machines; the machine is named as openMSX
-// names it. Empty again after a reset: the machine follows the settings.
+// The dialog lists the machines and extensions of the openMSX Run would
+// start; it stays open without holding the window up while openMSX checks
+// them. OK stores the choice; the machine empty (automatic) follows the settings.
 void MainWindow::chooseOpenMsxMachine() {
-    if (dosEnvironment_.openmsxMachine.isEmpty() && fileDialogs_.openmsxMachine.fileName.isEmpty()) {
-        fileDialogs_.openmsxMachine.initialDir = QString::fromLatin1(kOpenMsxMachineFolder);
-    }
-    if (!Services().execute(fileDialogs_.openmsxMachine, this)) return;
-    launch::DosEnvironment dos = dosEnvironment_;
-    dos.openmsxMachine = MachineName(fileDialogs_.openmsxMachine.fileName);
-    changeDosEnvironment(dos);
+    auto* dialog = new OpenMsxMachineDialog(launch::FindOpenMsx(dosEnvironment_), dosEnvironment_.openmsxMachine,
+                                            dosEnvironment_.openmsxExtensions, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    platform::ConnectDispatched(dialog, &QDialog::accepted, this, [this, dialog] {
+        launch::DosEnvironment dos = dosEnvironment_;
+        dos.openmsxMachine = dialog->machine();
+        dos.openmsxExtensions = dialog->extensions();
+        changeDosEnvironment(dos);
+    });
+    dialog->open();
 }
 
-// openMSX is looked for on PATH again, and the machine follows the version and NTSC/PAL.
+// openMSX is looked for on PATH again, the machine follows the version and
+// NTSC/PAL, and no extension is added.
 void MainWindow::resetOpenMsx() {
     launch::DosEnvironment dos = dosEnvironment_;
     dos.openmsxProgram.clear();
     dos.openmsxMachine.clear();
+    dos.openmsxExtensions.clear();
     changeDosEnvironment(dos);
 }

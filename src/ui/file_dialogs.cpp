@@ -44,7 +44,6 @@ FileDialogs::FileDialogs() {
         {&dosboxConfig, Kind::Open, "DOSBoxの設定ファイルを選択してください",
          "DOSBoxの設定ファイル|*.conf|すべてのファイル|*", "conf", false, true},
         {&openmsx, Kind::Open, "openMSXを選択してください", "openMSX|openmsx*|すべてのファイル|*", "", false, true},
-        {&openmsxMachine, Kind::Open, "openMSXのマシンを選択してください", "openMSXのマシン|*.xml", "xml", false, true},
     };
     for (const Design& d : designs) {
         d.dialog->kind = d.kind;

@@ -19,7 +19,6 @@ struct FileDialogs {
     platform::FileDialog dosbox;
     platform::FileDialog dosboxConfig;
     platform::FileDialog openmsx;
-    platform::FileDialog openmsxMachine;
 };
 
 }  // namespace ui

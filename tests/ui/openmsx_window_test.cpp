@@ -1,10 +1,12 @@
 // The window's openMSX choices reaching the real openMSX.
 // Label "openmsx": `ctest -L openmsx` runs these alone, `ctest -LE openmsx` skips them.
+#include "prefs/dos_environment_setting.h"
 #include "run_waiting.h"
 #include "support/scoped_env.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
+#include "ui/openmsx_machine_dialog.h"
 #include "ui/window_parts.h"
 
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,16 +25,19 @@ using testing_support::Services;
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
-TEST(OpenMsxWindow, AMachineChosenInTheMenuReachesOpenMsxWhichReportsItCannotBuildIt) {
+// A machine stored earlier that openMSX no longer has (the chooser lists only
+// openMSX's own).
+TEST(OpenMsxWindow, AStoredMachineReachesOpenMsxWhichReportsItCannotBuildIt) {
     QTemporaryDir temp;
     const ScopedEnv video("SDL_VIDEODRIVER", "dummy");
     const ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
     const ScopedEnv home("OPENMSX_HOME", QFile::encodeName(temp.path() + "/openmsx-home"));
+    launch::DosEnvironment stored;
+    stored.openmsxMachine = Q("No_Such_Machine");
+    ASSERT_TRUE(prefs::WriteDosEnvironment(temp.path() + "/Pelarune.dat", stored).ok());
     MainWindow form(temp.path() + "/Pelarune.dat");
     form.useStartModeForNow(launch::StartMode::OpenMsx);
     Services().realStarts = true;
-    Services().fileAnswers = {Q("/usr/share/openmsx/machines/No_Such_Machine.xml")};
-    Part<QAction>(form, "openmsxMachineAction")->trigger();
     EXPECT_EQ(form.dosEnvironment().openmsxMachine, "No_Such_Machine");
 
     EXPECT_FALSE(testing_support::RunAndWait(form));
@@ -41,6 +47,40 @@ TEST(OpenMsxWindow, AMachineChosenInTheMenuReachesOpenMsxWhichReportsItCannotBui
         << Services().messages[0].toStdString();
     EXPECT_TRUE(Services().messages[0].contains("No_Such_Machine"));
     EXPECT_TRUE(Services().starts.empty());
+}
+
+// The chooser with the real openMSX checking: the C-BIOS machines can be
+// chosen, a machine whose ROMs Debian does not ship cannot.
+TEST(OpenMsxWindow, TheChooserOffersWhatTheRealOpenMsxCanBuild) {
+    QTemporaryDir temp;
+    const ScopedEnv cache("XDG_CACHE_HOME", QFile::encodeName(temp.path() + "/cache"));
+    const ScopedEnv userData("OPENMSX_USER_DATA", QFile::encodeName(temp.path() + "/user"));
+    MainWindow form(temp.path() + "/Pelarune.dat");
+    Part<QAction>(form, "openmsxMachineAction")->trigger();
+    auto* dialog = form.findChild<OpenMsxMachineDialog*>();
+    ASSERT_TRUE(dialog);
+    QSignalSpy ended(dialog, &OpenMsxMachineDialog::checkEnded);
+    ASSERT_TRUE(ended.wait(60000));
+    auto* machines = dialog->findChild<QTreeWidget*>("machineList");
+    const auto row = [&](const char* name) {
+        const QList<QTreeWidgetItem*> found = machines->findItems(Q(name), Qt::MatchExactly, 0);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    for (const char* name : {"C-BIOS_MSX1_JP", "C-BIOS_MSX2", "C-BIOS_MSX2+_JP"}) {
+        ASSERT_TRUE(row(name)) << name;
+        EXPECT_TRUE(row(name)->flags() & Qt::ItemIsEnabled) << name;
+    }
+    ASSERT_TRUE(row("Sony_HB-F1XD"));
+    EXPECT_FALSE(row("Sony_HB-F1XD")->flags() & Qt::ItemIsEnabled);
+    EXPECT_TRUE(row("Sony_HB-F1XD")->text(3).contains("hb-f1xd")) << row("Sony_HB-F1XD")->text(3).toStdString();
+    // Working ones first: no enabled row after a greyed one.
+    bool greyedSeen = false;
+    for (int i = 0; i < machines->topLevelItemCount(); ++i) {
+        const bool enabled = machines->topLevelItem(i)->flags() & Qt::ItemIsEnabled;
+        EXPECT_FALSE(enabled && greyedSeen) << machines->topLevelItem(i)->text(0).toStdString();
+        greyedSeen = greyedSeen || !enabled;
+    }
+    dialog->reject();
 }
 
 }  // namespace

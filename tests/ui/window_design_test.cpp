@@ -603,7 +603,7 @@ TEST_F(UiTest, MenuBarAndPages) {
           {"-", "", ""}, {"startModeMenu", "起動方法(&K)", ""}, {"dosboxLocationAction", "DOSBoxの位置を設定(&B)", ""},
           {"dosboxConfigAction", "DOSBoxの設定ファイルを設定(&G)", ""}, {"dosboxResetAction", "DOSBoxの指定を解除(&X)", ""},
           {"-", "", ""}, {"openmsxLocationAction", "openMSXの位置を設定(&O)", ""},
-          {"openmsxMachineAction", "openMSXのマシンを設定(&A)", ""}, {"openmsxResetAction", "openMSXの指定を解除(&U)", ""}}},
+          {"openmsxMachineAction", "openMSXのマシンと拡張を設定(&A)", ""}, {"openmsxResetAction", "openMSXの指定を解除(&U)", ""}}},
         {"helpMenu", "ヘルプ(&H)", {{"helpContentsAction", "目次(&C)", ""}, {"-", "", ""}, {"aboutAction", "バージョン情報(&A)", ""}}},
     };
     ASSERT_EQ(window->menuBar(), child("mainMenuBar"));
