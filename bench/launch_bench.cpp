@@ -342,6 +342,23 @@ BENCHMARK(BM_RunThroughDosBoxWithoutStart)
     ->MeasureProcessCPUTime()
     ->Apply(WithMin);
 
+// A direct Run's own work: planned, the response file and the log written,
+// the start left out.
+void BM_RunWithoutStart(benchmark::State& state) {
+    const DirectStage stage;
+    QProcess ended;
+    ended.start(stage.emulator, {});
+    const qint64 endedPid = ended.processId();
+    ended.waitForFinished();
+    NoStart services(endedPid);
+    const std::string path = platform::ToBytes(stage.emulator);
+    const launch::LaunchSettings settings = EverySettingChanged();
+    for (auto _ : state) {
+        if (!RunToOutcome(path, settings, kDirect, services).started()) state.SkipWithError("a run failed");
+    }
+}
+BENCHMARK(BM_RunWithoutStart)->Unit(benchmark::kMillisecond)->Iterations(200)->MeasureProcessCPUTime()->Apply(WithMin);
+
 // The longest the caller's event loop goes without turning during a Run: a
 // 1 ms timer stands in for the window's events. Through DOSBox (the stand-in
 // reaches the emulator at once), and through openMSX with a stand-in whose

@@ -29,8 +29,11 @@ QStringList LogTail(const QString& logFile) {
     return lines;
 }
 
+// Picked by hand: a name filter is a pattern compiled at each listing.
 QStringList LogsOldestFirst() {
-    return QDir(RunLogFolder()).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name);
+    QStringList logs = QDir(RunLogFolder()).entryList(QDir::Files, QDir::Name);
+    logs.removeIf([](const QString& name) { return !name.endsWith(QLatin1String(".log")); });
+    return logs;
 }
 
 }  // namespace
