@@ -164,13 +164,22 @@ void BM_Run(benchmark::State& state) {
 }
 BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond)->Iterations(200)->MeasureProcessCPUTime()->Apply(WithMin);
 
-// The same program started alone, nothing else.
+// The same program started alone, nothing else. Argument 1: its output
+// goes to a file, as a Run's goes to its log.
 void BM_StartDetachedOnly(benchmark::State& state) {
     const DirectStage stage;
     ProcessStarter services;
-    for (auto _ : state) benchmark::DoNotOptimize(services.startDetached(stage.alone()));
+    platform::ProgramStart start = stage.alone();
+    if (state.range(0) == 1) start.outputFile = stage.dir.filePath(QStringLiteral("output.log"));
+    for (auto _ : state) benchmark::DoNotOptimize(services.startDetached(start));
 }
-BENCHMARK(BM_StartDetachedOnly)->Unit(benchmark::kMillisecond)->Iterations(200)->MeasureProcessCPUTime()->Apply(WithMin);
+BENCHMARK(BM_StartDetachedOnly)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->MeasureProcessCPUTime()
+    ->Apply(WithMin);
 
 qint64 ProcessCpuNanoseconds() {
     timespec now{};
