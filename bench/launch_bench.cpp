@@ -370,11 +370,14 @@ BENCHMARK(BM_RunWithoutStart)->Unit(benchmark::kMillisecond)->Iterations(200)->M
 
 // The longest the caller's event loop goes without turning during a Run: a
 // 1 ms timer stands in for the window's events. Through DOSBox (the stand-in
-// reaches the emulator at once), and through openMSX with a stand-in whose
-// check of the command line takes 300 ms.
+// reaches the emulator at once), through openMSX with a stand-in whose
+// check of the command line takes 300 ms, and directly (planned on the
+// caller's thread).
 void BM_EventLoopStallDuringRun(benchmark::State& state) {
     const bool openmsx = state.range(0) == 1;
+    const bool direct = state.range(0) == 2;
     DosBoxStage stage;
+    const DirectStage directStage;
     const QString checker = stage.dir.path() + QStringLiteral("/openmsx");
     if (!stage.ok || !WriteBytes(checker, "#!/bin/sh\ncase \" $* \" in *\" -testconfig \"*) sleep 0.3;; esac\nexit 0\n", true)) {
         state.SkipWithError("cannot create the stand-ins");
@@ -387,8 +390,9 @@ void BM_EventLoopStallDuringRun(benchmark::State& state) {
         dos.openmsxProgram = checker;
         settings = {};
     }
+    if (direct) dos = kDirect;
     ProcessStarter services;
-    const std::string path = platform::ToBytes(stage.emulator);
+    const std::string path = platform::ToBytes(direct ? directStage.emulator : stage.emulator);
     qint64 longest = 0;
     for (auto _ : state) {
         QElapsedTimer sinceTick;
@@ -407,7 +411,7 @@ void BM_EventLoopStallDuringRun(benchmark::State& state) {
     }
     state.counters["longest_stall_ms"] = static_cast<double>(longest);
 }
-BENCHMARK(BM_EventLoopStallDuringRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_EventLoopStallDuringRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
