@@ -4,6 +4,7 @@
 #include "launch/option_reader.h"
 #include "launch/option_writer.h"
 #include "launch/run.h"
+#include "launch/staging.h"
 #include "platform/bytes.h"
 #include "platform/programs.h"
 #include "platform/services.h"
@@ -20,9 +21,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -115,28 +118,118 @@ bool WriteBytes(const QString& path, const QByteArray& bytes, bool executable = 
     return true;
 }
 
-// What DOSBox's batch does right before the emulator: the mark on D:.
+// What DOSBox's batch does right before the emulator: the mark on D:. It
+// names its version as DOSBox 0.74 does, so that the answer is kept and
+// asked once, as with the real one.
 const char kStandInDosBox[] =
     "#!/bin/sh\n"
+    "[ \"$1\" = -version ] && { echo 'DOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.'; exit 0; }\n"
     "for a; do case \"$a\" in 'MOUNT D \"'*) d=${a#MOUNT D \\\"}; : > \"${d%\\\"}/STARTED.TXT\";; esac; done\n";
 
-// A stand-in emulator that exits at once (the script BM_StartDetachedOnly
-// starts, so the two compare like with like); Run does not wait for it.
-void BM_Run(benchmark::State& state) {
+// Repeated runs on a loaded machine: the fastest repetition is the one least
+// disturbed, the median the typical one.
+void WithMin(benchmark::internal::Benchmark* b) {
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+// A stand-in emulator that exits at once, started by Run directly and, for
+// comparison, alone: the same program with the same argument in the same
+// folder. Neither waits for it.
+struct DirectStage {
+    DirectStage() : emulator(dir.path() + QStringLiteral("/fmsx-dos.exe")) {
+        ok = WriteBytes(emulator, kStandInDosBox, true);
+    }
+    platform::ProgramStart alone() const {
+        return {emulator, {QStringLiteral("@Pelarune.tmp")}, dir.path(), {}};
+    }
+
     QTemporaryDir dir;
-    const QString emulator = dir.path() + QStringLiteral("/fmsx-dos.exe");
-    if (!WriteBytes(emulator, kStandInDosBox, true)) {
+    QString emulator;
+    bool ok = false;
+};
+
+const launch::DosEnvironment kDirect{launch::StartMode::Direct, {}, {}};
+
+// CPU time is the whole process's: the planning thread's work counts.
+void BM_Run(benchmark::State& state) {
+    const DirectStage stage;
+    if (!stage.ok) {
         state.SkipWithError("cannot create the stand-in emulator");
         return;
     }
-
     ProcessStarter services;
-    const std::string path = platform::ToBytes(emulator);
+    const std::string path = platform::ToBytes(stage.emulator);
     const launch::LaunchSettings settings = EverySettingChanged();
-    const launch::DosEnvironment direct{launch::StartMode::Direct, {}, {}};
-    for (auto _ : state) benchmark::DoNotOptimize(RunToOutcome(path, settings, direct, services));
+    for (auto _ : state) benchmark::DoNotOptimize(RunToOutcome(path, settings, kDirect, services));
 }
-BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond)->Iterations(200)->MeasureProcessCPUTime()->Apply(WithMin);
+
+// The same program started alone, nothing else. Argument 1: its output
+// goes to a file, as a Run's goes to its log.
+void BM_StartDetachedOnly(benchmark::State& state) {
+    const DirectStage stage;
+    ProcessStarter services;
+    platform::ProgramStart start = stage.alone();
+    if (state.range(0) == 1) start.outputFile = stage.dir.filePath(QStringLiteral("output.log"));
+    for (auto _ : state) benchmark::DoNotOptimize(services.startDetached(start));
+}
+BENCHMARK(BM_StartDetachedOnly)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->MeasureProcessCPUTime()
+    ->Apply(WithMin);
+
+qint64 ProcessCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The two side by side: a Run and a start alone in each iteration, in turns
+// first, so that both meet the same load. Reports the medians of the pairs'
+// ratios (Run over alone), of wall and of the process's CPU time.
+void BM_RunOverStartAlone(benchmark::State& state) {
+    const DirectStage stage;
+    if (!stage.ok) {
+        state.SkipWithError("cannot create the stand-in emulator");
+        return;
+    }
+    ProcessStarter services;
+    const std::string path = platform::ToBytes(stage.emulator);
+    const launch::LaunchSettings settings = EverySettingChanged();
+    std::vector<double> wallRatios;
+    std::vector<double> cpuRatios;
+    bool runFirst = false;
+    for (auto _ : state) {
+        qint64 wall[2]{};
+        qint64 cpu[2]{};
+        for (int side : {runFirst ? 0 : 1, runFirst ? 1 : 0}) {
+            QElapsedTimer timer;
+            const qint64 cpuBefore = ProcessCpuNanoseconds();
+            timer.start();
+            if (side == 0) {
+                if (!RunToOutcome(path, settings, kDirect, services).started()) state.SkipWithError("a run failed");
+            } else {
+                benchmark::DoNotOptimize(services.startDetached(stage.alone()));
+            }
+            wall[side] = timer.nsecsElapsed();
+            cpu[side] = ProcessCpuNanoseconds() - cpuBefore;
+        }
+        runFirst = !runFirst;
+        wallRatios.push_back(static_cast<double>(wall[0]) / static_cast<double>(wall[1]));
+        cpuRatios.push_back(static_cast<double>(cpu[0]) / static_cast<double>(cpu[1]));
+    }
+    state.counters["wall_ratio"] = Median(wallRatios);
+    state.counters["cpu_ratio"] = Median(cpuRatios);
+}
+BENCHMARK(BM_RunOverStartAlone)->Unit(benchmark::kMillisecond)->Iterations(100)->Apply(WithMin);
 
 void MarkEmulatorReached(const QStringList& arguments) {
     for (const QString& argument : arguments) {
@@ -216,8 +309,10 @@ void BM_RunPlanThroughDosBox(benchmark::State& state) {
 }
 BENCHMARK(BM_RunPlanThroughDosBox)->Unit(benchmark::kMicrosecond);
 
-// ... Run's own work through DOSBox with the start left out (files written,
-// links made, the folder of the run before swept) ...
+// ... and Run's own work through DOSBox with the start left out (files
+// written, links made). Argument 1: the folder of the run before, whose
+// DOSBox has ended, is swept before planning, as at a Run after a run ended;
+// 0: it was swept before (at start-up, by the helper), off the measure.
 class NoStart : public ProcessStarter {
 public:
     explicit NoStart(qint64 endedPid) : endedPid_(endedPid) {}
@@ -238,25 +333,51 @@ void BM_RunThroughDosBoxWithoutStart(benchmark::State& state) {
     ended.waitForFinished();
     NoStart services(endedPid);
     const std::string path = platform::ToBytes(stage.emulator);
-    for (auto _ : state) benchmark::DoNotOptimize(RunToOutcome(path, stage.settings, stage.dos, services));
+    const bool sweepInRun = state.range(0) == 1;
+    for (auto _ : state) {
+        if (!sweepInRun) {
+            state.PauseTiming();
+            static_cast<void>(launch::RemoveUnusedStagingFolders());
+            state.ResumeTiming();
+        }
+        if (!RunToOutcome(path, stage.settings, stage.dos, services).started()) state.SkipWithError("a run failed");
+    }
 }
-BENCHMARK(BM_RunThroughDosBoxWithoutStart)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_RunThroughDosBoxWithoutStart)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->MeasureProcessCPUTime()
+    ->Apply(WithMin);
 
-// ... and the system's share: starting the stand-in DOSBox detached, nothing else.
-void BM_StartDetachedOnly(benchmark::State& state) {
-    DosBoxStage stage;
-    ProcessStarter services;
-    for (auto _ : state) benchmark::DoNotOptimize(services.startDetached({stage.dos.dosboxProgram, {}, stage.dir.path(), {}}));
+// A direct Run's own work: planned, the response file and the log written,
+// the start left out.
+void BM_RunWithoutStart(benchmark::State& state) {
+    const DirectStage stage;
+    QProcess ended;
+    ended.start(stage.emulator, {});
+    const qint64 endedPid = ended.processId();
+    ended.waitForFinished();
+    NoStart services(endedPid);
+    const std::string path = platform::ToBytes(stage.emulator);
+    const launch::LaunchSettings settings = EverySettingChanged();
+    for (auto _ : state) {
+        if (!RunToOutcome(path, settings, kDirect, services).started()) state.SkipWithError("a run failed");
+    }
 }
-BENCHMARK(BM_StartDetachedOnly)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_RunWithoutStart)->Unit(benchmark::kMillisecond)->Iterations(200)->MeasureProcessCPUTime()->Apply(WithMin);
 
 // The longest the caller's event loop goes without turning during a Run: a
 // 1 ms timer stands in for the window's events. Through DOSBox (the stand-in
-// reaches the emulator at once), and through openMSX with a stand-in whose
-// check of the command line takes 300 ms.
+// reaches the emulator at once), through openMSX with a stand-in whose
+// check of the command line takes 300 ms, and directly (planned on the
+// caller's thread).
 void BM_EventLoopStallDuringRun(benchmark::State& state) {
     const bool openmsx = state.range(0) == 1;
+    const bool direct = state.range(0) == 2;
     DosBoxStage stage;
+    const DirectStage directStage;
     const QString checker = stage.dir.path() + QStringLiteral("/openmsx");
     if (!stage.ok || !WriteBytes(checker, "#!/bin/sh\ncase \" $* \" in *\" -testconfig \"*) sleep 0.3;; esac\nexit 0\n", true)) {
         state.SkipWithError("cannot create the stand-ins");
@@ -269,8 +390,9 @@ void BM_EventLoopStallDuringRun(benchmark::State& state) {
         dos.openmsxProgram = checker;
         settings = {};
     }
+    if (direct) dos = kDirect;
     ProcessStarter services;
-    const std::string path = platform::ToBytes(stage.emulator);
+    const std::string path = platform::ToBytes(direct ? directStage.emulator : stage.emulator);
     qint64 longest = 0;
     for (auto _ : state) {
         QElapsedTimer sinceTick;
@@ -289,15 +411,19 @@ void BM_EventLoopStallDuringRun(benchmark::State& state) {
     }
     state.counters["longest_stall_ms"] = static_cast<double>(longest);
 }
-BENCHMARK(BM_EventLoopStallDuringRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_EventLoopStallDuringRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    // The runs' logs land in a folder of the benchmark's own.
+    // The runs' logs, the staging folders of direct runs and the cache of
+    // DOSBox's answers land in folders of the benchmark's own, not among the
+    // user's.
     const QTemporaryDir state;
+    const QTemporaryDir cache;
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -12,10 +12,12 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <utility>
 
 namespace launch {
@@ -208,9 +210,10 @@ RunSession::RunSession(platform::ProcessStarter& starter, QObject* parent)
 }
 
 RunSession::~RunSession() {
-    // The planner uses this session's members until it ends; planning takes
-    // milliseconds, or a few seconds when DOSBox is asked its version.
-    if (planner_) planner_->wait();
+    // The worker uses this session's members until it is done; planning
+    // takes milliseconds, or a few seconds when DOSBox is asked its version.
+    // Its word that the plan is made goes with this object.
+    if (planning_.valid()) planning_.wait();
     if (check_) {
         check_->disconnect(this);
         check_->kill();
@@ -230,21 +233,35 @@ void RunSession::start(RunRequest request, ConfirmRun confirm) {
         return;
     }
     host_ = CurrentRunHost();
-    planner_ = QThread::create([this] {
+    stranded_.clear();
+    // A direct plan asks no program, and with no run folder there is nothing
+    // to sweep: planned here at once. Handing it to a worker and back would
+    // cost more than the planning on a busy machine (two waits for a turn).
+    if (request_.dos.startMode == StartMode::Direct && !AnyRunFolder(host_.stagingRoot)) {
+        plan();
+        planned();
+        return;
+    }
+    auto done = std::make_shared<std::promise<void>>();
+    planning_ = done->get_future();
+    QThreadPool::globalInstance()->start([this, done] {
         // Earlier runs whose DOSBox has ended go first: the files their
         // emulator made then stand beside their media, where this run's plan
         // finds them.
         stranded_ = RemoveUnusedStagingFolders(host_.stagingRoot);
-        planned_ = MakeRunPlan(request_.emulatorPath, request_.settings, request_.dos, host_);
+        plan();
+        QMetaObject::invokeMethod(this, &RunSession::planned, Qt::QueuedConnection);
+        // From here on the worker touches nothing of this session's.
+        done->set_value();
     });
-    connect(planner_, &QThread::finished, this, &RunSession::planned);
-    planner_->start();
 }
 
+void RunSession::plan() { planned_ = MakeRunPlan(request_.emulatorPath, request_.settings, request_.dos, host_); }
+
 void RunSession::planned() {
-    planner_->wait();
-    planner_->deleteLater();
-    planner_ = nullptr;
+    // The worker told us from its last step that touches the session: no
+    // need to wait for the rest.
+    planning_ = {};
     if (!*planned_) {
         fail(RunProblem::Refused, planned_->failure());
         return;
@@ -468,6 +485,8 @@ void RunSession::fail(RunProblem problem, platform::Failure failure, const QStri
 }
 
 void RunSession::finish() {
+    // The oldest logs go now, off the start's way.
+    if (!outcome_.logFile.isEmpty()) QThreadPool::globalInstance()->start(PruneRunLogs);
     busy_ = false;
     plan_.reset();
     emit finished(outcome_);

@@ -13,11 +13,11 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QProcess>
-#include <QThread>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,8 +81,10 @@ struct RunRequest {
 // staging folders of earlier runs whose DOSBox has ended (staging.h), so that
 // the files their emulator made stand beside their media; a run that starts
 // says where those that could not went. Planning (which may ask DOSBox its
-// version) and that sweep run on a thread of their own; openMSX's check of
-// the command line and the engine run as processes followed by signals.
+// version) and that sweep run on a worker of Qt's shared pool; a direct Run
+// with no staging folder to sweep asks nothing and waits on nothing, and is
+// planned at once on the caller's thread. openMSX's check of the command
+// line and the engine run as processes followed by signals.
 // The engine's output goes to a log of the run (run_log.h).
 // A run that would share a disk or tape image (the same file by any name)
 // with a DOSBox of ours that runs or is being started asks `confirm` before
@@ -117,6 +119,7 @@ signals:
     void finished(const launch::RunOutcome& outcome);
 
 private:
+    void plan();
     void planned();
     void carryOut();
     void startCheck();
@@ -137,7 +140,8 @@ private:
     std::optional<platform::Result<RunPlan>> planned_;
     std::optional<RunPlan> plan_;
     RunOutcome outcome_;
-    QThread* planner_ = nullptr;
+    // Set once the worker is done with this session's members.
+    std::future<void> planning_;
     std::unique_ptr<QProcess> check_;
     std::unique_ptr<QTemporaryDir> checkFolder_;
     QTimer checkLimit_;

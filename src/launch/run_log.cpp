@@ -29,8 +29,11 @@ QStringList LogTail(const QString& logFile) {
     return lines;
 }
 
+// Picked by hand: a name filter is a pattern compiled at each listing.
 QStringList LogsOldestFirst() {
-    return QDir(RunLogFolder()).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name);
+    QStringList logs = QDir(RunLogFolder()).entryList(QDir::Files, QDir::Name);
+    logs.removeIf([](const QString& name) { return !name.endsWith(QLatin1String(".log")); });
+    return logs;
 }
 
 }  // namespace
@@ -43,11 +46,6 @@ QString RunLogFolder() {
 
 platform::Result<QString> NewRunLog() {
     const QString folder = RunLogFolder();
-    if (const platform::Status made = platform::MakeFolderPath(folder); !made && !QFileInfo(folder).isDir()) {
-        return made.failure();
-    }
-    const QStringList old = LogsOldestFirst();
-    for (qsizetype i = 0; i + kRunLogsKept - 1 < old.size(); ++i) QFile::remove(folder + QLatin1Char('/') + old[i]);
     // Two runs of one process within a millisecond get a log each, in order.
     static std::atomic<int> runs{0};
     const QString name = QStringLiteral("%1-%2-%3.log")
@@ -55,12 +53,23 @@ platform::Result<QString> NewRunLog() {
                              .arg(QCoreApplication::applicationPid())
                              .arg(runs++ % 10000, 4, 10, QLatin1Char('0'));
     const QString log = folder + QLatin1Char('/') + name;
-    // Made empty for the engine to fill: nothing to sync.
+    // Made empty for the engine to fill: nothing to sync. The folder is made
+    // only when it is missing, the first time.
     QFile file(log);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !QFileInfo(folder).isDir()) {
+        if (const platform::Status made = platform::MakeFolderPath(folder); !made) return made.failure();
+        static_cast<void>(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    }
+    if (!file.isOpen()) {
         return platform::Failure{QStringLiteral("%1\n%2").arg(log, file.errorString()), file.errorString()};
     }
     return log;
+}
+
+void PruneRunLogs() {
+    const QString folder = RunLogFolder();
+    const QStringList logs = LogsOldestFirst();
+    for (qsizetype i = 0; i + kRunLogsKept < logs.size(); ++i) QFile::remove(folder + QLatin1Char('/') + logs[i]);
 }
 
 QString LastRunLog() {

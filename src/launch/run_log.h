@@ -15,8 +15,12 @@ inline constexpr int kRunLogsKept = 5;
 QString RunLogFolder();
 
 // A new, empty log for a run, named by the time and our process (so that
-// the newest sorts last); older logs beyond kRunLogsKept are removed.
+// the newest sorts last).
 platform::Result<QString> NewRunLog();
+
+// Removes the oldest logs beyond kRunLogsKept. Run does it once its engine
+// has started, off the start's way.
+void PruneRunLogs();
 
 // The newest run's log; empty when there is none.
 QString LastRunLog();

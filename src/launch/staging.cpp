@@ -332,11 +332,13 @@ QStringList MediaOfRunningDosBoxes(const QString& root) {
     return media;
 }
 
+bool AnyRunFolder(const QString& root) { return !RunFolders(root).isEmpty(); }
+
 QStringList RemoveUnusedStagingFolders(const QString& root, const QString& keptFolder) {
     QStringList stranded;
     // No run folder, no lock: one made after this look belongs to a run under
     // way, which no sweep clears. Taking the lock costs a synced write.
-    if (RunFolders(root).isEmpty()) return stranded;
+    if (!AnyRunFolder(root)) return stranded;
     // Two copies of the program sweeping at once would race for the same files.
     QLockFile lock(root + QStringLiteral("/sweep.lock"));
     if (!lock.tryLock(0)) return stranded;

@@ -77,6 +77,10 @@ platform::Status RecordStagingOwner(const QString& folder, qint64 pid);
 // started by a program that still runs, as recorded.
 QStringList MediaOfRunningDosBoxes(const QString& root = StagingRoot());
 
+// True when `root` holds a run folder of any run, running or ended: with
+// none, a sweep has nothing to do and no DOSBox of ours uses an image.
+[[nodiscard]] bool AnyRunFolder(const QString& root = StagingRoot());
+
 // Clears each run folder under `root` that no running process uses; does
 // nothing under a root that is not a real folder of the user's own. What goes
 // to the kept folder is recorded there until the user is told of it.

@@ -43,7 +43,8 @@ TEST(RunLog, TheEnginesOwnErrorLinesAreFoundAndWarningsAreNot) {
     EXPECT_EQ(launch::EngineErrorLines(dir.filePath("missing.log")), QString());
 }
 
-// Each run gets a new log under the state folder; the newest few stay.
+// Each run gets a new log under the state folder (made with the first);
+// pruned after each run, as Run does, the newest few stay.
 TEST(RunLog, ANewLogForEachRunAndOnlyTheNewestAreKept) {
     QTemporaryDir dir;
     const ScopedEnv state("XDG_STATE_HOME", QFile::encodeName(dir.path()));
@@ -55,6 +56,7 @@ TEST(RunLog, ANewLogForEachRunAndOnlyTheNewestAreKept) {
         ASSERT_TRUE(log.ok()) << log.failure();
         EXPECT_FALSE(made.contains(*log)) << "a log of its own";
         made << *log;
+        launch::PruneRunLogs();
         EXPECT_EQ(launch::LastRunLog(), *log);
     }
     const QStringList kept = QDir(launch::RunLogFolder()).entryList({"*.log"}, QDir::Files, QDir::Name);

@@ -483,6 +483,24 @@ TEST_F(RunThroughDosBox, FilesTheEmulatorMadeGoBesideTheirMediaAndNothingIsLost)
     EXPECT_EQ(FileBytes(next + "/CART1.STA"), "a newer state") << "the emulator's last save";
 }
 
+// A direct Run after a run through DOSBox that has ended clears that run's
+// folder before planning too, so the emulator finds its save beside the
+// cartridge; only with no folder left is a direct Run planned at once.
+TEST_F(RunThroughDosBox, ADirectRunAfterAnEndedRunPlacesItsFilesFirst) {
+    Services().startedPid = EndedPid();
+    ASSERT_TRUE(run());
+    ASSERT_EQ(runFolders().size(), 1);
+    WriteFileBytes(stagingRoot() + "/" + runFolders()[0] + "/D/CART1.SAV", "battery RAM");
+
+    Services() = testing_support::ScriptedServices();
+    dos = kDirect;
+    ASSERT_TRUE(run()) << Said(outcome).toStdString();
+    EXPECT_TRUE(runFolders().isEmpty());
+    EXPECT_EQ(FileBytes(top + QString::fromUtf8("/カートリッジ.sav")), "battery RAM");
+    ASSERT_EQ(Services().starts.size(), 1u);
+    EXPECT_EQ(Services().starts[0].program, emulator);
+}
+
 #ifndef _WIN32
 // Each way an emulator writes on D:, with where every file ends up: nothing
 // of the user's or the emulator's is lost or stays in the runtime folder
