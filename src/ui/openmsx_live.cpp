@@ -207,8 +207,11 @@ void OpenMsxLive::sendCommand(const QString& tcl, std::function<void(const QStri
     });
 }
 
+// Shown after the reply is done with: a message box's own event loop must
+// not run inside the connection's reading.
 void OpenMsxLive::report(const platform::Status& status) {
-    if (!status) platform::BeepMessage(services_, &window_, status.failure());
+    if (status) return;
+    QTimer::singleShot(0, this, [this, failure = status.failure()] { platform::BeepMessage(services_, &window_, failure); });
 }
 
 void OpenMsxLive::showUpdate(const QString& type, const QString& name, const QString& value) {

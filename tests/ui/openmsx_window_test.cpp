@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -169,6 +170,29 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
     Services().questionAnswers = {true};
     ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge1Edit")->setText({}); }));
     EXPECT_EQ(AskOpenMsx(asker, "lindex [carta] 1"), "");
+
+    // The menu's commands, and the status line following openMSX.
+    ASSERT_TRUE(change([&] { Part<QAction>(form, "openmsxPauseAction")->trigger(); }));
+    EXPECT_EQ(AskOpenMsx(asker, "set pause"), "true");
+    EXPECT_TRUE(Part<QAction>(form, "openmsxPauseAction")->isChecked());
+    ASSERT_TRUE(change([&] { Part<QAction>(form, "openmsxPauseAction")->trigger(); }));
+    EXPECT_EQ(AskOpenMsx(asker, "set pause"), "false");
+    ASSERT_TRUE(change([&] { Part<QAction>(form, "openmsxPowerAction")->trigger(); }));
+    EXPECT_EQ(AskOpenMsx(asker, "set power"), "false");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Part<QLabel>(form, "led_powerLabel")->text() == Q("○ 電源"); }, 5000));
+    ASSERT_TRUE(change([&] { Part<QAction>(form, "openmsxPowerAction")->trigger(); }));
+    EXPECT_EQ(AskOpenMsx(asker, "set power"), "true");
+    EXPECT_TRUE(Part<QLabel>(form, "frameRateLabel")->text().endsWith(" fps"));
+    const QString shots = temp.path() + Q("/画面 [1]");
+    ASSERT_TRUE(QDir().mkpath(shots));
+    Services().folderAnswers = {shots};
+    ASSERT_TRUE(change([&] { Part<QAction>(form, "openmsxScreenshotAction")->trigger(); }));
+    EXPECT_EQ(QDir(shots).entryList({"pelarune-*.png"}, QDir::Files).size(), 1);
+    // A refusal is told with openMSX's reason: C-BIOS has no disk drive.
+    ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "driveAEdit")->setText(cartridge); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Services().beeps == 1; }, 5000));
+    EXPECT_TRUE(Services().messages.back().contains("diska")) << Services().messages.back().toStdString();
+    Services().beeps = 0;
 
     // A later start of the program takes over the same openMSX.
     MainWindow later(temp.path() + "/Pelarune.dat");
