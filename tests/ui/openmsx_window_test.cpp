@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,7 +107,12 @@ std::string AskOpenMsx(launch::OpenMsxControl& control, const QString& tcl) {
     return answer->ok() ? answer->value().toStdString() : "<refused: " + answer->failure().reason.toStdString() + ">";
 }
 
-bool Driving(MainWindow& form) { return Part<QAction>(form, "openmsxLiveResetAction")->isEnabled(); }
+// The openMSX menu can be chosen, and the status line is there, only while driving.
+bool Driving(MainWindow& form) {
+    const bool menu = Part<QAction>(form, "openmsxLiveResetAction")->isEnabled();
+    EXPECT_EQ(menu, !Part<QStatusBar>(form, "openmsxStatusBar")->isHidden());
+    return menu;
+}
 
 // The window drives the openMSX its Run started: each way a setting changes
 // reaches the machine, as openMSX itself answers. A second window, as a
