@@ -202,7 +202,9 @@ void OpenMsxLive::sendCommand(const QString& tcl, std::function<void(const QStri
     ++unanswered_;
     control_.send(tcl, [this, done = std::move(done)](const platform::Result<QString>& result) {
         if (result && done) done(*result);
-        report(result.status());
+        // Commands cut off by openMSX ending are not told one by one: the
+        // status line going says it.
+        if (control_.isConnected()) report(result.status());
         if (unanswered_ > 0 && --unanswered_ == 0) emit changesApplied();
     });
 }
