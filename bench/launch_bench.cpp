@@ -1,6 +1,7 @@
 // WriteOptions and ReadOptions over a full option file, and Run from the
 // handler's entry to the emulator (or DOSBox) process started, directly and
 // through DOSBox.
+#include "launch/openmsx_control.h"
 #include "launch/option_reader.h"
 #include "launch/option_writer.h"
 #include "launch/run.h"
@@ -412,6 +413,73 @@ void BM_EventLoopStallDuringRun(benchmark::State& state) {
     state.counters["longest_stall_ms"] = static_cast<double>(longest);
 }
 BENCHMARK(BM_EventLoopStallDuringRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One live change to a running openMSX, from the command sent to openMSX's
+// answer, as the window waits for it: a setting (Arg 0) or a cartridge put in
+// and taken out (Arg 1). openMSX is started by Run, headless with C-BIOS.
+void BM_LiveChangeRoundTrip(benchmark::State& state) {
+    qputenv("SDL_VIDEODRIVER", "dummy");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    const QTemporaryDir temp;
+    qputenv("OPENMSX_HOME", QFile::encodeName(temp.path() + "/openmsx-home"));
+    const QString cartridge = temp.path() + QStringLiteral("/cartridge.rom");
+    QFile rom(cartridge);
+    if (!rom.open(QIODevice::WriteOnly) || rom.write(QByteArray(32 * 1024, '\xFF')) != 32 * 1024) {
+        state.SkipWithError("cannot write the cartridge");
+        return;
+    }
+    rom.close();
+    ProcessStarter starter;
+    launch::DosEnvironment dos;
+    dos.startMode = launch::StartMode::OpenMsx;
+    const launch::RunOutcome outcome = RunToOutcome({}, launch::LaunchSettings{}, dos, starter);
+    if (!outcome.started() || !outcome.engine) {
+        state.SkipWithError("openMSX did not start");
+        return;
+    }
+    launch::OpenMsxControl control;
+    control.connectTo({*outcome.engine, launch::OpenMsxSocketPath(outcome.engine->pid)});
+    QEventLoop connecting;
+    QObject::connect(&control, &launch::OpenMsxControl::connected, &connecting, &QEventLoop::quit);
+    QObject::connect(&control, &launch::OpenMsxControl::disconnected, &connecting, &QEventLoop::quit);
+    if (control.process() && !control.isConnected()) connecting.exec();
+    if (!control.isConnected()) {
+        state.SkipWithError("no connection to openMSX");
+        return;
+    }
+    const auto ask = [&control](const QString& tcl) {
+        QEventLoop answered;
+        bool ok = false;
+        control.send(tcl, [&](const platform::Result<QString>& result) {
+            ok = result.ok();
+            answered.quit();
+        });
+        answered.exec();
+        return ok;
+    };
+    int i = 0;
+    QElapsedTimer each;
+    qint64 longestUs = 0;
+    for (auto _ : state) {
+        const bool odd = (i++ % 2) != 0;
+        const QString tcl = state.range(0) == 0 ? QStringLiteral("set speed %1").arg(odd ? 100 : 200)
+                            : odd            ? QStringLiteral("carta eject")
+                                             : QStringLiteral("carta ") + launch::TclWord(cartridge);
+        each.start();
+        if (!ask(tcl)) {
+            state.SkipWithError("openMSX refused the change");
+            break;
+        }
+        longestUs = std::max(longestUs, each.nsecsElapsed() / 1000);
+    }
+    state.counters["longest_ms"] = static_cast<double>(longestUs) / 1000.0;
+    control.send(QStringLiteral("exit"));
+    QEventLoop ending;
+    QObject::connect(&control, &launch::OpenMsxControl::disconnected, &ending, &QEventLoop::quit);
+    QTimer::singleShot(5000, &ending, &QEventLoop::quit);
+    if (control.isConnected()) ending.exec();
+}
+BENCHMARK(BM_LiveChangeRoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

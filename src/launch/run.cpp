@@ -1,5 +1,6 @@
 #include "launch/run.h"
 
+#include "launch/openmsx_record.h"
 #include "launch/run_log.h"
 #include "launch/staging.h"
 #include "platform/bytes.h"
@@ -462,6 +463,12 @@ void RunSession::stopFollowing() {
 void RunSession::succeed() {
     stopFollowing();
     outcome_.unusable = plan_->unusable;
+    outcome_.route = plan_->route;
+    outcome_.engine = engine_;
+    // A later start of this program finds the openMSX again to drive it.
+    if (plan_->route == RunPlan::Route::OpenMsx && engine_ && platform::ProcessIsRunning(*engine_)) {
+        static_cast<void>(RecordOpenMsx({*engine_, OpenMsxSocketPath(engine_->pid)}));
+    }
     // Where the emulator's files went is told along with a run that starts;
     // a run that fails leaves it for the next.
     outcome_.notice = TakeEmulatorFilesNotice(stranded_);

@@ -59,6 +59,9 @@ struct [[nodiscard]] RunOutcome {
     QString notice;
     // The user chose not to run after being asked: nothing to tell them.
     bool declined = false;
+    // Once it runs, how, and the engine's process where it can be told.
+    RunPlan::Route route = RunPlan::Route::Direct;
+    std::optional<platform::ProcessIdentity> engine;
 
     bool started() const { return status.ok() && !declined; }  // the emulator (or DOSBox) is running
 };

@@ -8,6 +8,7 @@
 #include "ui/about_window.h"
 #include "ui/drop_targets.h"
 #include "ui/folder_commands.h"
+#include "ui/openmsx_live.h"
 #include "ui/run_preview_window.h"
 #include "ui/window_placement.h"
 
@@ -70,10 +71,15 @@ MainWindow::MainWindow(const QString& preferencesFile, const QString& preference
     ui_->runButton->setFocus();
     // A failure while reading the preferences is shown, and the window still opens.
     readPreferences();
+    startLiveControl();
 }
 
 // The base class's destructor moves the focus, after the form is gone.
-MainWindow::~MainWindow() { disconnect(focusWatch_); }
+MainWindow::~MainWindow() {
+    disconnect(focusWatch_);
+    for (const QMetaObject::Connection& watching : watchingSettings_) disconnect(watching);
+    delete live_;
+}
 
 AboutWindow& MainWindow::aboutWindow() {
     if (!aboutWindow_) aboutWindow_ = new AboutWindow(this);
@@ -252,4 +258,24 @@ void MainWindow::wireMenus() {
     menu(ui_->makeDefaultAction, &MainWindow::makeCurrentSettingsDefault);
     menu(ui_->helpContentsAction, &MainWindow::showHelpContents);
     menu(ui_->aboutAction, &MainWindow::showAbout);
+}
+
+// The openMSX a Run of an earlier start recorded is taken over at once.
+void MainWindow::startLiveControl() {
+    live_ = new ui::OpenMsxLive(
+        *this,
+        {ui_->openmsxLiveResetAction, ui_->openmsxPauseAction, ui_->openmsxPowerAction, ui_->openmsxScreenshotAction,
+         ui_->openmsxQuitAction},
+        Services(), [this] { return settings(); },
+        [this] {
+            const auto* field = qobject_cast<const platform::Edit*>(fieldBeingEdited());
+            return field && field->isModified();
+        });
+    // Watched only while driving, so that nothing else runs on a change otherwise.
+    connect(live_, &ui::OpenMsxLive::connectionChanged, this, [this](bool connected) {
+        for (const QMetaObject::Connection& watching : watchingSettings_) disconnect(watching);
+        watchingSettings_.clear();
+        if (connected) watchingSettings_ = watchSettings([this] { live_->settingsChanged(); });
+    });
+    live_->takeRecorded();
 }

@@ -12,6 +12,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/run_preview_window.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@
 #include <QMainWindow>
 
 class AboutWindow;
+namespace ui {
+class OpenMsxLive;
+}
 namespace Ui {
 class MainWindow;
 }
@@ -163,6 +167,11 @@ private:
     void wireLevelPairs();
     void typeDigitsInAscii();
 
+    // A running openMSX driven live (openmsx_live.h): while it is, told of
+    // every change to the settings (settings_binding.cpp watches the controls).
+    void startLiveControl();
+    std::vector<QMetaObject::Connection> watchSettings(const std::function<void()>& changed);
+
     // Controls that depend on others.
     void updateSoundControls();
     void applyVersionDefaults();
@@ -192,4 +201,7 @@ private:
     // first: declared after ui_, it is destroyed before it.
     AboutWindow* aboutWindow_ = nullptr;
     std::unique_ptr<RunPreviewWindow> runPreviewWindow_;
+    // A child of this window; goes first, before the controls it drives.
+    ui::OpenMsxLive* live_ = nullptr;
+    std::vector<QMetaObject::Connection> watchingSettings_;
 };

@@ -13,6 +13,7 @@
 #include "ui/about_window.h"
 #include "ui/folder_commands.h"
 #include "ui/main_window.h"
+#include "ui/openmsx_live.h"
 #include "ui/run_plan_text.h"
 #include "ui/run_preview_window.h"
 #include "ui/run_report.h"
@@ -62,6 +63,9 @@ void MainWindow::reportRun(const launch::LaunchSettings& ran, const launch::RunO
     if (outcome.responseWritten && settings() == ran) showSettings(launch::AsWritten(ran));
     ReportRun(outcome, Services(), this);
     if (outcome.started()) rememberMediaInUse();
+    if (outcome.started() && outcome.route == launch::RunPlan::Route::OpenMsx && outcome.engine) {
+        live_->take({*outcome.engine, launch::OpenMsxSocketPath(outcome.engine->pid)}, ran);
+    }
     emit runFinished(outcome.started());
 }
 

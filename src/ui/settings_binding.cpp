@@ -154,3 +154,23 @@ void MainWindow::showVramChoices() {
         if (b.choice == &S::vram) (ui_.get()->*b.button)->setEnabled(launch::VramAllowed(version, b.value));
     }
 }
+
+// Every control bound here tells when its setting may have changed; a text
+// field also when it is left, as typing it is sent only then. The returned
+// connections are all there is to undo.
+std::vector<QMetaObject::Connection> MainWindow::watchSettings(const std::function<void()>& changed) {
+    W& w = *ui_;
+    std::vector<QMetaObject::Connection> watching;
+    for (const FieldBinding& b : kFields) {
+        watching.push_back(connect(w.*b.field, &QLineEdit::textChanged, this, changed));
+        watching.push_back(connect(w.*b.field, &platform::Edit::exited, this, changed));
+    }
+    for (const MapperBinding& b : kMappers) {
+        watching.push_back(connect(w.*b.box, &QComboBox::currentIndexChanged, this, changed));
+    }
+    for (const VersionBinding& b : kVersions) watching.push_back(connect(w.*b.button, &QAbstractButton::toggled, this, changed));
+    for (const ChoiceBinding& b : kChoices) watching.push_back(connect(w.*b.button, &QAbstractButton::toggled, this, changed));
+    for (const SliderBinding& b : kSliders) watching.push_back(connect(w.*b.bar, &QAbstractSlider::valueChanged, this, changed));
+    for (const CheckBinding& b : kChecks) watching.push_back(connect(w.*b.box, &QAbstractButton::toggled, this, changed));
+    return watching;
+}

@@ -1,21 +1,38 @@
 // The window's openMSX choices reaching the real openMSX.
 // Label "openmsx": `ctest -L openmsx` runs these alone, `ctest -LE openmsx` skips them.
 #include "prefs/dos_environment_setting.h"
+#include "launch/openmsx_command.h"
+#include "launch/openmsx_control.h"
+#include "launch/openmsx_record.h"
+#include "launch/option_writer.h"
+#include "platform/controls.h"
 #include "run_waiting.h"
 #include "support/scoped_env.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
 #include "ui/openmsx_machine_dialog.h"
+#include "ui/openmsx_live.h"
 #include "ui/window_parts.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -116,6 +133,127 @@ TEST(OpenMsxWindow, TheWindowKeepsTurningWhileTheCheckRuns) {
     EXPECT_GE(ticks, 20);
     ASSERT_EQ(Services().starts.size(), 1u);
     EXPECT_EQ(Services().starts[0].program, openmsx);
+}
+
+}  // namespace
+
+namespace {
+
+// openMSX's answer to one command, asked through a connection of the test's own.
+std::string AskOpenMsx(launch::OpenMsxControl& control, const QString& tcl) {
+    std::optional<platform::Result<QString>> answer;
+    control.send(tcl, [&answer](const platform::Result<QString>& result) { answer.emplace(result); });
+    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10000)) return "<no answer>";
+    return answer->ok() ? answer->value().toStdString() : "<refused: " + answer->failure().reason.toStdString() + ">";
+}
+
+// The openMSX menu can be chosen, and the status line is there, only while driving.
+bool Driving(MainWindow& form) {
+    const bool menu = Part<QAction>(form, "openmsxLiveResetAction")->isEnabled();
+    EXPECT_EQ(menu, !Part<QStatusBar>(form, "openmsxStatusBar")->isHidden());
+    return menu;
+}
+
+// The window drives the openMSX its Run started: each way a setting changes
+// reaches the machine, as openMSX itself answers. A second window, as a
+// later start of the program would, finds the same openMSX from Run's record
+// and drives it too; its quit command ends openMSX, and both let go.
+TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOver) {
+    QTemporaryDir temp(QDir::tempPath() + "/omx-XXXXXX");  // short: a socket's path is limited
+    ASSERT_TRUE(QDir().mkpath(temp.path() + "/tmp"));
+    const ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    const ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    const ScopedEnv home("OPENMSX_HOME", QFile::encodeName(temp.path() + "/openmsx-home"));
+    const ScopedEnv state("XDG_STATE_HOME", QFile::encodeName(temp.path() + "/state"));
+    const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp.path() + "/tmp"));
+    const QString cartridge = temp.path() + Q("/ゲーム [1] {x}.rom");
+    testing_support::WriteFileBytes(cartridge, std::string(32 * 1024, '\xFF'));
+
+    MainWindow form(temp.path() + "/Pelarune.dat");
+    form.useStartModeForNow(launch::StartMode::OpenMsx);
+    Services().realStarts = true;
+    EXPECT_FALSE(Driving(form));
+    ASSERT_TRUE(testing_support::RunAndWait(form));
+    const std::optional<launch::OpenMsxProcess> started = launch::RecordedOpenMsx();
+    ASSERT_TRUE(started.has_value());
+    const auto stop = qScopeGuard([&] {
+        if (platform::ProcessIsRunning(started->identity)) ::kill(static_cast<pid_t>(started->identity.pid), SIGKILL);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Driving(form); }, 10000));
+    launch::OpenMsxControl asker;
+    asker.connectTo(*started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asker.isConnected(); }, 10000));
+
+    QSignalSpy applied(form.findChild<ui::OpenMsxLive*>(), &ui::OpenMsxLive::changesApplied);
+    const auto change = [&](const std::function<void()>& how) {
+        applied.clear();
+        how();
+        return QTest::qWaitFor([&] { return !applied.isEmpty(); }, 10000);
+    };
+    // A control: the sound source's 無音 mutes openMSX.
+    ASSERT_TRUE(change([&] { Part<QAbstractButton>(form, "soundSourceSilentRadio")->click(); }));
+    EXPECT_EQ(AskOpenMsx(asker, "set mute"), "true");
+    // A cartridge put in as a drop or a recent image does, after the user agreed to the reset.
+    Services().questionAnswers = {true};
+    ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge1Edit")->setText(cartridge); }));
+    EXPECT_EQ(Services().questions.size(), 1u);
+    EXPECT_EQ(AskOpenMsx(asker, "lindex [carta] 1"), cartridge.toStdString());
+    // Load: a settings file's speed and sprite limit.
+    launch::LaunchSettings loaded = form.settings();
+    loaded.cpuSpeed = 150;
+    loaded.spriteLimit = !loaded.spriteLimit;
+    const QString file = temp.path() + "/速い.plr";
+    ASSERT_TRUE(launch::WriteOptionsFile(loaded, file, {}, platform::CodePage::Utf8, platform::WriteMode::Replace).ok());
+    ASSERT_TRUE(change([&] { ASSERT_TRUE(form.loadSettingsFile(file)); }));
+    for (const QString& command : launch::OpenMsxSettingCommands(form.settings())) {
+        const QString setting = command.section(' ', 1, 1);
+        if (setting != "speed" && setting != "limitsprites") continue;
+        SCOPED_TRACE(command.toStdString());
+        const std::string now = AskOpenMsx(asker, "set " + setting);
+        EXPECT_EQ(now, command.section(' ', 2).replace("on", "true").replace("off", "false").toStdString());
+    }
+    // An emptied cartridge field ejects.
+    Services().questionAnswers = {true};
+    ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge1Edit")->setText({}); }));
+    EXPECT_EQ(AskOpenMsx(asker, "lindex [carta] 1"), "");
+
+    // The menu's commands, and the status line following openMSX.
+    ASSERT_TRUE(change([&] { Part<QAction>(form, "openmsxPauseAction")->trigger(); }));
+    EXPECT_EQ(AskOpenMsx(asker, "set pause"), "true");
+    EXPECT_TRUE(Part<QAction>(form, "openmsxPauseAction")->isChecked());
+    ASSERT_TRUE(change([&] { Part<QAction>(form, "openmsxPauseAction")->trigger(); }));
+    EXPECT_EQ(AskOpenMsx(asker, "set pause"), "false");
+    ASSERT_TRUE(change([&] { Part<QAction>(form, "openmsxPowerAction")->trigger(); }));
+    EXPECT_EQ(AskOpenMsx(asker, "set power"), "false");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Part<QLabel>(form, "led_powerLabel")->text() == Q("○ 電源"); }, 5000));
+    ASSERT_TRUE(change([&] { Part<QAction>(form, "openmsxPowerAction")->trigger(); }));
+    EXPECT_EQ(AskOpenMsx(asker, "set power"), "true");
+    EXPECT_TRUE(Part<QLabel>(form, "frameRateLabel")->text().endsWith(" fps"));
+    const QString shots = temp.path() + Q("/画面 [1]");
+    ASSERT_TRUE(QDir().mkpath(shots));
+    Services().folderAnswers = {shots};
+    ASSERT_TRUE(change([&] { Part<QAction>(form, "openmsxScreenshotAction")->trigger(); }));
+    EXPECT_EQ(QDir(shots).entryList({"pelarune-*.png"}, QDir::Files).size(), 1);
+    // A refusal is told with openMSX's reason: C-BIOS has no disk drive.
+    ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "driveAEdit")->setText(cartridge); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Services().beeps == 1; }, 5000));
+    EXPECT_TRUE(Services().messages.back().contains("diska")) << Services().messages.back().toStdString();
+    Services().beeps = 0;
+
+    // A later start of the program takes over the same openMSX.
+    MainWindow later(temp.path() + "/Pelarune.dat");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Driving(later); }, 10000));
+    QSignalSpy laterApplied(later.findChild<ui::OpenMsxLive*>(), &ui::OpenMsxLive::changesApplied);
+    QSlider* speed = Part<QSlider>(later, "cpuSpeedSlider");
+    speed->setValue(speed->value() == speed->minimum() + 10 ? speed->minimum() + 20 : speed->minimum() + 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !laterApplied.isEmpty(); }, 10000));
+    EXPECT_EQ("set speed " + AskOpenMsx(asker, "set speed"),
+              launch::OpenMsxSettingCommands(later.settings()).filter("set speed ").value(0).toStdString());
+
+    Part<QAction>(later, "openmsxQuitAction")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !platform::ProcessIsRunning(started->identity); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Driving(form) && !Driving(later); }, 10000));
+    EXPECT_EQ(Services().beeps, 0) << (Services().messages.empty() ? "" : Services().messages[0].toStdString());
 }
 
 }  // namespace

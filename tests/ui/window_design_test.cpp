@@ -584,11 +584,13 @@ TEST_F(UiTest, MenuBarAndPages) {
         const char* name;  // "-" for a separator
         const char* caption;
         const char* shortcut;
+        bool checkable = false;
     };
     struct Menu {
         const char* name;
         const char* caption;
         std::vector<Item> items;
+        bool enabled = true;  // the openMSX menu's items only while a running openMSX is driven
     };
     const std::vector<Menu> menus = {
         {"fileMenu", "ファイル(&F)",
@@ -604,6 +606,12 @@ TEST_F(UiTest, MenuBarAndPages) {
           {"dosboxConfigAction", "DOSBoxの設定ファイルを設定(&G)", ""}, {"dosboxResetAction", "DOSBoxの指定を解除(&X)", ""},
           {"-", "", ""}, {"openmsxLocationAction", "openMSXの位置を設定(&O)", ""},
           {"openmsxMachineAction", "openMSXのマシンと拡張を設定(&A)", ""}, {"openmsxResetAction", "openMSXの指定を解除(&U)", ""}}},
+        {"openmsxMenu", "openMSX(&O)",
+         {{"openmsxLiveResetAction", "リセット(&R)", ""}, {"openmsxPauseAction", "一時停止(&P)", "", true},
+          {"openmsxPowerAction", "電源(&W)", "", true}, {"-", "", ""},
+          {"openmsxScreenshotAction", "スクリーンショット(&S)...", ""}, {"-", "", ""},
+          {"openmsxQuitAction", "openMSXを終了(&Q)", ""}},
+         false},
         {"helpMenu", "ヘルプ(&H)", {{"helpContentsAction", "目次(&C)", ""}, {"-", "", ""}, {"aboutAction", "バージョン情報(&A)", ""}}},
     };
     ASSERT_EQ(window->menuBar(), child("mainMenuBar"));
@@ -627,7 +635,9 @@ TEST_F(UiTest, MenuBarAndPages) {
             EXPECT_EQ(a->menu() ? a->menu()->objectName() : a->objectName(), Q(item.name));
             EXPECT_EQ(a->text(), Q(item.caption));
             EXPECT_EQ(a->shortcut().toString(QKeySequence::PortableText), Q(item.shortcut));
-            EXPECT_TRUE(a->isEnabled() && a->isVisible() && !a->isCheckable());
+            EXPECT_TRUE(a->isVisible());
+            EXPECT_EQ(a->isEnabled(), menus[m].enabled);
+            EXPECT_EQ(a->isCheckable(), item.checkable);
         }
     }
 
