@@ -381,6 +381,7 @@ PlannedRun OpenMsxPlan(const std::string& emulatorPath, const LaunchSettings& se
     };
     const OpenMsxCommand command = MakeOpenMsxCommand(
         *found, {dos.openmsxMachine, megaRom(found->cartridge1), megaRom(found->cartridge2)});
+    if (!command.refusal.isEmpty()) return Refusal(RefusalKind::BadOtherOptions, command.refusal);
 
     RunPlan plan;
     plan.route = RunPlan::Route::OpenMsx;
