@@ -246,6 +246,12 @@ void RunSession::start(RunRequest request, ConfirmRun confirm) {
     outcome_ = {};
     request_ = std::move(request);
     confirm_ = std::move(confirm);
+    // Told at once: there is nothing to plan.
+    if (const std::optional<RunRefusal> refusal = NoEmulatorRefusal(request_.emulatorPath, request_.dos)) {
+        outcome_.openMsxFound = refusal->openMsxFound;
+        fail(ProblemOf(refusal->kind), {refusal->message, {}});
+        return;
+    }
     host_ = CurrentRunHost();
     planner_ = QThread::create([this] {
         // Earlier runs whose DOSBox has ended go first: the files their

@@ -435,18 +435,19 @@ std::string GeneratedDosBoxConfig(const LaunchSettings& settings, DosBoxFlavour 
            DosBoxSoundConfig(settings, flavour, userPorts);
 }
 
+std::optional<RunRefusal> NoEmulatorRefusal(const std::string& emulatorPath, const DosEnvironment& dos) {
+    if (!emulatorPath.empty() || dos.startMode == StartMode::OpenMsx) return std::nullopt;
+    // With nothing set, a fresh desktop runs the MSX it can install.
+    const bool openMsxFound = !FindOpenMsx(dos).isEmpty();
+    if (dos.startMode != StartMode::Automatic) return RunRefusal{RefusalKind::NoEmulator, {}, openMsxFound};
+    if (!openMsxFound) return RunRefusal{RefusalKind::NoEngine, {}};
+    return std::nullopt;
+}
+
 PlannedRun MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings, const DosEnvironment& dos,
                        const RunHost& host) {
-    if (dos.startMode == StartMode::OpenMsx) return OpenMsxPlan(emulatorPath, settings, dos);
-    if (emulatorPath.empty()) {
-        // With nothing set, a fresh desktop runs the MSX it can install.
-        const bool openMsxFound = !FindOpenMsx(dos).isEmpty();
-        if (dos.startMode == StartMode::Automatic) {
-            if (openMsxFound) return OpenMsxPlan(emulatorPath, settings, dos);
-            return RunRefusal{RefusalKind::NoEngine, {}};
-        }
-        return RunRefusal{RefusalKind::NoEmulator, {}, openMsxFound};
-    }
+    if (std::optional<RunRefusal> refusal = NoEmulatorRefusal(emulatorPath, dos)) return std::move(*refusal);
+    if (dos.startMode == StartMode::OpenMsx || emulatorPath.empty()) return OpenMsxPlan(emulatorPath, settings, dos);
     // A name the system cannot spell would reach another file or none.
     const QString emulator = platform::FromBytes(emulatorPath);
     if (platform::HoldsRawBytes(emulator)) {

@@ -127,6 +127,10 @@ inline std::ostream& operator<<(std::ostream& out, const RunRefusal& refusal) {
 
 using PlannedRun = platform::Result<RunPlan, RunRefusal>;
 
+// The refusal for want of an emulator (NoEmulator or NoEngine), told before
+// anything else is looked at; nullopt when there is one to run.
+std::optional<RunRefusal> NoEmulatorRefusal(const std::string& emulatorPath, const DosEnvironment& dos);
+
 // The plan for running the emulator at `emulatorPath` with the settings, or
 // the refusal. With the automatic start mode and no emulator set, the plan is
 // openMSX's when openMSX is there. In openMSX: the settings alone, relative
