@@ -34,11 +34,6 @@ namespace app {
 
 namespace {
 
-constexpr char kNoEmulatorToRun[] =
-    "fMSXの位置が設定されていないため、起動できません。\n"
-    "ウィンドウの設定メニューの「fMSX-DOSの位置を設定」で設定してください"
-    "（openMSXで起動するには --via openmsx を付けます）。";
-
 // The in-use question is the only one --run asks; without a screen it was
 // printed and taken as No.
 constexpr char kDeclinedWithoutDisplay[] =
@@ -83,15 +78,11 @@ int RunSettingsFile(const QString& settingsFile, platform::Services& services,
     session.start({strings.emulatorPath, settings, dos, hasDisplay},
                   [&](const QString& question) { return services.ask(nullptr, question); });
     if (session.busy()) untilKnown.exec();
-    launch::RunOutcome outcome = session.outcome();
-    // The window's words for this speak of saving; here the user asked to run.
-    if (outcome.problem == launch::RunProblem::NoEmulator) {
-        outcome.status = platform::Failure{QString::fromUtf8(kNoEmulatorToRun), {}};
-    }
+    const launch::RunOutcome& outcome = session.outcome();
     if (!outcome.started()) {
         // Nothing runs and --run ends here: a box (with a display) is where a
         // user who started it from a launcher, without a terminal, sees why.
-        ReportRun(outcome, services, nullptr);
+        ReportRun(outcome, services, nullptr, ui::RunAskedFrom::CommandLine);
         // Nobody could answer: the user learns why nothing started and what to do.
         if (outcome.declined && !hasDisplay) services.message(nullptr, QString::fromUtf8(kDeclinedWithoutDisplay));
         return kExitStartFailed;

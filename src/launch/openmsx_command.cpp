@@ -2,7 +2,6 @@
 
 #include "platform/bytes.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
@@ -26,8 +25,17 @@ constexpr int kFastestSpeed = 10000;
 // openMSX skips at most this many frames.
 constexpr int kMostSkippedFrames = 100;
 
-// The window's update period is interrupts per shown frame; openMSX counts the
-// frames skipped between two shown ones. Text that is no such number has no counterpart.
+// The bar reaches 0 %, an MSX that never moves; openMSX runs at 1 % at the
+// least, which is as good as stopped, so neither end is passed.
+std::optional<QString> Speed(const LaunchSettings& s) {
+    if (s.cpuSpeed < kSlowestSpeed || s.cpuSpeed > kFastestSpeed) return std::nullopt;
+    return Number(s.cpuSpeed);
+}
+
+// The window's update period is interrupts per shown frame: N shows one
+// frame in N. openMSX shows a frame and skips between its minimum and its
+// maximum after it, so both at N-1 give exactly 60/N (50/N) frames a second.
+// Text that is no such number has no counterpart.
 std::optional<QString> SkippedFrames(const LaunchSettings& s) {
     bool ok = false;
     const int period = s.updatePeriod.trimmed().toInt(&ok);
@@ -37,21 +45,26 @@ std::optional<QString> SkippedFrames(const LaunchSettings& s) {
 
 // A setting openMSX has a Tcl setting for: its name, the value for the
 // settings (nullopt: no counterpart for this value), and the caption and
-// shown value to list it under otherwise.
+// shown value to list it under otherwise (no caption: listed with the one
+// before, which shares its value).
 struct TclSetting {
     const char* name;
     std::optional<QString> (*value)(const LaunchSettings&);
     const char* caption;
     QString (*shown)(const LaunchSettings&) = nullptr;
 };
+// The maximum first: a minimum above the maximum would not hold.
 const TclSetting kTclSettings[] = {
-    {"speed", [](const LaunchSettings& s) -> std::optional<QString> {
-         return Number(std::clamp(s.cpuSpeed, kSlowestSpeed, kFastestSpeed));
-     }, "CPUスピード"},
+    {"speed", Speed, "CPUスピード",
+     [](const LaunchSettings& s) {
+         return Utf8("%1（openMSXの速度は1〜10000%なので渡さず、100%で動かします）").arg(s.cpuSpeed);
+     }},
     {"throttle", [](const LaunchSettings& s) -> std::optional<QString> { return OnOff(s.sync); }, "同期エミュレートON"},
     {"limitsprites", [](const LaunchSettings& s) -> std::optional<QString> { return OnOff(s.spriteLimit); },
      "スプライト横表示制限"},
-    {"minframeskip", SkippedFrames, "画面更新までの割り込み数", [](const LaunchSettings& s) { return s.updatePeriod; }},
+    {"maxframeskip", SkippedFrames, "画面更新までの割り込み数",
+     [](const LaunchSettings& s) { return Utf8("%1（1〜101の数だけを渡せます）").arg(s.updatePeriod); }},
+    {"minframeskip", SkippedFrames, nullptr},
     {"mute", [](const LaunchSettings& s) -> std::optional<QString> { return OnOff(s.soundSource == sound::kSilent); },
      "音源"},
 };
@@ -143,20 +156,56 @@ void AddSlots(const std::optional<Cartridge>& first, const std::optional<Cartrid
     for (const QString& extension : extensions) arguments << QStringLiteral("-ext") << extension;
 }
 
+// Item 0 of a mapper box is also what Save writes for a box with no item
+// chosen, and a loaded file cannot tell the two apart: like no choice, it
+// leaves the type to openMSX, which knows most MegaROMs by their contents.
+// Only a MegaROM takes a type; a plain ROM's is openMSX's to tell.
+std::optional<QString> PassedRomType(int mapper, bool megaRom) {
+    return megaRom && mapper > 0 ? OpenMsxRomType(mapper) : std::nullopt;
+}
+
 std::optional<Cartridge> CartridgeOf(const QString& file, int mapper, bool megaRom) {
     if (file.isEmpty()) return std::nullopt;
-    return Cartridge{file, megaRom ? OpenMsxRomType(mapper) : std::nullopt};
+    return Cartridge{file, PassedRomType(mapper, megaRom)};
+}
+
+// A chosen type that is not passed, with why.
+void ListUnpassedRomType(const char* caption, const QString& file, int mapper, bool megaRom, OpenMsxCommand& command) {
+    if (file.isEmpty() || mapper < 0 || PassedRomType(mapper, megaRom)) return;
+    const QString why = megaRom ? Utf8("（保存したファイルでは、選んでいないときも8kBになって区別できないので、"
+                                       "種類はopenMSXが判別します）")
+                                : Utf8("（48KB以下の普通のROMなので、種類はopenMSXが判別します）");
+    command.notApplied << Listed(caption, *OpenMsxRomType(mapper)) + why;
+}
+
+// What the machine decides that the window also shows.
+void ListMachineChoices(const LaunchSettings& s, const OpenMsxRequest& request, const OpenMsxMachine* machine,
+                        OpenMsxCommand& command) {
+    if (!request.machine.isEmpty()) {
+        const QString why = Utf8("（選んだマシン %1 で決まります）").arg(request.machine);
+        const char* version = s.version == MsxVersion::Msx1 ? "MSX1" : s.version == MsxVersion::Msx2 ? "MSX2" : "MSX2+";
+        command.notApplied << Listed("バージョン", QLatin1String(version)) + why;
+        command.notApplied << Listed("NTSC/PAL", QLatin1String(s.frequency == 50 ? "PAL (50Hz)" : "NTSC (60Hz)")) + why;
+    }
+    // C-BIOS starts the cartridge it finds first, as openMSX does alone.
+    if (machine && !s.cartridge1.isEmpty() && !s.cartridge2.isEmpty()) {
+        command.notApplied << Listed("カートリッジスロット2", s.cartridge2) +
+                                  Utf8("（C-BIOSは最初のカートリッジだけを起動します）");
+    }
 }
 
 void AddSound(const LaunchSettings& s, const OpenMsxMachine* machine, const OpenMsxRequest& request,
               OpenMsxCommand& command, QStringList& extensions) {
     // A Konami SCC MegaROM brings its own SCC.
     const auto bringsScc = [](const QString& file, int mapper, bool megaRom) {
-        return !file.isEmpty() && megaRom && mapper == kKonamiSccMapper;
+        return !file.isEmpty() && PassedRomType(mapper, megaRom) && mapper == kKonamiSccMapper;
     };
-    if (s.scc != 0 && !bringsScc(s.cartridge1, s.mapper1, request.cartridge1MegaRom) &&
-        !bringsScc(s.cartridge2, s.mapper2, request.cartridge2MegaRom)) {
-        extensions << QStringLiteral("scc");
+    const bool cartridgeScc = bringsScc(s.cartridge1, s.mapper1, request.cartridge1MegaRom) ||
+                              bringsScc(s.cartridge2, s.mapper2, request.cartridge2MegaRom);
+    if (s.scc != 0 && !cartridgeScc) extensions << QStringLiteral("scc");
+    if (s.scc == 0 && cartridgeScc) {
+        command.notApplied << Listed("SCC音源", QStringLiteral("OFF")) +
+                                  Utf8("（KonamiSCCのメガROMはSCCを内蔵しているので、SCCは鳴ります）");
     }
     const QString fm = FmText(s.fmSound);
     if (!machine) {
@@ -200,17 +249,60 @@ void AddMedia(const LaunchSettings& s, const OpenMsxMachine* machine, OpenMsxCom
     }
 }
 
-// The other-options text goes over as the user wrote it: each line split into
-// arguments as a shell would, quotes keeping blanks inside one.
-QStringList OtherArguments(const QString& text) {
+// One line of the other options split into arguments (see SplitOtherOptions);
+// nullopt when a quote is left open.
+std::optional<QStringList> SplitLine(const QString& line) {
     QStringList arguments;
-    for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
-        arguments << QProcess::splitCommand(line);
+    QString argument;
+    bool inArgument = false;
+    QChar quote;  // the open quote, if any
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quote == QLatin1Char('\'')) {
+            if (c == quote) quote = QChar();
+            else argument += c;
+        } else if (quote == QLatin1Char('"')) {
+            if (c == quote) {
+                quote = QChar();
+            } else if (c == QLatin1Char('\\') && i + 1 < line.size() &&
+                       (line[i + 1] == QLatin1Char('"') || line[i + 1] == QLatin1Char('\\'))) {
+                argument += line[++i];
+            } else {
+                argument += c;
+            }
+        } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+            if (inArgument) arguments << argument;
+            argument.clear();
+            inArgument = false;
+        } else {
+            inArgument = true;
+            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) quote = c;
+            else argument += c;
+        }
     }
+    if (!quote.isNull()) return std::nullopt;
+    if (inArgument) arguments << argument;
     return arguments;
 }
 
 }  // namespace
+
+platform::Result<QStringList> SplitOtherOptions(const QString& text) {
+    QStringList arguments;
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    for (qsizetype number = 0; number < lines.size(); ++number) {
+        const std::optional<QStringList> split = SplitLine(lines[number]);
+        if (!split) {
+            return platform::Failure{Utf8("「ほかのオプション」の%1行目で、引用符（\"か'）が閉じていません。\n%2\n"
+                                          "閉じる引用符を書き足してください。")
+                                         .arg(number + 1)
+                                         .arg(lines[number]),
+                                     {}};
+        }
+        arguments << *split;
+    }
+    return arguments;
+}
 
 QString DefaultOpenMsxMachine(MsxVersion version, int frequency) {
     const char* base = version == MsxVersion::Msx1 ? "C-BIOS_MSX1" : version == MsxVersion::Msx2 ? "C-BIOS_MSX2"
@@ -254,14 +346,20 @@ OpenMsxCommand MakeOpenMsxCommand(const LaunchSettings& s, const OpenMsxRequest&
 
     for (const QString& tcl : OpenMsxSettingCommands(s)) command.arguments << QStringLiteral("-command") << tcl;
     for (const TclSetting& setting : kTclSettings) {
-        if (!setting.value(s)) command.notApplied << Listed(setting.caption, setting.shown(s));
+        if (setting.caption && !setting.value(s)) command.notApplied << Listed(setting.caption, setting.shown(s));
     }
     for (const UnmappedSetting& setting : kUnmappedSettings) {
         if (setting.onlyWithSound >= 0 && setting.onlyWithSound != s.soundSource) continue;
         command.notApplied << Listed(setting.caption, setting.value(s));
     }
 
-    command.arguments << OtherArguments(s.otherOptions);
+    ListMachineChoices(s, request, machine, command);
+    ListUnpassedRomType("カートリッジスロット1のMEGAROM TYPE", s.cartridge1, s.mapper1, request.cartridge1MegaRom, command);
+    ListUnpassedRomType("カートリッジスロット2のMEGAROM TYPE", s.cartridge2, s.mapper2, request.cartridge2MegaRom, command);
+
+    platform::Result<QStringList> other = SplitOtherOptions(s.otherOptions);
+    if (other) command.arguments << *other;
+    else command.refusal = other.failure().message;
     return command;
 }
 

@@ -4,6 +4,7 @@
 // "set" command run at start-up; the rest is listed, never silently dropped.
 // Pure: looks at no file and starts nothing.
 #include "launch/launch_settings.h"
+#include "platform/result.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,8 +16,8 @@ namespace launch {
 inline const char* const kOpenMsxNames[] = {"openmsx"};
 
 // Images larger than this are MegaROMs: only they get the chosen mapper type;
-// a plain ROM is left to openMSX's own detection.
-inline constexpr qint64 kLargestPlainRomBytes = 64 * 1024;
+// a plain ROM (up to three 16 KB pages) is left to openMSX's own detection.
+inline constexpr qint64 kLargestPlainRomBytes = 48 * 1024;
 
 // What a machine offers that the settings depend on.
 struct OpenMsxMachine {
@@ -52,7 +53,14 @@ struct OpenMsxCommand {
     QStringList arguments;    // everything after the program's name
     QStringList notApplied;   // "caption: value" for each setting openMSX has no counterpart for
     QStringList unusable;     // media and sound the machine cannot use, with why; left out of arguments
+    QString refusal;          // why openMSX must not be started with it (the other options); empty: it may
 };
+
+// The other-options text as openMSX's arguments: each line split at blanks
+// and tabs; '…' keeps everything inside as it is, "…" too but for \" and \\,
+// which stand for " and \; quoted and unquoted parts next to each other make
+// one argument. A quote left open on its line is refused.
+platform::Result<QStringList> SplitOtherOptions(const QString& text);
 
 // The command line for the settings. Media paths are passed as they are.
 OpenMsxCommand MakeOpenMsxCommand(const LaunchSettings& settings, const OpenMsxRequest& request);

@@ -76,6 +76,29 @@ const char kMediaInUse[] =
     "それでも実行しますか？";
 
 // Why the system refused to start the emulator itself, in the user's words.
+RunProblem ProblemOf(RefusalKind kind) {
+    switch (kind) {
+        case RefusalKind::NoEmulator:
+            return RunProblem::NoEmulator;
+        case RefusalKind::NoEngine:
+            return RunProblem::NoEngine;
+        case RefusalKind::NoDosBox:
+            return RunProblem::NoDosBox;
+        case RefusalKind::NoOpenMsx:
+            return RunProblem::NoOpenMsx;
+        case RefusalKind::MediumUnusable:
+            return RunProblem::MediumUnusable;
+        case RefusalKind::BadOtherOptions:
+            return RunProblem::BadOtherOptions;
+        case RefusalKind::EmulatorUnusable:
+        case RefusalKind::DosBoxConfigMissing:
+        case RefusalKind::BadMountPath:
+        case RefusalKind::CannotRender:
+            break;
+    }
+    return RunProblem::Refused;
+}
+
 QString RefusedStartMessage(const QString& program, const QString& reason) {
     QString why;
     if (!QFileInfo::exists(program)) {
@@ -227,10 +250,10 @@ void RunSession::start(RunRequest request, ConfirmRun confirm) {
     outcome_ = {};
     request_ = std::move(request);
     confirm_ = std::move(confirm);
-    if (MissingEmulator(request_.emulatorPath, request_.dos)) {
-        QString refusal = Utf8(kNoEmulatorMessage);
-        if (!FindOpenMsx(request_.dos).isEmpty()) refusal += Utf8(kOpenMsxOffered);
-        fail(RunProblem::NoEmulator, {refusal, {}});
+    // Told at once: there is nothing to plan.
+    if (const std::optional<RunRefusal> refusal = NoEmulatorRefusal(request_.emulatorPath, request_.dos)) {
+        outcome_.openMsxFound = refusal->openMsxFound;
+        fail(ProblemOf(refusal->kind), {refusal->message, {}});
         return;
     }
     host_ = CurrentRunHost();
@@ -264,7 +287,9 @@ void RunSession::planned() {
     // need to wait for the rest.
     planning_ = {};
     if (!*planned_) {
-        fail(RunProblem::Refused, planned_->failure());
+        const RunRefusal& refusal = planned_->failure();
+        outcome_.openMsxFound = refusal.openMsxFound;
+        fail(ProblemOf(refusal.kind), {refusal.message, {}});
         return;
     }
     plan_ = std::move(**planned_);

@@ -29,7 +29,7 @@ namespace launch {
 enum class RunProblem {
     None,
     NoEmulator,          // no fMSX location, and the start mode needs one
-    Refused,             // the plan was refused: a file missing, no DOS program, ...
+    Refused,             // the plan was refused otherwise: no DOS program, the DOSBox configuration gone, ...
     NoDisplay,           // DOSBox or openMSX would show a window, and there is no display
     CannotPrepare,       // the staging folder or the response file could not be written
     CheckTimedOut,       // openMSX's check of the command line did not answer in time
@@ -37,6 +37,11 @@ enum class RunProblem {
     CannotStart,         // the system did not start the program
     EndedAtOnce,         // the engine ended within its first moments with an error
     EmulatorNotReached,  // DOSBox ended before it started the emulator
+    NoEngine,            // automatic: no fMSX location and no openMSX either
+    NoDosBox,            // no DOSBox to run fMSX in
+    NoOpenMsx,           // openMSX chosen and not found
+    MediumUnusable,      // an image is missing or no file the engine can read
+    BadOtherOptions,     // the other-options text cannot become openMSX's arguments
 };
 
 // How far a Run got, and what the user is to be told.
@@ -45,8 +50,12 @@ struct [[nodiscard]] RunOutcome {
     // (the mapper boxes show the type they were written as).
     bool responseWritten = false;
     RunProblem problem = RunProblem::None;
-    // A failure when nothing runs, in launch's words: why, refused or failed.
+    // A failure when nothing runs, in launch's words: why, refused or failed
+    // (no words for NoEmulator and NoEngine: the caller knows where Run was
+    // asked for).
     platform::Status status;
+    // NoEmulator: openMSX is there to run instead.
+    bool openMsxFound = false;
     // What the engine itself said of its failure (from its log); else empty.
     QString engineLines;
     // The run's log (the engine's output); empty when none could be made.
@@ -140,7 +149,7 @@ private:
     ConfirmRun confirm_;
     RunHost host_;
     QStringList stranded_;
-    std::optional<platform::Result<RunPlan>> planned_;
+    std::optional<PlannedRun> planned_;
     std::optional<RunPlan> plan_;
     RunOutcome outcome_;
     // Set once the worker is done with this session's members.

@@ -67,24 +67,29 @@ const char kDosBoxCommandName[] =
     "「%1」はDOSBoxの内部コマンド %2 と同じ名前なので、DOSBoxの中ではこのプログラムの代わりに %2 が実行されます。\n"
     "ファイルの名前を変えて（例: fmsx-dos.exe）、設定メニューの「fMSX-DOSの位置を設定」で選び直してください。";
 const char kMediaMissing[] = "%1のイメージファイルが見つかりません。\n%2";
+const char kMediumFolder[] = "%1のイメージファイルに、フォルダが指定されています。\n%2";
+const char kMediumNotFile[] =
+    "%1のイメージファイルが普通のファイルではありません（デバイスや名前付きパイプなど）。\n%2";
+const char kMediumEmpty[] = "%1のイメージファイルが空（0バイト）です。\n%2";
+const char kMediumUnreadable[] = "%1のイメージファイルを読めません（読み取りの権限がありません）。\n%2";
 const char kBadMountPath[] =
     "DOSBoxにドライブとして渡せないフォルダです。\n%1\n%2\n"
     "このフォルダはDOSBoxに渡す作業用のフォルダです。"
     "環境変数 XDG_RUNTIME_DIR（なければ XDG_CACHE_HOME）で別の場所を指定してください。";
 
-QString FindDosBox(const DosEnvironment& dos, QString* refusal) {
+RunRefusal Refusal(RefusalKind kind, QString message) { return {kind, std::move(message)}; }
+
+platform::Result<QString, RunRefusal> FindDosBox(const DosEnvironment& dos) {
     if (!dos.dosboxProgram.isEmpty()) {
         const QFileInfo chosen(dos.dosboxProgram);
         if (chosen.isFile()) return chosen.absoluteFilePath();
-        *refusal = Utf8(kChosenDosBoxMissing).arg(dos.dosboxProgram);
-        return {};
+        return Refusal(RefusalKind::NoDosBox, Utf8(kChosenDosBoxMissing).arg(dos.dosboxProgram));
     }
     for (const char* name : kDosBoxNames) {
         const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!found.isEmpty()) return found;
     }
-    *refusal = Utf8(kNoDosBox);
-    return {};
+    return Refusal(RefusalKind::NoDosBox, Utf8(kNoDosBox));
 }
 
 // DOSBox 0.74's internal commands, as its HELP /ALL lists them. Its shell
@@ -133,6 +138,27 @@ QString DosBoxProgramProblem(const QFileInfo& emulator) {
         return Utf8(kDosBoxCommandName).arg(emulator.fileName(), command);
     }
     return {};
+}
+
+// Why the image in the slot cannot be used, in the user's words; empty when
+// it can. A folder, a device or a pipe would hang or mislead the emulator;
+// a cartridge with no bytes is never a ROM. Disk and tape images may be
+// empty: the emulator writes into them.
+QString MediumProblem(const MediaSlot& slot, const QString& file) {
+    const QFileInfo info(file);
+    const char* problem = nullptr;
+    if (!info.exists()) {
+        problem = kMediaMissing;
+    } else if (info.isDir()) {
+        problem = kMediumFolder;
+    } else if (!info.isFile()) {
+        problem = kMediumNotFile;
+    } else if (!info.isReadable()) {
+        problem = kMediumUnreadable;
+    } else if (!slot.written && info.size() == 0) {
+        problem = kMediumEmpty;
+    }
+    return problem ? Utf8(problem).arg(Utf8(slot.caption), file) : QString();
 }
 
 bool ThroughDosBox(const DosEnvironment& dos, const RunHost& host, const QString& emulator) {
@@ -201,15 +227,14 @@ namespace {
 
 // The response file in the settings' code page; a character with no form
 // there refuses the run.
-bool RenderResponseFile(const LaunchSettings& settings, RunPlan& plan, QString* refusal) {
+std::optional<RunRefusal> RenderResponseFile(const LaunchSettings& settings, RunPlan& plan) {
     // The emulator would take a byte-order mark for part of its first option.
     platform::Result<std::string> bytes = OptionFileBytes(settings, {}, platform::WithoutMark(settings.codePage));
     if (bytes) {
         plan.responseBytes = std::move(bytes).value();
-        return true;
+        return std::nullopt;
     }
-    *refusal = platform::CannotWriteMessage(plan.responseFile, bytes.failure().reason);
-    return false;
+    return Refusal(RefusalKind::CannotRender, platform::CannotWriteMessage(plan.responseFile, bytes.failure().reason));
 }
 
 // The images the emulator may write into, relative names taken from `base`.
@@ -233,8 +258,7 @@ QString ResponseFileProblem(const QString& file) {
     return {};
 }
 
-std::optional<RunPlan> DirectPlan(const std::string& emulatorPath, const LaunchSettings& settings,
-                                  QString* refusal) {
+PlannedRun DirectPlan(const std::string& emulatorPath, const LaunchSettings& settings) {
     // The argument names the response file relative to the emulator's folder.
     const std::string folder = platform::FolderPart(emulatorPath);
     RunPlan plan;
@@ -244,27 +268,23 @@ std::optional<RunPlan> DirectPlan(const std::string& emulatorPath, const LaunchS
     plan.workingDirectory = platform::FromBytes(folder);
     plan.writtenMedia = WrittenMedia(settings, plan.workingDirectory);
     plan.responseFile = platform::FromBytes(folder + kResponseFileName);
-    if (!RenderResponseFile(settings, plan, refusal)) return std::nullopt;
+    if (std::optional<RunRefusal> refusal = RenderResponseFile(settings, plan)) return std::move(*refusal);
     return plan;
 }
 
-std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchSettings& settings,
-                                  const DosEnvironment& dos, const RunHost& host, QString* refusal) {
-    const QString dosbox = FindDosBox(dos, refusal);
-    if (dosbox.isEmpty()) return std::nullopt;
+PlannedRun DosBoxPlan(const std::string& emulatorPath, const LaunchSettings& settings, const DosEnvironment& dos,
+                      const RunHost& host) {
+    const platform::Result<QString, RunRefusal> found = FindDosBox(dos);
+    if (!found) return found.failure();
+    const QString dosbox = *found;
 
     const QFileInfo emulator(platform::FromBytes(emulatorPath));
-    if (!emulator.isFile()) {
-        *refusal = Utf8(kEmulatorMissing).arg(emulator.filePath());
-        return std::nullopt;
-    }
+    if (!emulator.isFile()) return Refusal(RefusalKind::EmulatorUnusable, Utf8(kEmulatorMissing).arg(emulator.filePath()));
     if (const QString problem = DosBoxProgramProblem(emulator); !problem.isEmpty()) {
-        *refusal = problem;
-        return std::nullopt;
+        return Refusal(RefusalKind::EmulatorUnusable, problem);
     }
     if (!dos.dosboxConfig.isEmpty() && !QFileInfo(dos.dosboxConfig).isFile()) {
-        *refusal = Utf8(kDosBoxConfigMissing).arg(dos.dosboxConfig);
-        return std::nullopt;
+        return Refusal(RefusalKind::DosBoxConfigMissing, Utf8(kDosBoxConfigMissing).arg(dos.dosboxConfig));
     }
 
     RunPlan plan;
@@ -286,9 +306,8 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchS
         const QString name = settings.*slot.field;
         if (name.isEmpty()) continue;
         const QString file = QDir::cleanPath(base.absoluteFilePath(name));
-        if (!QFileInfo(file).isFile()) {
-            *refusal = Utf8(kMediaMissing).arg(Utf8(slot.caption), file);
-            return std::nullopt;
+        if (const QString problem = MediumProblem(slot, file); !problem.isEmpty()) {
+            return Refusal(RefusalKind::MediumUnusable, problem);
         }
         plan.links.push_back({mediaFolder + QLatin1Char('/') + QLatin1String(slot.dosName), file});
         const QString dosBaseName = QFileInfo(QLatin1String(slot.dosName)).completeBaseName();
@@ -303,10 +322,7 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchS
 
     for (const QString& folder : {emulatorLink, mediaFolder}) {
         const QString problem = MountPathProblem(folder);
-        if (!problem.isEmpty()) {
-            *refusal = Utf8(kBadMountPath).arg(folder, problem);
-            return std::nullopt;
-        }
+        if (!problem.isEmpty()) return Refusal(RefusalKind::BadMountPath, Utf8(kBadMountPath).arg(folder, problem));
     }
 
     const DosBoxIdentity identity = DosBoxIdentityOf(dosbox);
@@ -323,7 +339,7 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchS
     plan.responseCopy = mediaFolder + QLatin1Char('/') + QLatin1String(kResponseCopyName);
     plan.responseFile = emulatorFolder + QLatin1Char('/') + QLatin1String(kResponseFileName);
     plan.responseFileProblem = ResponseFileProblem(plan.responseFile);
-    if (!RenderResponseFile(dosSettings, plan, refusal)) return std::nullopt;
+    if (std::optional<RunRefusal> refusal = RenderResponseFile(dosSettings, plan)) return std::move(*refusal);
 
     plan.program = dosbox;
     plan.workingDirectory = emulatorFolder;
@@ -335,37 +351,37 @@ std::optional<RunPlan> DosBoxPlan(const std::string& emulatorPath, const LaunchS
 }
 
 // The media, with relative names taken from `base` (empty: the current folder).
-std::optional<LaunchSettings> WithMediaFound(const LaunchSettings& settings, const QString& base, QString* refusal) {
+platform::Result<LaunchSettings, RunRefusal> WithMediaFound(const LaunchSettings& settings, const QString& base) {
     LaunchSettings found = settings;
     const QDir folder(base.isEmpty() ? QDir::currentPath() : base);
     for (const MediaSlot& slot : kMediaSlots) {
         const QString name = settings.*slot.field;
         if (name.isEmpty()) continue;
         const QString file = QDir::cleanPath(folder.absoluteFilePath(name));
-        if (!QFileInfo(file).isFile()) {
-            *refusal = Utf8(kMediaMissing).arg(Utf8(slot.caption), file);
-            return std::nullopt;
+        if (const QString problem = MediumProblem(slot, file); !problem.isEmpty()) {
+            return Refusal(RefusalKind::MediumUnusable, problem);
         }
         found.*slot.field = file;
     }
     return found;
 }
 
-std::optional<RunPlan> OpenMsxPlan(const std::string& emulatorPath, const LaunchSettings& settings,
-                                   const DosEnvironment& dos, QString* refusal) {
+PlannedRun OpenMsxPlan(const std::string& emulatorPath, const LaunchSettings& settings, const DosEnvironment& dos) {
     const QString openmsx = FindOpenMsx(dos);
     if (openmsx.isEmpty()) {
-        *refusal = dos.openmsxProgram.isEmpty() ? Utf8(kNoOpenMsx) : Utf8(kChosenOpenMsxMissing).arg(dos.openmsxProgram);
-        return std::nullopt;
+        return Refusal(RefusalKind::NoOpenMsx, dos.openmsxProgram.isEmpty()
+                                                   ? Utf8(kNoOpenMsx)
+                                                   : Utf8(kChosenOpenMsxMissing).arg(dos.openmsxProgram));
     }
     const QString base = emulatorPath.empty() ? QString() : platform::FromBytes(platform::FolderPart(emulatorPath));
-    const std::optional<LaunchSettings> found = WithMediaFound(settings, base, refusal);
-    if (!found) return std::nullopt;
+    const platform::Result<LaunchSettings, RunRefusal> found = WithMediaFound(settings, base);
+    if (!found) return found.failure();
     const auto megaRom = [](const QString& file) {
         return !file.isEmpty() && QFileInfo(file).size() > kLargestPlainRomBytes;
     };
     const OpenMsxCommand command = MakeOpenMsxCommand(
         *found, {dos.openmsxMachine, megaRom(found->cartridge1), megaRom(found->cartridge2), dos.openmsxExtensions});
+    if (!command.refusal.isEmpty()) return Refusal(RefusalKind::BadOtherOptions, command.refusal);
 
     RunPlan plan;
     plan.route = RunPlan::Route::OpenMsx;
@@ -419,39 +435,26 @@ std::string GeneratedDosBoxConfig(const LaunchSettings& settings, DosBoxFlavour 
            DosBoxSoundConfig(settings, flavour, userPorts);
 }
 
-bool MissingEmulator(const std::string& emulatorPath, const DosEnvironment& dos) {
-    return emulatorPath.empty() && dos.startMode != StartMode::OpenMsx;
+std::optional<RunRefusal> NoEmulatorRefusal(const std::string& emulatorPath, const DosEnvironment& dos) {
+    if (!emulatorPath.empty() || dos.startMode == StartMode::OpenMsx) return std::nullopt;
+    // With nothing set, a fresh desktop runs the MSX it can install.
+    const bool openMsxFound = !FindOpenMsx(dos).isEmpty();
+    if (dos.startMode != StartMode::Automatic) return RunRefusal{RefusalKind::NoEmulator, {}, openMsxFound};
+    if (!openMsxFound) return RunRefusal{RefusalKind::NoEngine, {}};
+    return std::nullopt;
 }
 
-namespace {
-
-std::optional<RunPlan> PlanOrRefusal(const std::string& emulatorPath, const LaunchSettings& settings,
-                                     const DosEnvironment& dos, const RunHost& host, QString* refusal) {
-    if (dos.startMode == StartMode::OpenMsx) return OpenMsxPlan(emulatorPath, settings, dos, refusal);
-    if (MissingEmulator(emulatorPath, dos)) {
-        *refusal = Utf8(kNoEmulatorMessage);
-        if (!FindOpenMsx(dos).isEmpty()) *refusal += Utf8(kOpenMsxOffered);
-        return std::nullopt;
-    }
+PlannedRun MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings, const DosEnvironment& dos,
+                       const RunHost& host) {
+    if (std::optional<RunRefusal> refusal = NoEmulatorRefusal(emulatorPath, dos)) return std::move(*refusal);
+    if (dos.startMode == StartMode::OpenMsx || emulatorPath.empty()) return OpenMsxPlan(emulatorPath, settings, dos);
     // A name the system cannot spell would reach another file or none.
     const QString emulator = platform::FromBytes(emulatorPath);
     if (platform::HoldsRawBytes(emulator)) {
-        *refusal = emulator + QLatin1Char('\n') + platform::RawBytesReason();
-        return std::nullopt;
+        return Refusal(RefusalKind::EmulatorUnusable, emulator + QLatin1Char('\n') + platform::RawBytesReason());
     }
-    if (!ThroughDosBox(dos, host, emulator)) return DirectPlan(emulatorPath, settings, refusal);
-    return DosBoxPlan(emulatorPath, settings, dos, host, refusal);
-}
-
-}  // namespace
-
-platform::Result<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings,
-                                      const DosEnvironment& dos, const RunHost& host) {
-    QString refusal;
-    std::optional<RunPlan> plan = PlanOrRefusal(emulatorPath, settings, dos, host, &refusal);
-    // The refusal is ours: no system reason goes with it.
-    if (!plan) return platform::Failure{refusal, {}};
-    return std::move(*plan);
+    if (!ThroughDosBox(dos, host, emulator)) return DirectPlan(emulatorPath, settings);
+    return DosBoxPlan(emulatorPath, settings, dos, host);
 }
 
 }  // namespace launch

@@ -16,17 +16,16 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace launch {
 
 inline constexpr char kResponseFileName[] = "Pelarune.tmp";
+// Saving (and making the settings the default) writes the settings for fMSX,
+// so it needs fMSX's location.
 inline constexpr char kNoEmulatorMessage[] = "fMSXの位置を設定しないと、\n設定の保存が出来ません。";
-// Added to a refusal for want of fMSX when openMSX is there to run instead.
-inline constexpr char kOpenMsxOffered[] =
-    "\n\nopenMSXが入っているので、fMSXがなくても実行できます。"
-    "設定メニューの「起動方法」で「openMSX」を選んでください。";
 
 // Inside DOSBox: the emulator's folder is C:, the media folder is D:.
 inline constexpr char kEmulatorDrive = 'C';
@@ -98,15 +97,47 @@ struct RunPlan {
     QStringList unusable;    // media and sound the machine cannot use, left out
 };
 
-// True when a plan is refused for want of the emulator's location: every
-// start mode but openMSX needs it.
-bool MissingEmulator(const std::string& emulatorPath, const DosEnvironment& dos);
+// Why a Run cannot go on, by kind, so that each caller (the window, its
+// preview, --run) words what it must in its own way.
+enum class RefusalKind {
+    NoEmulator,           // the start mode needs fMSX and no location is set (openMsxFound: openMSX could run instead)
+    NoEngine,             // automatic: no fMSX location and no openMSX either
+    NoDosBox,             // no DOSBox on PATH, or the chosen one is gone
+    NoOpenMsx,            // no openMSX on PATH, or the chosen one is gone
+    EmulatorUnusable,     // the emulator is missing or is no program the route can start
+    DosBoxConfigMissing,  // the chosen DOSBox configuration file is gone
+    MediumUnusable,       // an image is missing, a folder, empty, unreadable, ...
+    BadMountPath,         // the staging folder cannot be handed to DOSBox
+    CannotRender,         // a character has no form in the response file's code page
+    BadOtherOptions,      // the other-options text cannot be split into openMSX's arguments
+};
 
-// The plan for running the emulator at `emulatorPath` with the settings (in
-// openMSX: the settings alone, relative media names taken from the emulator's
-// folder when one is set), or the refusal. Writes nothing and starts nothing.
-platform::Result<RunPlan> MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings,
-                                      const DosEnvironment& dos, const RunHost& host);
+struct RunRefusal {
+    RefusalKind kind = RefusalKind::NoEngine;
+    // launch's words, whole; empty for NoEmulator and NoEngine, whose words
+    // depend on where Run was asked for (the window or the command line).
+    QString message;
+    bool openMsxFound = false;  // NoEmulator only
+};
+
+// In test failures.
+inline std::ostream& operator<<(std::ostream& out, const RunRefusal& refusal) {
+    return out << "RunRefusal{" << static_cast<int>(refusal.kind) << ", " << refusal.message.toStdString() << "}";
+}
+
+using PlannedRun = platform::Result<RunPlan, RunRefusal>;
+
+// The refusal for want of an emulator (NoEmulator or NoEngine), told before
+// anything else is looked at; nullopt when there is one to run.
+std::optional<RunRefusal> NoEmulatorRefusal(const std::string& emulatorPath, const DosEnvironment& dos);
+
+// The plan for running the emulator at `emulatorPath` with the settings, or
+// the refusal. With the automatic start mode and no emulator set, the plan is
+// openMSX's when openMSX is there. In openMSX: the settings alone, relative
+// media names taken from the emulator's folder when one is set. Writes
+// nothing and starts nothing.
+PlannedRun MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings, const DosEnvironment& dos,
+                       const RunHost& host);
 
 // The openMSX Run would start: the chosen program, else openmsx on PATH;
 // empty when there is none.

@@ -39,12 +39,13 @@ private:
     std::optional<Failure> failure_;
 };
 
-// A value, or a Failure.
-template <typename T>
+// A value, or a Failure (or another failure type that says more, such as
+// which kind of refusal it is).
+template <typename T, typename E = Failure>
 class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+    Result(E failure) : state_(std::in_place_index<1>, std::move(failure)) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -57,12 +58,12 @@ public:
     const T* operator->() const { return &value(); }
     T* operator->() { return &value(); }
     // Only on a failure.
-    const Failure& failure() const { return std::get<1>(state_); }
+    const E& failure() const { return std::get<1>(state_); }
     // Success without its value, or the same failure.
     Status status() const { return ok() ? Status() : Status(failure()); }
 
 private:
-    std::variant<T, Failure> state_;
+    std::variant<T, E> state_;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Status& status) {

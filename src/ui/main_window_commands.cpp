@@ -29,8 +29,6 @@ const char kNoRunLog[] = "まだ実行の記録がありません。";
 const char kRunLogTitle[] = "前回の実行の記録 - %1";
 constexpr QSize kRunLogWindowSize(640, 400);
 
-const char kNoEmulatorForRun[] = "fMSXの位置が設定されていないので、実行できません。\n設定メニューの「fMSX-DOSの位置を設定」で選んでください。";
-
 }  // namespace
 
 // Each Run has a session of its own: a second Run while the first one's
@@ -84,13 +82,21 @@ void MainWindow::showRunPreview() {
     window.activateWindow();
 }
 
+namespace {
+
+RunPreview RefusedPreview(const QString& why) {
+    return {QStringLiteral("今は実行できません。この画面を開いても、何も書かず何も起動しません。"),
+            QStringLiteral("今は実行できません:\n") + why};
+}
+
+}  // namespace
+
 // Made by the same settings and planning as Run, so the view cannot drift
 // from what Run does.
 RunPreview MainWindow::runPreview(const launch::RunHost& host) const {
     const platform::Result<launch::LaunchSettings> taken = settingsForRun();
-    const platform::Result<launch::RunPlan> plan =
-        taken ? launch::MakeRunPlan(prefs_.emulatorPath, *taken, dosEnvironmentInUse(), host)
-              : platform::Result<launch::RunPlan>(taken.failure());
+    if (!taken) return RefusedPreview(taken.failure().message);
+    const launch::PlannedRun plan = launch::MakeRunPlan(prefs_.emulatorPath, *taken, dosEnvironmentInUse(), host);
     if (plan) {
         const bool responseFile = plan->route != launch::RunPlan::Route::OpenMsx;
         return {responseFile ? QStringLiteral("実行すると、次のプログラムを起動し、応答ファイルをこの内容で書きます。"
@@ -99,14 +105,7 @@ RunPreview MainWindow::runPreview(const launch::RunHost& host) const {
                                               "（応答ファイルは使いません）。この画面を開いても、何も起動しません。"),
                 ui::DescribeRunPlan(*plan, codePage_)};
     }
-    QString refusal = plan.failure().message;
-    // Run's own words for this speak of saving; here it is Run that cannot go on.
-    if (taken && launch::MissingEmulator(prefs_.emulatorPath, dosEnvironmentInUse())) {
-        refusal = QString::fromUtf8(kNoEmulatorForRun);
-        if (!launch::FindOpenMsx(dosEnvironmentInUse()).isEmpty()) refusal += QString::fromUtf8(launch::kOpenMsxOffered);
-    }
-    return {QStringLiteral("今は実行できません。この画面を開いても、何も書かず何も起動しません。"),
-            QStringLiteral("今は実行できません:\n") + refusal};
+    return RefusedPreview(ui::RefusalText(plan.failure(), ui::RunAskedFrom::Window));
 }
 
 // A window of its own each time, closed by the user; the log as it is now.

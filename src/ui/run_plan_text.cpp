@@ -37,7 +37,42 @@ QString DriveDListing(const launch::RunPlan& plan) {
     return Listing(kDriveDHeading, lines);
 }
 
+const char kNoEngine[] =
+    "MSXを動かすエミュレータがないので、実行できません。\n"
+    "openMSXを入れると、設定なしでそのまま実行できます（Debian・Ubuntuでは「sudo apt install openmsx cbios」。"
+    "C-BIOSはMSXのシステムROMの代わりになる無料のROMです）。\n"
+    "fMSX-DOSを使うなら、%1設定メニューの「fMSX-DOSの位置を設定」で fmsx-dos.exe を選んでください。";
+const char kNoEmulatorInWindow[] =
+    "fMSXの位置が設定されていないので、実行できません。\n設定メニューの「fMSX-DOSの位置を設定」で選んでください。";
+const char kOpenMsxOfferedInWindow[] =
+    "\n\nopenMSXが入っているので、fMSXがなくても実行できます。"
+    "設定メニューの「起動方法」で「自動」か「openMSX」を選んでください。";
+const char kNoEmulatorOnCommandLine[] =
+    "fMSXの位置が設定されていないため、起動できません。\n"
+    "ウィンドウの設定メニューの「fMSX-DOSの位置を設定」で設定してください。";
+const char kOpenMsxOfferedOnCommandLine[] =
+    "\nopenMSXが入っているので、--via auto か --via openmsx を付ければfMSXなしで起動できます。";
+
 }  // namespace
+
+QString NoEmulatorText(bool noneAtAll, bool openMsxFound, RunAskedFrom from) {
+    const bool window = from == RunAskedFrom::Window;
+    if (noneAtAll) return Utf8(kNoEngine).arg(window ? QString() : QStringLiteral("ウィンドウの"));
+    QString text = Utf8(window ? kNoEmulatorInWindow : kNoEmulatorOnCommandLine);
+    if (openMsxFound) text += Utf8(window ? kOpenMsxOfferedInWindow : kOpenMsxOfferedOnCommandLine);
+    return text;
+}
+
+QString RefusalText(const launch::RunRefusal& refusal, RunAskedFrom from) {
+    switch (refusal.kind) {
+        case launch::RefusalKind::NoEngine:
+            return NoEmulatorText(true, false, from);
+        case launch::RefusalKind::NoEmulator:
+            return NoEmulatorText(false, refusal.openMsxFound, from);
+        default:
+            return refusal.message;
+    }
+}
 
 QString UnusableNotice(const QStringList& unusable) {
     if (unusable.isEmpty()) return {};

@@ -14,6 +14,18 @@ namespace ui {
 // response file, the command line and what is not applied or cannot be used.
 QString DescribeRunPlan(const launch::RunPlan& plan, platform::CodePage codePage);
 
+// Where Run was asked for: the words for what to do differ.
+enum class RunAskedFrom { Window, CommandLine };
+
+// Why Run cannot go on for want of an emulator: `noneAtAll` when neither an
+// fMSX location nor openMSX is there (the automatic start mode), else no fMSX
+// location where the start mode needs one (`openMsxFound`: openMSX could run
+// instead).
+QString NoEmulatorText(bool noneAtAll, bool openMsxFound, RunAskedFrom from);
+
+// A plan's refusal in the user's words.
+QString RefusalText(const launch::RunRefusal& refusal, RunAskedFrom from);
+
 // What a Run through openMSX tells once openMSX has started, when the
 // machine cannot use some of the media or sound; empty when it can use all.
 QString UnusableNotice(const QStringList& unusable);

@@ -8,10 +8,21 @@ QString StartedNotice(const launch::RunOutcome& outcome) {
     return text + outcome.notice;
 }
 
-void ReportRun(const launch::RunOutcome& outcome, platform::Services& services, QWidget* owner) {
+QString RunFailureText(const launch::RunOutcome& outcome, ui::RunAskedFrom from) {
+    switch (outcome.problem) {
+        case launch::RunProblem::NoEngine:
+            return ui::NoEmulatorText(true, false, from);
+        case launch::RunProblem::NoEmulator:
+            return ui::NoEmulatorText(false, outcome.openMsxFound, from);
+        default:
+            return outcome.status.ok() ? QString() : outcome.status.failure().message;
+    }
+}
+
+void ReportRun(const launch::RunOutcome& outcome, platform::Services& services, QWidget* owner, ui::RunAskedFrom from) {
     if (outcome.declined) return;  // the user said no: nothing more to say
     if (!outcome.started()) {
-        platform::BeepMessage(services, owner, outcome.status.failure());
+        platform::BeepMessage(services, owner, {RunFailureText(outcome, from), outcome.status.failure().reason});
     } else if (const QString notice = StartedNotice(outcome); !notice.isEmpty()) {
         services.message(owner, notice);
     }

@@ -64,8 +64,11 @@ const Case kCases[] = {
     {"RunTwoFiles", {"--run", "good.plr", "other.plr"}, Emulator::Present, 2, "", "一つだけ", false},
     {"RunMissingFile", {"--run", "missing.plr"}, Emulator::Present, 1, "", "missing.plr", false},
     {"RunFolderAsFile", {"--run", "folder"}, Emulator::Present, 1, "", "folder", false},
+    // With nothing set and no openMSX either, the message says how to get one.
     {"RunWithoutEmulatorLocation", {"--run", "good.plr"}, Emulator::NotSet, 1, "",
-     "fMSXの位置が設定されていないため、起動できません。", false},
+     "MSXを動かすエミュレータがないので、実行できません。", false, {{"PATH", "/nonexistent"}}},
+    {"RunDirectWithoutEmulatorLocation", {"--via", "direct", "--run", "good.plr"}, Emulator::NotSet, 1, "",
+     "fMSXの位置が設定されていないため、起動できません。", false, {{"PATH", "/nonexistent"}}},
     {"RunEmulatorThatCannotStart", {"--run", "good.plr"}, Emulator::Missing, 1, "", "見つかりません", false},
     {"RunStartsTheEmulator", {"--run", "good.plr"}, Emulator::Present, 0, "", "", true},
     {"ShortRunAfterTheFile", {"good.plr", "-r"}, Emulator::Present, 0, "", "", true},
@@ -85,8 +88,8 @@ const Case kCases[] = {
     {"RunWithDisplayThatDoesNotAnswer", {"--run", "good.plr"}, Emulator::Present, 0, "", "", true,
      {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}}},
     {"RunWithoutEmulatorWithDisplayThatDoesNotAnswer", {"--run", "good.plr"}, Emulator::NotSet, 1, "",
-     "fMSXの位置が設定されていないため、起動できません。", false,
-     {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}}},
+     "MSXを動かすエミュレータがないので、実行できません。", false,
+     {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}, {"PATH", "/nonexistent"}}},
 };
 
 class CommandLine : public testing::TestWithParam<Case> {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(OpenMsxCommand, CartridgesSccAndSlots) {
              s.scc = 0;
          },
          "-machine|C-BIOS_MSX2_JP|-carta|/r/ゲーム 1.rom"},
-        {"MegaROMs take their mapper types",
+        {"MegaROMs take their mapper types, but the first item, which Save writes for no choice",
          [](LaunchSettings& s, OpenMsxRequest& r) {
              s.cartridge1 = "/a.rom";
              s.cartridge2 = "/b.rom";
@@ -93,7 +94,7 @@ TEST(OpenMsxCommand, CartridgesSccAndSlots) {
              s.scc = 0;
              r.cartridge1MegaRom = r.cartridge2MegaRom = true;
          },
-         "-machine|C-BIOS_MSX2_JP|-carta|/a.rom|-romtype|8kB|-cartb|/b.rom|-romtype|ASCII16"},
+         "-machine|C-BIOS_MSX2_JP|-carta|/a.rom|-cartb|/b.rom|-romtype|ASCII16"},
         {"MegaROM with no type chosen",
          [](LaunchSettings& s, OpenMsxRequest& r) {
              s.cartridge2 = "/b.rom";
@@ -165,9 +166,10 @@ TEST(OpenMsxCommand, SettingsBecomeTclSettings) {
         std::function<void(LaunchSettings&)> set;
         const char* arguments;
     };
+    // The window's defaults: 30 frames a second and no sprite limit, as the window shows.
     const char* const kDefaults =
         "-command|set speed 100|-command|set throttle on|-command|set limitsprites off|"
-        "-command|set minframeskip 1|-command|set mute off";
+        "-command|set maxframeskip 1|-command|set minframeskip 1|-command|set mute off";
     const Case cases[] = {
         {"defaults", [](LaunchSettings&) {}, kDefaults},
         {"changed",
@@ -179,13 +181,23 @@ TEST(OpenMsxCommand, SettingsBecomeTclSettings) {
              s.soundSource = launch::sound::kSilent;
          },
          "-command|set speed 250|-command|set throttle off|-command|set limitsprites on|"
-         "-command|set minframeskip 0|-command|set mute on"},
-        {"speed clamped to openMSX's range; period not a number",
+         "-command|set maxframeskip 0|-command|set minframeskip 0|-command|set mute on"},
+        {"the longest period openMSX can skip to",
+         [](LaunchSettings& s) { s.updatePeriod = "101"; },
+         "-command|set speed 100|-command|set throttle on|-command|set limitsprites off|"
+         "-command|set maxframeskip 100|-command|set minframeskip 100|-command|set mute off"},
+        {"speed outside openMSX's range; period not a number",
          [](LaunchSettings& s) {
              s.cpuSpeed = 0;
              s.updatePeriod = "x";
          },
-         "-command|set speed 1|-command|set throttle on|-command|set limitsprites off|-command|set mute off"},
+         "-command|set throttle on|-command|set limitsprites off|-command|set mute off"},
+        {"speed above openMSX's range; period beyond its skipping",
+         [](LaunchSettings& s) {
+             s.cpuSpeed = 10001;
+             s.updatePeriod = "102";
+         },
+         "-command|set throttle on|-command|set limitsprites off|-command|set mute off"},
     };
     for (const Case& c : cases) {
         LaunchSettings s;
@@ -196,7 +208,95 @@ TEST(OpenMsxCommand, SettingsBecomeTclSettings) {
     }
     LaunchSettings s;
     s.updatePeriod = "x";
-    EXPECT_TRUE(Lists(MakeOpenMsxCommand(s, {}).notApplied, "^画面更新までの割り込み数: x$"));
+    s.cpuSpeed = 0;
+    const QStringList listed = MakeOpenMsxCommand(s, {}).notApplied;
+    EXPECT_TRUE(Lists(listed, "^画面更新までの割り込み数: x（")) << listed.join('\n').toStdString();
+    EXPECT_TRUE(Lists(listed, "^CPUスピード: 0（.*100%で動かします）$")) << listed.join('\n').toStdString();
+    EXPECT_EQ(listed.filter(Q("画面更新")).size(), 1) << "one setting, listed once";
+}
+
+// What openMSX gets differently from what the window shows is listed with
+// why: a type a plain ROM does not take, the first item on a MegaROM, the
+// machine's own version and frequency, the SCC a KonamiSCC MegaROM brings,
+// the second cartridge C-BIOS does not start. Patterns: must be listed;
+// "!" first: must not.
+TEST(OpenMsxCommand, WhatTheMsxDoesOtherwiseThanShownIsListed) {
+    struct Case {
+        const char* name;
+        std::function<void(LaunchSettings&, OpenMsxRequest&)> set;
+        std::vector<const char*> patterns;
+    };
+    const Case cases[] = {
+        {"a type chosen for a plain ROM",
+         [](LaunchSettings& s, OpenMsxRequest&) {
+             s.cartridge1 = "/a.rom";
+             s.mapper1 = 2;
+         },
+         {"^カートリッジスロット1のMEGAROM TYPE: KonamiSCC（48KB以下の普通のROM"}},
+        {"the first item on a MegaROM",
+         [](LaunchSettings& s, OpenMsxRequest& r) {
+             s.cartridge2 = "/b.rom";
+             s.mapper2 = 0;
+             r.cartridge2MegaRom = true;
+         },
+         {"^カートリッジスロット2のMEGAROM TYPE: 8kB（保存したファイルでは"}},
+        {"a type passed, and no type chosen, are not listed",
+         [](LaunchSettings& s, OpenMsxRequest& r) {
+             s.cartridge1 = "/a.rom";
+             s.mapper1 = 3;
+             r.cartridge1MegaRom = true;
+             s.cartridge2 = "/b.rom";
+         },
+         {"!MEGAROM TYPE"}},
+        {"a chosen machine decides version and frequency",
+         [](LaunchSettings& s, OpenMsxRequest& r) {
+             r.machine = "Sony_HB-F1XD";
+             s.version = MsxVersion::Msx1;
+             s.frequency = 50;
+         },
+         {"^バージョン: MSX1（選んだマシン Sony_HB-F1XD で決まります）$", "^NTSC/PAL: PAL \\(50Hz\\)（選んだマシン"}},
+        {"the default machine follows them", [](LaunchSettings&, OpenMsxRequest&) {}, {"!バージョン", "!NTSC/PAL"}},
+        {"SCC off with a KonamiSCC MegaROM",
+         [](LaunchSettings& s, OpenMsxRequest& r) {
+             s.scc = 0;
+             s.cartridge1 = "/a.rom";
+             s.mapper1 = 2;
+             r.cartridge1MegaRom = true;
+         },
+         {"^SCC音源: OFF（KonamiSCCのメガROMはSCCを内蔵"}},
+        {"SCC off with a Konami MegaROM", 
+         [](LaunchSettings& s, OpenMsxRequest& r) {
+             s.scc = 0;
+             s.cartridge1 = "/a.rom";
+             s.mapper1 = 3;
+             r.cartridge1MegaRom = true;
+         },
+         {"!SCC音源"}},
+        {"two cartridges on C-BIOS",
+         [](LaunchSettings& s, OpenMsxRequest&) {
+             s.cartridge1 = "/a.rom";
+             s.cartridge2 = "/b.rom";
+         },
+         {"^カートリッジスロット2: /b.rom（C-BIOSは最初のカートリッジだけを起動します）$"}},
+        {"two cartridges on a machine of the user's",
+         [](LaunchSettings& s, OpenMsxRequest& r) {
+             r.machine = "Sony_HB-F1XD";
+             s.cartridge1 = "/a.rom";
+             s.cartridge2 = "/b.rom";
+         },
+         {"!C-BIOSは"}},
+    };
+    for (const Case& c : cases) {
+        LaunchSettings s;
+        OpenMsxRequest request;
+        c.set(s, request);
+        const QStringList listed = MakeOpenMsxCommand(s, request).notApplied;
+        for (const char* pattern : c.patterns) {
+            const bool absent = pattern[0] == '!';
+            EXPECT_NE(Lists(listed, pattern + int(absent)), absent)
+                << c.name << ": " << pattern << "\n" << listed.join('\n').toStdString();
+        }
+    }
 }
 
 TEST(OpenMsxCommand, EverySettingWithoutCounterpartIsListed) {
@@ -234,6 +334,39 @@ TEST(OpenMsxCommand, ASoundSourcesOwnSettingsAreListedOnlyWithIt) {
                 << setting.pattern << " with source " << source << "\n" << listed.join('\n').toStdString();
         }
     }
+}
+
+// Split as the manual says: blanks and tabs between arguments, '…' kept as
+// it is, "…" with \" and \\, quoted and plain parts joined; an open quote
+// refused with the line it is on.
+TEST(OpenMsxCommand, OtherOptionsAreSplitAsTheManualSays) {
+    struct Case {
+        const char* text;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"-command 'set ::a 1'", {"-command", "set ::a 1"}},
+        {"-command \"puts \\\"hi\\\"\"", {"-command", "puts \"hi\""}},
+        {"a\"b c\"'d e'f", {"ab cd ef"}},
+        {"'it''s' \"\" x", {"its", "", "x"}},
+        {"\t-ext\tfmpac  ", {"-ext", "fmpac"}},
+        {"'a\\b' \"c\\d\" e\\f", {"a\\b", "c\\d", "e\\f"}},
+        {"-ext scc\r\n\r\n-command \"set a \\\\\"", {"-ext", "scc", "-command", "set a \\"}},
+    };
+    for (const Case& c : cases) {
+        const platform::Result<QStringList> split = launch::SplitOtherOptions(Q(c.text));
+        ASSERT_TRUE(split) << c.text;
+        EXPECT_EQ(*split, c.arguments) << c.text;
+    }
+    for (const char* open : {"-command 'set a 1", "-ext scc\r\n-command \"a \\\"", "\""}) {
+        const platform::Result<QStringList> split = launch::SplitOtherOptions(Q(open));
+        ASSERT_FALSE(split) << open;
+        EXPECT_TRUE(split.failure().message.startsWith(Q("「ほかのオプション」の"))) << open;
+    }
+    EXPECT_TRUE(launch::SplitOtherOptions(Q("-ext scc\n-command 'x")).failure().message.contains(Q("2行目")));
+    LaunchSettings s;
+    s.otherOptions = Q("-command 'x");
+    EXPECT_FALSE(MakeOpenMsxCommand(s, {}).refusal.isEmpty());
 }
 
 TEST(OpenMsxCommand, OtherOptionsGoLastAsWritten) {

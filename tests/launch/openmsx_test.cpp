@@ -5,6 +5,8 @@
 // would, reads them back and ends openMSX.
 // Label "openmsx": `ctest -L openmsx` runs these alone, `ctest -LE openmsx` skips them.
 #include "launch/openmsx_command.h"
+#include "launch/option_reader.h"
+#include "launch/option_writer.h"
 #include "launch/run.h"
 #include "support/run_to_outcome.h"
 #include "support/scoped_env.h"
@@ -246,6 +248,75 @@ TEST_F(OpenMsxRun, EachEarlyFailureIsReportedWithOpenMsxsOwnWords) {
             EXPECT_NE(FileBytes(failed.logFile).value_or("").find(c.said), std::string::npos);
         }
         EXPECT_EQ(Services().starts.size(), c.problem == launch::RunProblem::EndedAtOnce ? 1u : 0u);
+    }
+}
+
+// A bank-switching cartridge: the ROM header, then the writes to the bank
+// registers of one mapper family, as games have them, for openMSX to tell
+// the type by when none is given.
+std::string BankSwitchingRom(std::initializer_list<unsigned> registers, std::size_t bytes) {
+    std::string rom(bytes, '\xFF');
+    rom[0] = 'A';
+    rom[1] = 'B';
+    std::size_t at = 16;
+    for (int i = 0; i < 40; ++i) {
+        for (const unsigned address : registers) {
+            rom[at++] = '\x32';  // ld (address),a
+            rom[at++] = static_cast<char>(address & 0xFF);
+            rom[at++] = static_cast<char>(address >> 8);
+        }
+    }
+    return rom;
+}
+
+// Reports the mapper openMSX put the cartridge in and ends openMSX.
+constexpr char kMapperProbe[] = R"(set f [open $::env(PELARUNE_PROBE_RESULT) w]
+foreach d [machine_info device] {
+    set info [machine_info device $d]
+    if {[dict exists $info filename] && [string match "*/mapper test.rom" [dict get $info filename]]} {
+        puts $f "mappertype=[dict get $info mappertype]"
+    }
+}
+close $f
+exit
+)";
+
+// The type openMSX used for a MegaROM after the settings went through Save
+// and Load (the option file's bytes and the reader), for each kind of
+// choice: none (openMSX tells it, as before Save), the first item (what Save
+// writes for none), another item, and a 64 KB MegaROM.
+TEST_F(OpenMsxRun, AMegaRomsTypeSurvivesSaveAndLoadAsOpenMsxUsesIt) {
+    const std::string scc = BankSwitchingRom({0x5000, 0x7000, 0x9000, 0xB000}, 128 * 1024);
+    const std::string ascii8 = BankSwitchingRom({0x6000, 0x6800, 0x7000, 0x7800}, 128 * 1024);
+    struct Case {
+        const char* what;
+        const std::string* rom;
+        std::size_t bytes;
+        int mapper;
+        const char* used;
+    };
+    const Case cases[] = {
+        {"KonamiSCC, none chosen", &scc, scc.size(), launch::kNoMapper, "KonamiSCC"},
+        {"KonamiSCC, the first item", &scc, scc.size(), 0, "KonamiSCC"},
+        {"KonamiSCC, ASCII16 chosen", &scc, scc.size(), 5, "ASCII16"},
+        {"ASCII8, none chosen", &ascii8, ascii8.size(), launch::kNoMapper, "ASCII8"},
+        {"ASCII8, KonamiSCC chosen", &ascii8, ascii8.size(), 2, "KonamiSCC"},
+        {"a 64 KB KonamiSCC, Konami chosen", &scc, 64 * 1024, 3, "Konami"},
+        {"KonamiSCC, 16kB chosen", &scc, scc.size(), 1, "16kB"},
+    };
+    const QString rom = QFileInfo(cartridge).path() + Q("/mapper test.rom");
+    testing_support::WriteFileBytes(script, kMapperProbe);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::WriteFileBytes(rom, c.rom->substr(0, c.bytes));
+        launch::LaunchSettings shown = settingsFor(MsxVersion::Msx2, 60);
+        shown.cartridge1 = rom;
+        shown.mapper1 = c.mapper;
+        const platform::Result<std::string> saved = launch::OptionFileBytes(shown, {}, shown.codePage);
+        ASSERT_TRUE(saved);
+        const launch::LaunchSettings loaded = launch::ReadOptions(*saved, launch::LaunchSettings{});
+        ASSERT_TRUE(run(loaded)) << said().toStdString();
+        EXPECT_EQ(probeResult(), std::string("mappertype=") + c.used + "\n");
     }
 }
 

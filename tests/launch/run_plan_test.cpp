@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -95,7 +96,7 @@ public:
     }
 
     std::optional<RunPlan> plan(QString* refusal = nullptr) {
-        platform::Result<RunPlan> made = launch::MakeRunPlan(platform::ToBytes(emulator), settings, dos, host);
+        launch::PlannedRun made = launch::MakeRunPlan(platform::ToBytes(emulator), settings, dos, host);
         if (made) return std::move(made).value();
         if (refusal) *refusal = made.failure().message;
         return std::nullopt;
@@ -536,7 +537,7 @@ TEST_F(RunPlanTest, EachRefusalSaysWhatIsWrongAndWhatToDo) {
          {Q("ディスクドライブAのイメージファイルが見つかりません。"), Q("ディスク A (起動用).dsk")}},
         {"a folder instead of a tape",
          [](RunPlanTest& t) { t.settings.tape = t.mediaFolder; },
-         {Q("カセットテープのイメージファイルが見つかりません。")}},
+         {Q("カセットテープのイメージファイルに、フォルダが指定されています。")}},
         {"a program of this system's own, to run in DOSBox",
          [](RunPlanTest& t) {
              t.dos.startMode = StartMode::DosBox;
@@ -561,6 +562,87 @@ TEST_F(RunPlanTest, EachRefusalSaysWhatIsWrongAndWhatToDo) {
         c.arrange(*this);
         const QString refusal = refusalFor();
         for (const QString& part : c.said) EXPECT_TRUE(refusal.contains(part)) << refusal.toStdString();
+    }
+}
+
+// With no fMSX location, the automatic start mode runs openMSX when it is
+// there and says neither is there otherwise; a mode that needs fMSX says so,
+// and whether openMSX could run instead.
+TEST_F(RunPlanTest, WithNoEmulatorSetTheStartModeAndOpenMsxDecide) {
+    struct Case {
+        StartMode mode;
+        bool openMsxOnPath;
+        std::optional<launch::RefusalKind> refused;  // nullopt: openMSX's plan
+    };
+    const Case cases[] = {
+        {StartMode::Automatic, true, std::nullopt},
+        {StartMode::Automatic, false, launch::RefusalKind::NoEngine},
+        {StartMode::Direct, true, launch::RefusalKind::NoEmulator},
+        {StartMode::DosBox, false, launch::RefusalKind::NoEmulator},
+        {StartMode::OpenMsx, false, launch::RefusalKind::NoOpenMsx},
+    };
+    const QString bin = root.path() + "/path-bin";
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const testing_support::ScopedEnv path("PATH", QFile::encodeName(bin));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode) * 10 + int(c.openMsxOnPath));
+        QFile::remove(bin + "/openmsx");
+        if (c.openMsxOnPath) MakeExecutable(bin + "/openmsx", "#!/bin/sh\n");
+        const launch::PlannedRun made = launch::MakeRunPlan("", settings, {c.mode, dosbox, {}}, host);
+        if (!c.refused) {
+            ASSERT_TRUE(made) << made.failure();
+            EXPECT_EQ(made->route, RunPlan::Route::OpenMsx);
+            EXPECT_EQ(made->program, bin + "/openmsx");
+            continue;
+        }
+        ASSERT_FALSE(made);
+        EXPECT_EQ(made.failure().kind, *c.refused);
+        EXPECT_EQ(made.failure().openMsxFound, c.openMsxOnPath);
+    }
+}
+
+// An image that is no file the engine can read is named before anything
+// starts, on both routes that take media from files: a folder, a device, a
+// pipe, an empty cartridge. An empty disk is fine: the emulator writes it.
+TEST_F(RunPlanTest, ImagesThatCannotBeReadAreNamedBeforeAnythingStarts) {
+    const QString fifo = root.path() + "/pipe.rom";
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString empty = root.path() + "/empty.rom";
+    WriteFileBytes(empty, "");
+    const QString dangling = root.path() + "/dangling.rom";
+    ASSERT_TRUE(QFile::link(root.path() + "/nowhere.rom", dangling));
+    struct Case {
+        const char* what;
+        QString launch::LaunchSettings::*slot;
+        QString file;
+        const char* said;  // nullptr: accepted
+    };
+    using launch::LaunchSettings;
+    const Case cases[] = {
+        {"a folder", &LaunchSettings::cartridge1, mediaFolder, "カートリッジスロット1のイメージファイルに、フォルダが指定されています。"},
+        {"the current folder", &LaunchSettings::cartridge1, ".", "フォルダが指定されています。"},
+        {"a pipe", &LaunchSettings::cartridge2, fifo, "カートリッジスロット2のイメージファイルが普通のファイルではありません"},
+        {"a device", &LaunchSettings::cartridge1, "/dev/zero", "普通のファイルではありません"},
+        {"an empty cartridge", &LaunchSettings::cartridge1, empty, "カートリッジスロット1のイメージファイルが空（0バイト）です。"},
+        {"a dangling link", &LaunchSettings::tape, dangling, "カセットテープのイメージファイルが見つかりません。"},
+        {"an empty disk", &LaunchSettings::driveA, empty, nullptr},
+    };
+    MakeExecutable(root.path() + "/bin/openmsx", "#!/bin/sh\n");
+    for (const StartMode mode : {StartMode::DosBox, StartMode::OpenMsx}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (mode == StartMode::DosBox ? " through DOSBox" : " in openMSX"));
+            SetUp();
+            dos = {mode, dosbox, {}, root.path() + "/bin/openmsx"};
+            settings.*c.slot = c.file;
+            launch::PlannedRun made = launch::MakeRunPlan(platform::ToBytes(emulator), settings, dos, host);
+            if (!c.said) {
+                EXPECT_TRUE(made) << made.failure();
+                continue;
+            }
+            ASSERT_FALSE(made);
+            EXPECT_EQ(made.failure().kind, launch::RefusalKind::MediumUnusable);
+            EXPECT_TRUE(made.failure().message.contains(Q(c.said))) << made.failure().message.toStdString();
+        }
     }
 }
 

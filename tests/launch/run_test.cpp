@@ -45,7 +45,6 @@ using testing_support::AskTheUser;
 using testing_support::Services;
 using testing_support::WriteFileBytes;
 
-const char kNoEmulator[] = "fMSXの位置を設定しないと、\n設定の保存が出来ません。";
 const launch::DosEnvironment kDirect{launch::StartMode::Direct, {}, {}};
 
 // What the user is told of a Run that started nothing. Only the window or the
@@ -56,7 +55,8 @@ QString Said(const launch::RunOutcome& outcome) {
     return outcome.started() ? QString() : outcome.status.failure().message;
 }
 
-// With openMSX at hand, the message says it can run the settings instead.
+// A start mode that needs fMSX refuses without its location, and says
+// whether openMSX is there to run instead; the words are the caller's.
 TEST(Run, WithoutEmulatorIsRefusedAndStartsNothing) {
     QTemporaryDir bin;
     ASSERT_TRUE(bin.isValid());
@@ -73,9 +73,8 @@ TEST(Run, WithoutEmulatorIsRefusedAndStartsNothing) {
         const launch::RunOutcome outcome = testing_support::RunToOutcome("", {}, kDirect, Services(), AskTheUser);
         EXPECT_FALSE(outcome.started());
         EXPECT_FALSE(outcome.responseWritten);
-        const QString offer = QString::fromUtf8("\n\nopenMSXが入っているので、fMSXがなくても実行できます。"
-                                                "設定メニューの「起動方法」で「openMSX」を選んでください。");
-        EXPECT_EQ(Said(outcome), QString::fromUtf8(kNoEmulator) + (openmsxInstalled ? offer : QString()));
+        EXPECT_EQ(outcome.problem, launch::RunProblem::NoEmulator);
+        EXPECT_EQ(outcome.openMsxFound, openmsxInstalled);
         EXPECT_TRUE(Services().starts.empty());
         EXPECT_TRUE(Services().currentDirectories.empty());
         EXPECT_FALSE(QFile::exists(before + "/Pelarune.tmp"));
@@ -192,7 +191,7 @@ public:
     // Why the plan for the settings now says Pelarune.tmp cannot be updated
     // (the Run preview shows it); empty when it can.
     QString responseFileProblem() const {
-        const platform::Result<launch::RunPlan> plan =
+        const launch::PlannedRun plan =
             launch::MakeRunPlan(platform::ToBytes(emulator), settings, dos, {false, stagingRoot(), "preview"});
         return plan ? plan->responseFileProblem : plan.failure().message;
     }
@@ -930,7 +929,7 @@ TEST_F(RunThroughDosBox, AnUnrecordedFolderHoldsItsImagesOnlyWhileItsMakerRuns) 
 }
 
 TEST_F(RunThroughDosBox, ALinkThatCannotBeMadeStartsNothingAndLeavesNoFolder) {
-    platform::Result<launch::RunPlan> plan =
+    launch::PlannedRun plan =
         launch::MakeRunPlan(platform::ToBytes(emulator), settings, dos, {false, stagingRoot(), "run"});
     ASSERT_TRUE(plan.ok()) << plan.failure();
     plan->links.push_back({plan->stagingFolder + "/D/no such folder/TAPE.CAS", disk});

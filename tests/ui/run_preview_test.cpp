@@ -146,11 +146,29 @@ TEST_F(RunPreview, ARunThroughDosBoxStartsAndWritesWhatTheViewShowed) {
     EXPECT_EQ(ResponseBytes(view), *written);
 }
 
-TEST_F(RunPreview, WithNoEmulatorTheViewShowsWhyRunWouldRefuse) {
+// With no emulator set, the automatic start mode shows openMSX's command line
+// when openMSX is there, and how to get an emulator when it is not; a start
+// mode that needs fMSX says so (Run's own words, not those of saving).
+TEST_F(RunPreview, WithNoEmulatorTheViewShowsOpenMsxOrWhyRunWouldRefuse) {
+    const QString bin = path("path-bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const testing_support::ScopedEnv searched("PATH", QFile::encodeName(bin));
     form->preferenceStrings().emulatorPath.clear();
-    const QString view = preview();
+    QString view = preview();
+    EXPECT_TRUE(view.startsWith(Q("今は実行できません:\nMSXを動かすエミュレータがないので、実行できません。")))
+        << view.toStdString();
+    EXPECT_TRUE(view.contains(Q("sudo apt install openmsx cbios"))) << view.toStdString();
+
+    WriteFileBytes(bin + "/openmsx", "#!/bin/sh\n");
+    QFile::setPermissions(bin + "/openmsx", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    view = preview();
+    EXPECT_TRUE(view.startsWith(Q("起動するプログラム:\n") + bin + "/openmsx\n")) << view.toStdString();
+
+    Part<QAction>(*form, "startDirectAction")->trigger();
+    view = preview();
     EXPECT_TRUE(view.startsWith(Q("今は実行できません:\nfMSXの位置が設定されていないので、実行できません。")))
         << view.toStdString();
+    EXPECT_TRUE(view.contains(Q("「自動」か「openMSX」"))) << view.toStdString();
     EXPECT_FALSE(view.contains(Q("設定の保存"))) << "it is Run that cannot go on";
     EXPECT_FALSE(view.contains(Q(ui::kResponseTextHeading)));
     expectNothingWrittenOrStarted();
@@ -202,6 +220,7 @@ TEST_F(RunPreview, WhileOpenTheViewFollowsEveryChange) {
     ASSERT_TRUE(shows(deep));
     EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
 
+    Part<QAction>(*form, "startDirectAction")->trigger();
     form->preferenceStrings().emulatorPath.clear();
     EXPECT_TRUE(shows(Q("fMSXの位置が設定されていないので"))) << view->toPlainText().toStdString();
     expectNothingWrittenOrStarted();

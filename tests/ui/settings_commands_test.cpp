@@ -6,6 +6,7 @@
 #include "platform/bytes.h"
 #include "platform/controls.h"
 #include "support/every_setting.h"
+#include "support/scoped_env.h"
 #include "support/scripted_services.h"
 #include "support/test_files.h"
 #include "ui/main_window.h"
@@ -197,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, SaveWays, testing::ValuesIn(kSaveWays),
 // focus on its own (Alt, a menu opened and closed) commits nothing.
 TEST_F(SettingsCommands, EveryCommandCommitsTheFieldBeingEditedFirst) {
     using testing_support::Part;
+    // With no emulator set and no openMSX on PATH, Run ends at once with its message.
+    const testing_support::ScopedEnv noOpenMsx("PATH", "/nonexistent");
     showActive();
     const auto typeUncommitted = [&](const char* fieldName, const char* text) {
         auto* field = Part<platform::Edit>(*form, fieldName);
