@@ -314,7 +314,7 @@ TEST_F(OpenMsxRun, AMegaRomsTypeSurvivesSaveAndLoadAsOpenMsxUsesIt) {
         shown.mapper1 = c.mapper;
         const platform::Result<std::string> saved = launch::OptionFileBytes(shown, {}, shown.codePage);
         ASSERT_TRUE(saved);
-        const launch::LaunchSettings loaded = launch::ReadOptions(*saved, launch::LaunchSettings{});
+        const launch::LaunchSettings loaded = launch::ReadOptions(*saved, launch::LaunchSettings{}, launch::kDefaultCpuSpeedMaximum);
         ASSERT_TRUE(run(loaded)) << said().toStdString();
         EXPECT_EQ(probeResult(), std::string("mappertype=") + c.used + "\n");
     }
