@@ -46,25 +46,28 @@ std::optional<QString> SkippedFrames(const LaunchSettings& s) {
 // A setting openMSX has a Tcl setting for: its name, the value for the
 // settings (nullopt: no counterpart for this value), and the caption and
 // shown value to list it under otherwise (no caption: listed with the one
-// before, which shares its value).
+// before, which shares its value). Without a counterpart openMSX gets its
+// own default, so that a running openMSX does not keep an earlier value.
 struct TclSetting {
     const char* name;
     std::optional<QString> (*value)(const LaunchSettings&);
     const char* caption;
     QString (*shown)(const LaunchSettings&) = nullptr;
+    const char* openMsxDefault = nullptr;
 };
 // The maximum first: a minimum above the maximum would not hold.
 const TclSetting kTclSettings[] = {
     {"speed", Speed, "CPUスピード",
      [](const LaunchSettings& s) {
          return Utf8("%1（openMSXの速度は1〜10000%なので渡さず、100%で動かします）").arg(s.cpuSpeed);
-     }},
+     },
+     "100"},
     {"throttle", [](const LaunchSettings& s) -> std::optional<QString> { return OnOff(s.sync); }, "同期エミュレートON"},
     {"limitsprites", [](const LaunchSettings& s) -> std::optional<QString> { return OnOff(s.spriteLimit); },
      "スプライト横表示制限"},
     {"maxframeskip", SkippedFrames, "画面更新までの割り込み数",
-     [](const LaunchSettings& s) { return Utf8("%1（1〜101の数だけを渡せます）").arg(s.updatePeriod); }},
-    {"minframeskip", SkippedFrames, nullptr},
+     [](const LaunchSettings& s) { return Utf8("%1（1〜101の数だけを渡せます）").arg(s.updatePeriod); }, "3"},
+    {"minframeskip", SkippedFrames, nullptr, nullptr, "0"},
     {"mute", [](const LaunchSettings& s) -> std::optional<QString> { return OnOff(s.soundSource == sound::kSilent); },
      "音源"},
 };
@@ -156,22 +159,14 @@ void AddSlots(const std::optional<Cartridge>& first, const std::optional<Cartrid
     for (const QString& extension : extensions) arguments << QStringLiteral("-ext") << extension;
 }
 
-// Item 0 of a mapper box is also what Save writes for a box with no item
-// chosen, and a loaded file cannot tell the two apart: like no choice, it
-// leaves the type to openMSX, which knows most MegaROMs by their contents.
-// Only a MegaROM takes a type; a plain ROM's is openMSX's to tell.
-std::optional<QString> PassedRomType(int mapper, bool megaRom) {
-    return megaRom && mapper > 0 ? OpenMsxRomType(mapper) : std::nullopt;
-}
-
 std::optional<Cartridge> CartridgeOf(const QString& file, int mapper, bool megaRom) {
     if (file.isEmpty()) return std::nullopt;
-    return Cartridge{file, PassedRomType(mapper, megaRom)};
+    return Cartridge{file, OpenMsxPassedRomType(mapper, megaRom)};
 }
 
 // A chosen type that is not passed, with why.
 void ListUnpassedRomType(const char* caption, const QString& file, int mapper, bool megaRom, OpenMsxCommand& command) {
-    if (file.isEmpty() || mapper < 0 || PassedRomType(mapper, megaRom)) return;
+    if (file.isEmpty() || mapper < 0 || OpenMsxPassedRomType(mapper, megaRom)) return;
     const QString why = megaRom ? Utf8("（保存したファイルでは、選んでいないときも8kBになって区別できないので、"
                                        "種類はopenMSXが判別します）")
                                 : Utf8("（48KB以下の普通のROMなので、種類はopenMSXが判別します）");
@@ -198,7 +193,7 @@ void AddSound(const LaunchSettings& s, const OpenMsxMachine* machine, const Open
               OpenMsxCommand& command, QStringList& extensions) {
     // A Konami SCC MegaROM brings its own SCC.
     const auto bringsScc = [](const QString& file, int mapper, bool megaRom) {
-        return !file.isEmpty() && PassedRomType(mapper, megaRom) && mapper == kKonamiSccMapper;
+        return !file.isEmpty() && OpenMsxPassedRomType(mapper, megaRom) && mapper == kKonamiSccMapper;
     };
     const bool cartridgeScc = bringsScc(s.cartridge1, s.mapper1, request.cartridge1MegaRom) ||
                               bringsScc(s.cartridge2, s.mapper2, request.cartridge2MegaRom);
@@ -315,11 +310,21 @@ std::optional<QString> OpenMsxRomType(int mapper) {
     return QLatin1String(kRomTypes[static_cast<std::size_t>(mapper)]);
 }
 
+// Item 0 of a mapper box is also what Save writes for a box with no item
+// chosen, and a loaded file cannot tell the two apart: like no choice, it
+// leaves the type to openMSX, which knows most MegaROMs by their contents.
+// Only a MegaROM takes a type; a plain ROM's is openMSX's to tell.
+std::optional<QString> OpenMsxPassedRomType(int mapper, bool megaRom) {
+    return megaRom && mapper > 0 ? OpenMsxRomType(mapper) : std::nullopt;
+}
+
 QStringList OpenMsxSettingCommands(const LaunchSettings& s) {
     QStringList commands;
     for (const TclSetting& setting : kTclSettings) {
-        if (const std::optional<QString> value = setting.value(s)) {
-            commands << QStringLiteral("set %1 %2").arg(QLatin1String(setting.name), *value);
+        const std::optional<QString> value = setting.value(s);
+        if (value || setting.openMsxDefault) {
+            commands << QStringLiteral("set %1 %2").arg(QLatin1String(setting.name),
+                                                        value ? *value : QLatin1String(setting.openMsxDefault));
         }
     }
     return commands;

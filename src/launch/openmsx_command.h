@@ -67,9 +67,14 @@ OpenMsxCommand MakeOpenMsxCommand(const LaunchSettings& settings, const OpenMsxR
 
 // The Tcl commands that put openMSX in the settings' state (speed, throttle,
 // sprite limit, frame skip, mute): given with -command at start, and sent to
-// a running openMSX when a setting changes. Settings with no counterpart for
-// their value are left out (MakeOpenMsxCommand lists them).
+// a running openMSX when a setting changes. A setting with no counterpart
+// for its value gets openMSX's own default (MakeOpenMsxCommand lists it).
 QStringList OpenMsxSettingCommands(const LaunchSettings& settings);
+
+// The ROM type a cartridge is given: a MegaROM's chosen one, except for the
+// first item, which is also what Save writes for no choice; nullopt leaves
+// the type to openMSX.
+std::optional<QString> OpenMsxPassedRomType(int mapper, bool megaRom);
 
 // openMSX's ROM type for a mapper box's item; nullopt for no item.
 std::optional<QString> OpenMsxRomType(int mapper);

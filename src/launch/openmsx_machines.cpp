@@ -95,7 +95,7 @@ constexpr char kCheckFailed[] = "openMSXのマシンと拡張を確かめられ�
 constexpr char kCheckNotStarted[] = "openMSXを起動できませんでした。";
 constexpr char kCheckTooLong[] = "openMSXが時間内に終わりませんでした。";
 constexpr char kCheckEnded[] = "openMSXが途中で終了しました（終了コード %1）。";
-constexpr char kCheckNoFolder[] = "一時フォルダーを用意できませんでした。";
+constexpr char kCheckNoFolder[] = "一時フォルダを用意できませんでした。";
 
 platform::Failure CheckFailure(const QString& reason) {
     return {QString::fromUtf8(kCheckFailed).arg(reason), reason};

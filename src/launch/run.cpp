@@ -1,5 +1,6 @@
 #include "launch/run.h"
 
+#include "launch/openmsx_machines.h"
 #include "launch/openmsx_record.h"
 #include "launch/run_log.h"
 #include "launch/staging.h"
@@ -135,15 +136,6 @@ platform::Status MakeStagingFolder(const RunPlan& plan) {
         }
     }
     return {};
-}
-
-// openMSX's data folder for the user, as openMSX finds it: OPENMSX_USER_DATA,
-// else "share" in OPENMSX_HOME, else in ~/.openMSX.
-QString OpenMsxUserDataFolder() {
-    if (qEnvironmentVariableIsSet("OPENMSX_USER_DATA")) return qEnvironmentVariable("OPENMSX_USER_DATA");
-    const QString home = qEnvironmentVariableIsSet("OPENMSX_HOME") ? qEnvironmentVariable("OPENMSX_HOME")
-                                                                   : QDir::homePath() + QStringLiteral("/.openMSX");
-    return home + QStringLiteral("/share");
 }
 
 // openMSX saves its settings when it ends, -testconfig too, over the user's

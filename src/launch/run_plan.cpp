@@ -40,8 +40,8 @@ const char kNoDosName[] =
     "（例: fmsx-dos.exe）。ファイルの名前を変えて、設定メニューの「fMSX-DOSの位置を設定」で選び直してください。";
 const char kNoOpenMsx[] =
     "openMSXが見つかりません。\n"
-    "openMSXを入れてください（Debian・Ubuntuでは「sudo apt install openmsx」。"
-    "MSXのシステムROMの代わりになるC-BIOSも一緒に入ります）。\n"
+    "openMSXを入れてください（Debian・Ubuntuでは「sudo apt install openmsx cbios」。"
+    "C-BIOSはMSXのシステムROMの代わりになります）。\n"
     "PATHにないopenMSXは、設定メニューの「openMSXの位置を設定」で選べます。";
 const char kChosenOpenMsxMissing[] =
     "openMSXが見つかりません。\n%1\n"
@@ -376,11 +376,8 @@ PlannedRun OpenMsxPlan(const std::string& emulatorPath, const LaunchSettings& se
     const QString base = emulatorPath.empty() ? QString() : platform::FromBytes(platform::FolderPart(emulatorPath));
     const platform::Result<LaunchSettings, RunRefusal> found = WithMediaFound(settings, base);
     if (!found) return found.failure();
-    const auto megaRom = [](const QString& file) {
-        return !file.isEmpty() && QFileInfo(file).size() > kLargestPlainRomBytes;
-    };
-    const OpenMsxCommand command = MakeOpenMsxCommand(
-        *found, {dos.openmsxMachine, megaRom(found->cartridge1), megaRom(found->cartridge2), dos.openmsxExtensions});
+    const OpenMsxCommand command = MakeOpenMsxCommand(*found, {dos.openmsxMachine, IsMegaRomImage(found->cartridge1),
+                                                               IsMegaRomImage(found->cartridge2), dos.openmsxExtensions});
     if (!command.refusal.isEmpty()) return Refusal(RefusalKind::BadOtherOptions, command.refusal);
 
     RunPlan plan;
@@ -395,6 +392,10 @@ PlannedRun OpenMsxPlan(const std::string& emulatorPath, const LaunchSettings& se
 }
 
 }  // namespace
+
+bool IsMegaRomImage(const QString& file) {
+    return !file.isEmpty() && QFileInfo(file).size() > kLargestPlainRomBytes;
+}
 
 QString FindOpenMsx(const DosEnvironment& dos) {
     if (!dos.openmsxProgram.isEmpty()) {

@@ -139,6 +139,10 @@ std::optional<RunRefusal> NoEmulatorRefusal(const std::string& emulatorPath, con
 PlannedRun MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings, const DosEnvironment& dos,
                        const RunHost& host);
 
+// True for a cartridge image large enough to be a MegaROM, which alone
+// takes the mapper box's type in openMSX.
+bool IsMegaRomImage(const QString& file);
+
 // The openMSX Run would start: the chosen program, else openmsx on PATH;
 // empty when there is none.
 QString FindOpenMsx(const DosEnvironment& dos);

@@ -2,6 +2,7 @@
 
 #include "launch/openmsx_command.h"
 #include "launch/openmsx_record.h"
+#include "launch/run_plan.h"
 #include "platform/bytes.h"
 
 #include <QAction>
@@ -26,15 +27,15 @@ constexpr int kMessageShownMs = 5000;
 struct LiveMedium {
     QString LaunchSettings::*file;
     const char* command;
-    const char* insert;  // before the file name; empty for none
-    bool cartridge;      // the MSX sees it only after a reset
+    const char* insert;                      // before the file name; empty for none
+    int LaunchSettings::*mapper = nullptr;   // a cartridge's: the MSX sees it only after a reset
 };
 constexpr LiveMedium kLiveMedia[] = {
-    {&LaunchSettings::cartridge1, "carta", "", true},
-    {&LaunchSettings::cartridge2, "cartb", "", true},
-    {&LaunchSettings::driveA, "diska", "", false},
-    {&LaunchSettings::driveB, "diskb", "", false},
-    {&LaunchSettings::tape, "cassetteplayer", "insert ", false},
+    {&LaunchSettings::cartridge1, "carta", "insert ", &LaunchSettings::mapper1},
+    {&LaunchSettings::cartridge2, "cartb", "insert ", &LaunchSettings::mapper2},
+    {&LaunchSettings::driveA, "diska", ""},
+    {&LaunchSettings::driveB, "diskb", ""},
+    {&LaunchSettings::tape, "cassetteplayer", "insert "},
 };
 
 // openMSX's LEDs as its updates name them, and their captions, in the order shown.
@@ -47,13 +48,27 @@ constexpr Led kLeds[] = {{"power", "電源"}, {"caps", "CAPS"}, {"kana", "かな
 
 const char kCartridgeQuestion[] = "openMSXのカートリッジを差し替えると、MSXはリセットされます。差し替えますか？";
 const char kScreenshotPrompt[] = "スクリーンショットを保存するフォルダを選んでください。";
-const char kScreenshotSaved[] = "スクリーンショットを保存しました: %1";
+const char kScreenshotSaved[] = "スクリーンショットを %1 に保存しました。";
 const char kConnectedMessage[] = "openMSX（プロセス %1）につながりました。";
 
-QString MediumCommand(const LiveMedium& medium, const QString& file) {
+// A cartridge goes in as Run puts it in: a MegaROM with its chosen type.
+QString MediumCommand(const LiveMedium& medium, const LaunchSettings& s) {
     const QString command = QLatin1String(medium.command);
+    const QString& file = s.*medium.file;
     if (file.isEmpty()) return command + QStringLiteral(" eject");
-    return command + QLatin1Char(' ') + QLatin1String(medium.insert) + launch::TclWord(file);
+    QString tcl = command + QLatin1Char(' ') + QLatin1String(medium.insert) + launch::TclWord(file);
+    if (medium.mapper) {
+        if (const std::optional<QString> type = launch::OpenMsxPassedRomType(s.*medium.mapper, launch::IsMegaRomImage(file))) {
+            tcl += QStringLiteral(" -romtype ") + *type;
+        }
+    }
+    return tcl;
+}
+
+// The medium is to go in again: its file changed, or a cartridge's type.
+bool MediumChanged(const LiveMedium& medium, const LaunchSettings& now, const LaunchSettings& before) {
+    if (now.*medium.file != before.*medium.file) return true;
+    return medium.mapper && !(now.*medium.file).isEmpty() && now.*medium.mapper != before.*medium.mapper;
 }
 
 bool IsOn(const QString& value) {
@@ -115,12 +130,16 @@ void OpenMsxLive::makeStatusLine() {
 void OpenMsxLive::take(const launch::OpenMsxProcess& process, const LaunchSettings& given) {
     control_.connectTo(process);
     given_ = given;
+    resendSettings_ = false;
 }
 
 void OpenMsxLive::takeRecorded() {
     if (const std::optional<launch::OpenMsxProcess> recorded = launch::RecordedOpenMsx()) {
         control_.connectTo(*recorded);
+        // Its settings are whatever an earlier window left: all of them go
+        // again. Its media are taken as they are, so no reset is asked for.
         given_ = settings_();
+        resendSettings_ = true;
     }
 }
 
@@ -173,7 +192,7 @@ void OpenMsxLive::applyChanges() {
     const LaunchSettings now = settings_();
     const LaunchSettings before = *std::exchange(given_, now);
     sendMedia(now, before);
-    const QStringList sent = launch::OpenMsxSettingCommands(before);
+    const QStringList sent = std::exchange(resendSettings_, false) ? QStringList{} : launch::OpenMsxSettingCommands(before);
     for (const QString& tcl : launch::OpenMsxSettingCommands(now)) {
         if (!sent.contains(tcl)) sendCommand(tcl);
     }
@@ -186,13 +205,12 @@ void OpenMsxLive::sendMedia(const LaunchSettings& now, const LaunchSettings& bef
     QStringList commands;
     bool cartridges = false;
     for (const LiveMedium& medium : kLiveMedia) {
-        if (now.*medium.file == before.*medium.file) continue;
-        cartridges = cartridges || medium.cartridge;
+        cartridges = cartridges || (medium.mapper && MediumChanged(medium, now, before));
     }
     const bool reset = cartridges && services_.ask(&window_, Utf8(kCartridgeQuestion));
     for (const LiveMedium& medium : kLiveMedia) {
-        if (now.*medium.file == before.*medium.file || (medium.cartridge && !reset)) continue;
-        sendCommand(MediumCommand(medium, now.*medium.file));
+        if (!MediumChanged(medium, now, before) || (medium.mapper && !reset)) continue;
+        sendCommand(MediumCommand(medium, now));
     }
     if (reset) sendCommand(QStringLiteral("reset"));
 }

@@ -77,6 +77,7 @@ private:
     launch::OpenMsxControl control_;
     // What openMSX was last given; empty until connected.
     std::optional<launch::LaunchSettings> given_;
+    bool resendSettings_ = false;  // taken over: send every setting once
     QTimer applyTimer_;
     QTimer frameRateTimer_;
     std::map<QString, QLabel*> leds_;

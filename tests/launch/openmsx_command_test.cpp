@@ -186,18 +186,21 @@ TEST(OpenMsxCommand, SettingsBecomeTclSettings) {
          [](LaunchSettings& s) { s.updatePeriod = "101"; },
          "-command|set speed 100|-command|set throttle on|-command|set limitsprites off|"
          "-command|set maxframeskip 100|-command|set minframeskip 100|-command|set mute off"},
+        // openMSX's own defaults, so that a running openMSX keeps no earlier value.
         {"speed outside openMSX's range; period not a number",
          [](LaunchSettings& s) {
              s.cpuSpeed = 0;
              s.updatePeriod = "x";
          },
-         "-command|set throttle on|-command|set limitsprites off|-command|set mute off"},
+         "-command|set speed 100|-command|set throttle on|-command|set limitsprites off|"
+         "-command|set maxframeskip 3|-command|set minframeskip 0|-command|set mute off"},
         {"speed above openMSX's range; period beyond its skipping",
          [](LaunchSettings& s) {
              s.cpuSpeed = 10001;
              s.updatePeriod = "102";
          },
-         "-command|set throttle on|-command|set limitsprites off|-command|set mute off"},
+         "-command|set speed 100|-command|set throttle on|-command|set limitsprites off|"
+         "-command|set maxframeskip 3|-command|set minframeskip 0|-command|set mute off"},
     };
     for (const Case& c : cases) {
         LaunchSettings s;

@@ -212,6 +212,11 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
         const std::string now = AskOpenMsx(asker, "set " + setting);
         EXPECT_EQ(now, command.section(' ', 2).replace("on", "true").replace("off", "false").toStdString());
     }
+    // A speed openMSX has no counterpart for runs it at its own 100 %, not at the speed before.
+    QSlider* formSpeed = Part<QSlider>(form, "cpuSpeedSlider");
+    ASSERT_EQ(formSpeed->minimum(), 0);
+    ASSERT_TRUE(change([&] { formSpeed->setValue(0); }));
+    EXPECT_EQ(AskOpenMsx(asker, "set speed"), "100");
     // An emptied cartridge field ejects.
     Services().questionAnswers = {true};
     ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge1Edit")->setText({}); }));
@@ -243,6 +248,9 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
     // A later start of the program takes over the same openMSX.
     MainWindow later(temp.path() + "/Pelarune.dat");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Driving(later); }, 10000));
+    // It is put in the later window's state at once: the earlier window's mute does not stay.
+    ASSERT_NE(later.settings().soundSource, launch::sound::kSilent);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AskOpenMsx(asker, "set mute") == "false"; }, 10000));
     QSignalSpy laterApplied(later.findChild<ui::OpenMsxLive*>(), &ui::OpenMsxLive::changesApplied);
     QSlider* speed = Part<QSlider>(later, "cpuSpeedSlider");
     speed->setValue(speed->value() == speed->minimum() + 10 ? speed->minimum() + 20 : speed->minimum() + 10);
