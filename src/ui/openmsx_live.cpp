@@ -47,6 +47,9 @@ constexpr Led kLeds[] = {{"power", "電源"}, {"caps", "CAPS"}, {"kana", "かな
                          {"pause", "ポーズ"}, {"turbo", "ターボ"}, {"FDD", "FDD"}};
 
 const char kCartridgeQuestion[] = "openMSXのカートリッジを差し替えると、MSXはリセットされます。差し替えますか？";
+const char kSlotHeld[] =
+    "openMSXのカートリッジスロット%1には拡張（%2）が入っているので、カートリッジを差し替えませんでした。\n"
+    "カートリッジは、次に「実行」したときに入ります。";
 const char kScreenshotPrompt[] = "スクリーンショットを保存するフォルダを選んでください。";
 const char kScreenshotSaved[] = "スクリーンショットを %1 に保存しました。";
 const char kConnectedMessage[] = "openMSX（プロセス %1）につながりました。";
@@ -63,6 +66,17 @@ QString MediumCommand(const LiveMedium& medium, const LaunchSettings& s) {
         }
     }
     return tcl;
+}
+
+// A cartridge slot may hold an extension Run put there (an extension takes
+// the first free slot); a cartridge going in or out would take it away. So
+// the cartridge goes only where the slot is empty or holds the cartridge
+// given before; else the answer names what holds the slot.
+QString GuardedCartridgeCommand(const LiveMedium& medium, const LaunchSettings& now, const LaunchSettings& before) {
+    const QString slot = QStringLiteral("[lindex [machine_info external_slot slot%1] 2]")
+                             .arg(QLatin1String(medium.command).right(1));
+    return QStringLiteral("if {%1 in [list {} %2]} {%3; list} else {set _ %1}")
+        .arg(slot, launch::TclWord(before.*medium.file), MediumCommand(medium, now));
 }
 
 // The medium is to go in again: its file changed, or a cartridge's type.
@@ -210,7 +224,17 @@ void OpenMsxLive::sendMedia(const LaunchSettings& now, const LaunchSettings& bef
     const bool reset = cartridges && services_.ask(&window_, Utf8(kCartridgeQuestion));
     for (const LiveMedium& medium : kLiveMedia) {
         if (!MediumChanged(medium, now, before) || (medium.mapper && !reset)) continue;
-        sendCommand(MediumCommand(medium, now));
+        if (!medium.mapper) {
+            sendCommand(MediumCommand(medium, now));
+            continue;
+        }
+        sendCommand(GuardedCartridgeCommand(medium, now, before), [this, &medium](const QString& holder) {
+            if (holder.isEmpty()) return;
+            const QString caption = Utf8(medium.mapper == &LaunchSettings::mapper1 ? "1" : "2");
+            QTimer::singleShot(0, this, [this, text = Utf8(kSlotHeld).arg(caption, holder)] {
+                platform::BeepMessage(services_, &window_, text);
+            });
+        });
     }
     if (reset) sendCommand(QStringLiteral("reset"));
 }

@@ -193,11 +193,21 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
     // A control: the sound source's 無音 mutes openMSX.
     ASSERT_TRUE(change([&] { Part<QAbstractButton>(form, "soundSourceSilentRadio")->click(); }));
     EXPECT_EQ(AskOpenMsx(asker, "set mute"), "true");
-    // A cartridge put in as a drop or a recent image does, after the user agreed to the reset.
+    // Run put the SCC in the first free slot, A: a cartridge for slot 1 would take it away, so
+    // it is not put in, and the user is told.
+    ASSERT_EQ(form.settings().scc, 1);
     Services().questionAnswers = {true};
     ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge1Edit")->setText(cartridge); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Services().beeps == 1; }, 10000));
+    EXPECT_TRUE(Services().messages.back().contains(Q("拡張（scc）"))) << Services().messages.back().toStdString();
+    EXPECT_EQ(AskOpenMsx(asker, "lindex [carta] 1"), "scc");
+    Services().beeps = 0;
+    // A cartridge put in as a drop or a recent image does, after the user agreed to the reset.
+    Services().questionAnswers = {true};
+    Services().questions.clear();
+    ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge2Edit")->setText(cartridge); }));
     EXPECT_EQ(Services().questions.size(), 1u);
-    EXPECT_EQ(AskOpenMsx(asker, "lindex [carta] 1"), cartridge.toStdString());
+    EXPECT_EQ(AskOpenMsx(asker, "lindex [cartb] 1"), cartridge.toStdString());
     // Load: a settings file's speed and sprite limit.
     launch::LaunchSettings loaded = form.settings();
     loaded.cpuSpeed = 150;
@@ -219,8 +229,8 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
     EXPECT_EQ(AskOpenMsx(asker, "set speed"), "100");
     // An emptied cartridge field ejects.
     Services().questionAnswers = {true};
-    ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge1Edit")->setText({}); }));
-    EXPECT_EQ(AskOpenMsx(asker, "lindex [carta] 1"), "");
+    ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge2Edit")->setText({}); }));
+    EXPECT_EQ(AskOpenMsx(asker, "lindex [cartb] 1"), "");
 
     // The menu's commands, and the status line following openMSX.
     ASSERT_TRUE(change([&] { Part<QAction>(form, "openmsxPauseAction")->trigger(); }));
@@ -241,7 +251,8 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
     EXPECT_EQ(QDir(shots).entryList({"pelarune-*.png"}, QDir::Files).size(), 1);
     // A refusal is told with openMSX's reason: C-BIOS has no disk drive.
     ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "driveAEdit")->setText(cartridge); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Services().beeps == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Services().beeps == 1; }, 10000))
+        << Services().beeps << " beeps; " << (Services().messages.empty() ? "" : Services().messages.back().toStdString());
     EXPECT_TRUE(Services().messages.back().contains("diska")) << Services().messages.back().toStdString();
     Services().beeps = 0;
 
