@@ -48,7 +48,7 @@ constexpr Led kLeds[] = {{"power", "電源"}, {"caps", "CAPS"}, {"kana", "かな
 
 const char kCartridgeQuestion[] = "openMSXのカートリッジを差し替えると、MSXはリセットされます。差し替えますか？";
 const char kSlotHeld[] =
-    "openMSXのカートリッジスロット%1には拡張（%2）が入っているので、カートリッジを差し替えませんでした。\n"
+    "openMSXのカートリッジスロット%1には拡張（%2）が入っていて、移せる空きスロットもないので、カートリッジを差し替えませんでした。\n"
     "カートリッジは、次に「実行」したときに入ります。";
 const char kScreenshotPrompt[] = "スクリーンショットを保存するフォルダを選んでください。";
 const char kScreenshotSaved[] = "スクリーンショットを %1 に保存しました。";
@@ -69,14 +69,26 @@ QString MediumCommand(const LiveMedium& medium, const LaunchSettings& s) {
 }
 
 // A cartridge slot may hold an extension Run put there (an extension takes
-// the first free slot); a cartridge going in or out would take it away. So
-// the cartridge goes only where the slot is empty or holds the cartridge
-// given before; else the answer names what holds the slot.
+// the first free slot); a cartridge going in would take it away. So the
+// cartridge goes in where the slot is empty or holds the cartridge given
+// before; an extension in its way moves to the other slot when that one is
+// empty, which is where Run puts it when there is a cartridge. Else nothing
+// changes and the answer names what holds the slot. A cartridge comes out
+// only from a slot that holds it.
 QString GuardedCartridgeCommand(const LiveMedium& medium, const LaunchSettings& now, const LaunchSettings& before) {
-    const QString slot = QStringLiteral("[lindex [machine_info external_slot slot%1] 2]")
-                             .arg(QLatin1String(medium.command).right(1));
-    return QStringLiteral("if {%1 in [list {} %2]} {%3; list} else {set _ %1}")
-        .arg(slot, launch::TclWord(before.*medium.file), MediumCommand(medium, now));
+    const QString slot = QLatin1String(medium.command).right(1);
+    const QString other = slot == QLatin1String("a") ? QStringLiteral("b") : QStringLiteral("a");
+    const QString held = QStringLiteral("[lindex [machine_info external_slot slot%1] 2]");
+    const QString given = launch::TclWord(before.*medium.file);
+    const QString command = MediumCommand(medium, now);
+    if ((now.*medium.file).isEmpty()) return QStringLiteral("if {%1 in [list %2]} {%3}; list").arg(held.arg(slot), given, command);
+    return QStringLiteral(
+               "set pelarune_held %1; "
+               "if {$pelarune_held in [list {} %2]} {%3; list} "
+               "elseif {$pelarune_held ne {slotexpander} && %4 eq {}} "
+               "{remove_extension $pelarune_held; %3; ext $pelarune_held; list} "
+               "else {set pelarune_held}")
+        .arg(held.arg(slot), given, command, held.arg(other));
 }
 
 // The medium is to go in again: its file changed, or a cartridge's type.

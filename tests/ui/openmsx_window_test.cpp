@@ -193,21 +193,22 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
     // A control: the sound source's 無音 mutes openMSX.
     ASSERT_TRUE(change([&] { Part<QAbstractButton>(form, "soundSourceSilentRadio")->click(); }));
     EXPECT_EQ(AskOpenMsx(asker, "set mute"), "true");
-    // Run put the SCC in the first free slot, A: a cartridge for slot 1 would take it away, so
-    // it is not put in, and the user is told.
+    // A cartridge put in as a drop or a recent image does, after the user agreed to the reset.
+    // Run put the SCC in the first free slot, A: it moves to B, where Run puts it beside a
+    // cartridge, rather than being taken out.
     ASSERT_EQ(form.settings().scc, 1);
     Services().questionAnswers = {true};
     ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge1Edit")->setText(cartridge); }));
+    EXPECT_EQ(Services().questions.size(), 1u);
+    EXPECT_EQ(AskOpenMsx(asker, "lindex [carta] 1"), cartridge.toStdString());
+    EXPECT_EQ(AskOpenMsx(asker, "lindex [cartb] 1"), "scc");
+    // With no slot left for the SCC, a second cartridge is not put in, and the user is told.
+    Services().questionAnswers = {true};
+    ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge2Edit")->setText(cartridge); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Services().beeps == 1; }, 10000));
     EXPECT_TRUE(Services().messages.back().contains(Q("拡張（scc）"))) << Services().messages.back().toStdString();
-    EXPECT_EQ(AskOpenMsx(asker, "lindex [carta] 1"), "scc");
+    EXPECT_EQ(AskOpenMsx(asker, "lindex [cartb] 1"), "scc");
     Services().beeps = 0;
-    // A cartridge put in as a drop or a recent image does, after the user agreed to the reset.
-    Services().questionAnswers = {true};
-    Services().questions.clear();
-    ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge2Edit")->setText(cartridge); }));
-    EXPECT_EQ(Services().questions.size(), 1u);
-    EXPECT_EQ(AskOpenMsx(asker, "lindex [cartb] 1"), cartridge.toStdString());
     // Load: a settings file's speed and sprite limit.
     launch::LaunchSettings loaded = form.settings();
     loaded.cpuSpeed = 150;
@@ -229,8 +230,9 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
     EXPECT_EQ(AskOpenMsx(asker, "set speed"), "100");
     // An emptied cartridge field ejects.
     Services().questionAnswers = {true};
-    ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge2Edit")->setText({}); }));
-    EXPECT_EQ(AskOpenMsx(asker, "lindex [cartb] 1"), "");
+    ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge1Edit")->setText({}); }));
+    EXPECT_EQ(AskOpenMsx(asker, "lindex [carta] 1"), "");
+    EXPECT_EQ(AskOpenMsx(asker, "lindex [cartb] 1"), "scc");
 
     // The menu's commands, and the status line following openMSX.
     ASSERT_TRUE(change([&] { Part<QAction>(form, "openmsxPauseAction")->trigger(); }));
