@@ -223,6 +223,19 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
         const std::string now = AskOpenMsx(asker, "set " + setting);
         EXPECT_EQ(now, command.section(' ', 2).replace("on", "true").replace("off", "false").toStdString());
     }
+    // A MegaROM goes in with the type Run gives it: Konami, where openMSX alone guesses otherwise.
+    launch::LaunchSettings mega = form.settings();
+    mega.cartridge1 = temp.path() + "/mega.rom";
+    mega.mapper1 = 3;
+    testing_support::WriteFileBytes(mega.cartridge1, std::string(128 * 1024, '\xFF'));
+    const QString megaFile = temp.path() + "/mega.plr";
+    ASSERT_TRUE(launch::WriteOptionsFile(mega, megaFile, {}, platform::CodePage::Utf8, platform::WriteMode::Replace).ok());
+    Services().questionAnswers = {true};
+    ASSERT_TRUE(change([&] { ASSERT_TRUE(form.loadSettingsFile(megaFile)); }));
+    EXPECT_EQ(AskOpenMsx(asker, "set r {}; foreach d [machine_info device] {set i [machine_info device $d]; "
+                                "if {[dict exists $i filename] && [string match */mega.rom [dict get $i filename]]} "
+                                "{set r [dict get $i mappertype]}}; set r"),
+              "Konami");
     // A speed openMSX has no counterpart for runs it at its own 100 %, not at the speed before.
     QSlider* formSpeed = Part<QSlider>(form, "cpuSpeedSlider");
     ASSERT_EQ(formSpeed->minimum(), 0);
