@@ -85,7 +85,6 @@ pelarune_line done
 exit
 )tcl";
 
-constexpr char kEmptySettings[] = "<!DOCTYPE settings SYSTEM 'settings.dtd'>\n<settings/>\n";
 constexpr char kMark[] = "pelarune\t";
 constexpr char kCacheName[] = "openmsx-machines";
 constexpr char kKeyField[] = "key\t";
@@ -155,6 +154,13 @@ QString OpenMsxUserDataFolder() {
     const QString home = qEnvironmentVariableIsSet("OPENMSX_HOME") ? qEnvironmentVariable("OPENMSX_HOME")
                                                                    : QDir::homePath() + QStringLiteral("/.openMSX");
     return home + QStringLiteral("/share");
+}
+
+QProcessEnvironment SeparateOpenMsxEnvironment(const QString& folder) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OPENMSX_HOME"), folder + QStringLiteral("/home"));
+    environment.insert(QStringLiteral("OPENMSX_USER_DATA"), OpenMsxUserDataFolder());
+    return environment;
 }
 
 QByteArray OpenMsxInventoryKey(const QString& program) {
@@ -262,18 +268,16 @@ void OpenMsxMachineCheck::start(const QString& program) {
     folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pelarune-openmsx-machines-XXXXXX"));
     const QString settings = folder_->filePath(QStringLiteral("settings.xml"));
     const QString script = folder_->filePath(QStringLiteral("check.tcl"));
-    if (!folder_->isValid() || !platform::WriteFile(settings, kEmptySettings, platform::WriteMode::InPlace) ||
+    if (!folder_->isValid() || !platform::WriteFile(settings, kEmptyOpenMsxSettings, platform::WriteMode::InPlace) ||
         !platform::WriteFile(script, kCheckScript, platform::WriteMode::InPlace)) {
         QTimer::singleShot(0, this, [this] { end(CheckFailure(QString::fromUtf8(kCheckNoFolder))); });
         return;
     }
     process_ = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = SeparateOpenMsxEnvironment(folder_->path());
     // No window and no sound: the machines are built, never shown.
     environment.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("dummy"));
     environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    environment.insert(QStringLiteral("OPENMSX_HOME"), folder_->filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("OPENMSX_USER_DATA"), OpenMsxUserDataFolder());
     process_->setProcessEnvironment(environment);
     process_->setProgram(program);
     process_->setArguments({QStringLiteral("-setting"), settings, QStringLiteral("-command"),

@@ -7,6 +7,7 @@
 #include "platform/result.h"
 
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -49,6 +50,15 @@ std::optional<MissingRom> MissingRomOf(const QString& failure);
 // openMSX's data folder for the user, as openMSX finds it: OPENMSX_USER_DATA,
 // else "share" in OPENMSX_HOME, else in ~/.openMSX.
 QString OpenMsxUserDataFolder();
+
+// A settings.xml that sets nothing, for an openMSX run that must not load or
+// save the user's own.
+inline constexpr char kEmptyOpenMsxSettings[] = "<!DOCTYPE settings SYSTEM 'settings.dtd'>\n<settings/>\n";
+
+// The environment for an openMSX kept apart in `folder`: its own home there
+// (what it saves goes there), and the user's data folder still, so that its
+// machines, extensions and ROMs are found.
+QProcessEnvironment SeparateOpenMsxEnvironment(const QString& folder);
 
 // What the cached answer for `program` (an absolute path) depends on: the
 // program file (path, size, time), the check itself, and the names, sizes

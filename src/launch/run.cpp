@@ -42,7 +42,6 @@ constexpr int kMediaLockWaitMs = 10000;
 const char kMediaLockName[] = "media.lock";
 // What openMSX's check reads in place of the user's settings when there are
 // none: openMSX refuses a file without its document type.
-const char kEmptyOpenMsxSettings[] = "<!DOCTYPE settings SYSTEM 'settings.dtd'>\n<settings/>\n";
 
 const char kCannotStart[] = "%1 を起動できませんでした。\n%2";
 const char kEmulatorGone[] = "ファイルが見つかりません。設定メニューの「fMSX-DOSの位置を設定」で選び直してください。";
@@ -146,15 +145,12 @@ platform::Status MakeStagingFolder(const RunPlan& plan) {
 // folder. False when the folder cannot be made ready.
 bool PrepareOpenMsxCheck(const QTemporaryDir& folder, QProcess& check, QString* settingsFile) {
     if (!folder.isValid()) return false;
-    const QString userData = OpenMsxUserDataFolder();
-    const platform::Result<std::string> users = platform::ReadFile(userData + QStringLiteral("/settings.xml"));
+    const platform::Result<std::string> users =
+        platform::ReadFile(OpenMsxUserDataFolder() + QStringLiteral("/settings.xml"));
     *settingsFile = folder.filePath(QStringLiteral("settings.xml"));
     const std::string settings = users ? *users : std::string(kEmptyOpenMsxSettings);
     if (!platform::WriteFile(*settingsFile, settings, platform::WriteMode::InPlace)) return false;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OPENMSX_HOME"), folder.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("OPENMSX_USER_DATA"), userData);
-    check.setProcessEnvironment(environment);
+    check.setProcessEnvironment(SeparateOpenMsxEnvironment(folder.path()));
     return true;
 }
 
