@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThreadPool>
 #include <QTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -39,8 +42,14 @@ public:
         return platform::Failure{folder, {}};
     }
     platform::Result<qint64> startDetached(const platform::ProgramStart& start) override {
-        return platform::StartDetachedProgram(start);
+        QElapsedTimer timer;
+        timer.start();
+        platform::Result<qint64> started = platform::StartDetachedProgram(start);
+        lastStartNs = timer.nsecsElapsed();
+        return started;
     }
+    // How long the last start took, within a Run or alone.
+    qint64 lastStartNs = 0;
 };
 
 // No other run of ours shares an image here; were one asked about, it goes on.
@@ -231,6 +240,79 @@ void BM_RunOverStartAlone(benchmark::State& state) {
     state.counters["cpu_ratio"] = Median(cpuRatios);
 }
 BENCHMARK(BM_RunOverStartAlone)->Unit(benchmark::kMillisecond)->Iterations(100)->Apply(WithMin);
+
+// Waits until the process has ended (it is not ours to wait on), and the
+// shared pool (where a Run prunes its logs) is idle.
+void WaitForQuiet(qint64 pid) {
+    if (pid > 0) {
+        const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+        if (fd >= 0) {
+            pollfd ended{fd, POLLIN, 0};
+            ::poll(&ended, 1, 5000);
+            ::close(fd);
+        }
+    }
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+// As BM_RunOverStartAlone, each start on a quiet machine: the program
+// started before has ended and no Run's work is left over, as when a user
+// presses Run. The program started alone writes its output to a file, as a
+// Run's engine writes to its log. Argument 1: the settings change from each
+// Run to the next, so that the response file is written every time; 0: the
+// same settings run again. Reports the medians of each side, of the start
+// within the Run, and of the pairs' ratios.
+void BM_RunOverStartAloneQuiet(benchmark::State& state) {
+    const DirectStage stage;
+    if (!stage.ok) {
+        state.SkipWithError("cannot create the stand-in emulator");
+        return;
+    }
+    ProcessStarter services;
+    const std::string path = platform::ToBytes(stage.emulator);
+    launch::LaunchSettings settings[2] = {EverySettingChanged(), EverySettingChanged()};
+    settings[1].cpuSpeed += 1;
+    const bool changing = state.range(0) == 1;
+    platform::ProgramStart alone = stage.alone();
+    alone.outputFile = stage.dir.filePath(QStringLiteral("output.log"));
+    std::vector<double> runs;
+    std::vector<double> alones;
+    std::vector<double> startsInRun;
+    std::vector<double> ratios;
+    int turn = 0;
+    for (auto _ : state) {
+        qint64 wall[2]{};
+        for (int side : {turn % 2, 1 - turn % 2}) {
+            qint64 pid = 0;
+            QElapsedTimer timer;
+            timer.start();
+            if (side == 0) {
+                const launch::RunOutcome outcome =
+                    RunToOutcome(path, settings[changing ? turn % 2 : 0], kDirect, services);
+                wall[side] = timer.nsecsElapsed();
+                if (!outcome.started()) state.SkipWithError("a run failed");
+                if (outcome.engine) pid = outcome.engine->pid;
+                startsInRun.push_back(static_cast<double>(services.lastStartNs) / 1e6);
+            } else {
+                const platform::Result<qint64> started = services.startDetached(alone);
+                wall[side] = timer.nsecsElapsed();
+                if (started) pid = *started;
+            }
+            state.PauseTiming();
+            WaitForQuiet(pid);
+            state.ResumeTiming();
+        }
+        ++turn;
+        runs.push_back(static_cast<double>(wall[0]) / 1e6);
+        alones.push_back(static_cast<double>(wall[1]) / 1e6);
+        ratios.push_back(static_cast<double>(wall[0]) / static_cast<double>(wall[1]));
+    }
+    state.counters["run_ms"] = Median(runs);
+    state.counters["alone_ms"] = Median(alones);
+    state.counters["start_in_run_ms"] = Median(startsInRun);
+    state.counters["wall_ratio"] = Median(ratios);
+}
+BENCHMARK(BM_RunOverStartAloneQuiet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100)->Apply(WithMin);
 
 void MarkEmulatorReached(const QStringList& arguments) {
     for (const QString& argument : arguments) {

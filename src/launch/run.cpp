@@ -410,13 +410,16 @@ void RunSession::startEngine() {
     // DOSBox runs either way: without a recorded process its folder stays
     // for a day (staging.h) and is swept then.
     if (dosbox && *started > 0) static_cast<void>(RecordStagingOwner(plan.stagingFolder, *started));
-    // A program started directly is the emulator itself; a process that
-    // cannot be told cannot be followed.
-    engine_ = *started > 0 ? platform::RunningProcess(*started) : std::nullopt;
+    // A program started directly is the emulator itself, and nothing follows
+    // it: its id says enough, without a look at /proc on Run's way. A process
+    // that cannot be told cannot be followed.
     if (plan.route == RunPlan::Route::Direct || *started <= 0) {
+        engine_.reset();
+        if (*started > 0) engine_ = platform::ProcessIdentity{*started, {}};
         succeed();
         return;
     }
+    engine_ = platform::RunningProcess(*started);
     followed_.start();
     followEngine();
     if (!busy_) return;
@@ -506,7 +509,7 @@ void RunSession::fail(RunProblem problem, platform::Failure failure, const QStri
 
 void RunSession::finish() {
     // The oldest logs go now, off the start's way.
-    if (!outcome_.logFile.isEmpty()) QThreadPool::globalInstance()->start(PruneRunLogs);
+    if (!outcome_.logFile.isEmpty() && RunLogsDueForPruning()) QThreadPool::globalInstance()->start(PruneRunLogs);
     busy_ = false;
     plan_.reset();
     emit finished(outcome_);

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cstdio>
+#include <ctime>
 
 namespace launch {
 
@@ -36,6 +38,9 @@ QStringList LogsOldestFirst() {
     return logs;
 }
 
+// Two runs of one process within a millisecond get a log each, in order.
+std::atomic<int> logsMade{0};
+
 }  // namespace
 
 QString RunLogFolder() {
@@ -46,23 +51,25 @@ QString RunLogFolder() {
 
 platform::Result<QString> NewRunLog() {
     const QString folder = RunLogFolder();
-    // Two runs of one process within a millisecond get a log each, in order.
-    static std::atomic<int> runs{0};
-    const QString name = QStringLiteral("%1-%2-%3.log")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")))
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(runs++ % 10000, 4, 10, QLatin1Char('0'));
-    const QString log = folder + QLatin1Char('/') + name;
+    // Made by hand: Qt's date formatting is most of the time a log takes, on
+    // Run's way to the start.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    char name[80];
+    std::snprintf(name, sizeof name, "%04d%02d%02d-%02d%02d%02d-%03ld-%lld-%04d.log", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, now.tv_nsec / 1000000,
+                  static_cast<long long>(QCoreApplication::applicationPid()), logsMade++ % 10000);
+    const QString log = folder + QLatin1Char('/') + QLatin1String(name);
     // Made empty for the engine to fill: nothing to sync. The folder is made
     // only when it is missing, the first time.
-    QFile file(log);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !QFileInfo(folder).isDir()) {
-        if (const platform::Status made = platform::MakeFolderPath(folder); !made) return made.failure();
-        static_cast<void>(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    platform::Status made = platform::MakeNewFile(log);
+    if (!made && !QFileInfo(folder).isDir()) {
+        if (platform::Status folderMade = platform::MakeFolderPath(folder); !folderMade) return folderMade.failure();
+        made = platform::MakeNewFile(log);
     }
-    if (!file.isOpen()) {
-        return platform::Failure{QStringLiteral("%1\n%2").arg(log, file.errorString()), file.errorString()};
-    }
+    if (!made) return made.failure();
     return log;
 }
 
@@ -71,6 +78,8 @@ void PruneRunLogs() {
     const QStringList logs = LogsOldestFirst();
     for (qsizetype i = 0; i + kRunLogsKept < logs.size(); ++i) QFile::remove(folder + QLatin1Char('/') + logs[i]);
 }
+
+bool RunLogsDueForPruning() { return logsMade % kRunLogsKept == 1; }
 
 QString LastRunLog() {
     const QStringList logs = LogsOldestFirst();

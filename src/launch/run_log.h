@@ -21,6 +21,10 @@ platform::Result<QString> NewRunLog();
 // Removes the oldest logs beyond kRunLogsKept. Run does it once its engine
 // has started, off the start's way.
 void PruneRunLogs();
+// Whether this program's logs call for a prune: after its first and then
+// after every kRunLogsKept-th, so that it never leaves over twice as many
+// logs as are kept, and a Run mostly has no worker to wake.
+bool RunLogsDueForPruning();
 
 // The newest run's log; empty when there is none.
 QString LastRunLog();

@@ -22,6 +22,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -341,6 +342,22 @@ int MakeNewFileBeside(const Target& target, std::string* name, int* error) {
     return -1;
 }
 
+// Gives the new file the target's name. A plain rename over an old file makes
+// ext4 (auto_da_alloc) start writing the new file out at once, a tenth of a
+// millisecond on every Run; for an unsynced file, an exchange of the two
+// names, then the old file's removal, keeps the swap atomic without that.
+int PutInPlace(const std::string& newName, const std::string& target, bool exchange) {
+    if (exchange) {
+        if (::renameat2(AT_FDCWD, newName.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+            ::unlink(newName.c_str());  // now the old text; left behind, it is one more hidden file
+            return 0;
+        }
+        // gone meanwhile, or a file system that cannot exchange: rename
+        if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) return errno;
+    }
+    return ::rename(newName.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
 // Written whole and synced (unless the caller makes it again before each
 // use) before it takes the target's name, so a kill or
 // a power cut leaves the target old or new and never part of either. The
@@ -358,7 +375,7 @@ bool ReplaceByRename(const Target& target, std::string_view bytes, const OldFile
     error = WriteAt(file.get(), bytes);
     if (error == 0 && synced && ::fdatasync(file.get()) != 0) error = errno;
     if (error == 0) error = file.close();
-    if (error == 0 && ::rename(newName.c_str(), target.path().c_str()) != 0) error = errno;
+    if (error == 0) error = PutInPlace(newName, target.path(), old != nullptr && !synced);
     if (error == 0) return true;
     ::unlink(newName.c_str());
     *reason = ErrnoText(error);
@@ -518,6 +535,15 @@ bool RewriteInPlace(const Target& target, std::string_view bytes, QString* reaso
     return false;
 }
 
+// Whether the regular file `info` describes holds exactly `bytes`.
+bool HoldsBytes(const std::string& path, const struct stat& info, std::string_view bytes) {
+    if (static_cast<std::size_t>(info.st_size) != bytes.size() || bytes.size() > 65536) return false;
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    std::string held;
+    QString ignored;
+    return file.get() >= 0 && ReadOpen(file.get(), &held, &ignored, bytes.size()) && held == bytes;
+}
+
 bool Replace(const QString& path, std::string_view bytes, bool synced, QString* reason) {
     // A link stays a link; the file it names is replaced.
     Target target;
@@ -533,6 +559,9 @@ bool Replace(const QString& path, std::string_view bytes, bool synced, QString* 
         return false;
     }
     if (exists && old.info.st_nlink > 1) return RewriteInPlace(target, bytes, reason);
+    // A file made again before each use mostly holds these bytes already
+    // (the same settings run again): it stays as it is.
+    if (exists && !synced && HoldsBytes(target.path(), old.info, bytes)) return true;
     return ReplaceByRename(target, bytes, exists ? &old : nullptr, synced, reason);
 }
 
@@ -624,6 +653,16 @@ bool FindsNoFile(const QString& path) {
     struct stat info {};
     return ::lstat(target.path().c_str(), &info) != 0 && nothingThere(errno);
 #endif
+}
+
+Status MakeNewFile(const QString& path) {
+    const int fd = ::open(Native(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const QString reason = ErrnoText(errno);
+        return Failure{QStringLiteral("%1\n%2").arg(path, reason), reason};
+    }
+    ::close(fd);
+    return {};
 }
 
 Status MakeFolder(const QString& path) {

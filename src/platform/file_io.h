@@ -13,7 +13,8 @@ enum class WriteMode {
     Replace,  // through a temporary file and a rename: a failure leaves the old file whole
     // As Replace, without the sync before the rename: for a file made again
     // before each use, which a power cut may leave empty but a kill
-    // still leaves the old file or the new one.
+    // still leaves the old file or the new one. A file that holds the bytes
+    // already is left as it is.
     ReplaceUnsynced,
     InPlace,  // create or truncate the file itself
 };
@@ -44,6 +45,9 @@ bool FindsNoFile(const QString& path);
 // followed.
 QString WrittenFile(const QString& path);
 
+// Makes a new, empty file; anything of that name already there (a link
+// too) is a failure.
+Status MakeNewFile(const QString& path);
 // Makes one new folder; its parent must exist, and a folder or file of that
 // name already there is a failure.
 Status MakeFolder(const QString& path);

@@ -31,8 +31,9 @@ const char* const kSteps[] = {"openat", "write",  "pwrite64",  "ftruncate", "fsy
 
 struct Layout {
     const char* name;
-    int names;     // hard links of the file
-    bool growing;  // the new text longer than the old
+    int names;              // hard links of the file
+    bool growing;           // the new text longer than the old
+    bool unsynced = false;  // written as a file made again before each use
 };
 
 void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
@@ -42,6 +43,8 @@ const Layout kLayouts[] = {
     {"OneNameGrowing", 1, true},
     {"ThreeNames", 3, false},
     {"ThreeNamesGrowing", 3, true},
+    {"OneNameUnsynced", 1, false, true},
+    {"OneNameUnsyncedGrowing", 1, true, true},
 };
 
 // Numbered lines, so that a mix of two texts cannot pass for either.
@@ -86,8 +89,9 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(Q("ASAN_OPTIONS"), environment.value(Q("ASAN_OPTIONS")) + Q(":detect_leaks=0"));
         strace.setProcessEnvironment(environment);
-        strace.start(strace_, straceOptions + QStringList{Q("-f"), Q("-qq"), Q("--"), Q(PELARUNE_WRITE_FILE_HELPER),
-                                                            names()[0], dir_.filePath(Q("new text"))});
+        QStringList helper{Q("-f"), Q("-qq"), Q("--"), Q(PELARUNE_WRITE_FILE_HELPER)};
+        if (GetParam().unsynced) helper << Q("--unsynced");
+        strace.start(strace_, straceOptions + helper + QStringList{names()[0], dir_.filePath(Q("new text"))});
         EXPECT_TRUE(strace.waitForFinished(60000));
         return strace.exitStatus();
     }
@@ -167,6 +171,24 @@ TEST_P(CrashPoints, AKillAtAnyStepLeavesEveryNameOldOrNewAfterTheNextRead) {
     makeFile();
     EXPECT_EQ(runWrite({Q("-o"), Q("/dev/null")}), QProcess::NormalExit);
     EXPECT_EQ(expectEveryNameWhole(), newText_);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              GetParam().names)
+        << "a whole write leaves nothing of its own beside the file";
+}
+
+// A file system that cannot exchange two names (or a kernel before it
+// could) still gets the new text, by a rename.
+TEST_P(CrashPoints, WithoutAnExchangeOfNamesTheFileIsReplacedAll) {
+    if (!GetParam().unsynced) GTEST_SKIP() << "only a file made again before each use is exchanged";
+    for (const char* error : {"EINVAL", "ENOSYS"}) {
+        SCOPED_TRACE(error);
+        makeFile();
+        EXPECT_EQ(runWrite({Q("-o"), Q("/dev/null"), Q("-e"), Q("trace=renameat2"), Q("-e"),
+                            Q("inject=renameat2:error=%1").arg(Q(error))}),
+                  QProcess::NormalExit);
+        EXPECT_EQ(expectEveryNameWhole(), newText_);
+        EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+    }
 }
 
 // The journal names its file: one left behind is never copied into another

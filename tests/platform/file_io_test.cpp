@@ -115,6 +115,36 @@ TEST_P(FileIo, WritesTheWholeTextOrNothing) {
 INSTANTIATE_TEST_SUITE_P(Entries, FileIo, ::testing::ValuesIn(kEntries),
                          [](const ::testing::TestParamInfo<EntryCase>& p) { return std::string(p.param.name); });
 
+#ifndef _WIN32
+// A file made again before each use (the response file): the same text
+// leaves the file as it is; another replaces it whole, keeping its mode, and
+// leaves nothing of its own beside it.
+TEST(FileMadeBeforeEachUse, TheSameTextLeavesItAnotherReplacesItWithNothingLeftBeside) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("Pelarune.tmp");
+    WriteFileBytes(file, "-msx2\r\n");
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const auto status = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+        return info;
+    };
+    const auto inode = [&] { return status().st_ino; };
+    const ino_t first = inode();
+
+    ASSERT_TRUE(WriteFile(file, "-msx2\r\n", WriteMode::ReplaceUnsynced).ok());
+    EXPECT_EQ(inode(), first) << "the same text: not written again";
+
+    ASSERT_TRUE(WriteFile(file, "-msx2+\r\n", WriteMode::ReplaceUnsynced).ok());
+    EXPECT_EQ(FileBytes(file), "-msx2+\r\n");
+    EXPECT_NE(inode(), first) << "replaced, not rewritten in place";
+    EXPECT_EQ(status().st_mode & 07777, 0640u) << "its mode kept";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Pelarune.tmp"});
+}
+#endif
+
 TEST(MakeFolders, OneFolderNeedsItsParentAndNoNameTakenAPathMakesWhatIsMissing) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -1,5 +1,6 @@
 // Writes a file as the program does, for the crash-point test to kill it
-// part way: write_file_helper <file> <file holding the new text>.
+// part way: write_file_helper <file> <file holding the new text>, or with
+// --unsynced first, as the response file is written before each run.
 // With --read <file> it reads the file instead, as the next start would.
 #include "platform/file_io.h"
 
@@ -10,6 +11,12 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    platform::WriteMode mode = platform::WriteMode::Replace;
+    if (argc == 4 && std::string(argv[1]) == "--unsynced") {
+        mode = platform::WriteMode::ReplaceUnsynced;
+        --argc;
+        ++argv;
+    }
     if (argc != 3) return 2;
     if (std::string(argv[1]) == "--read") {
         const platform::Result<std::string> read = platform::ReadFile(QString::fromLocal8Bit(argv[2]));
@@ -22,7 +29,7 @@ int main(int argc, char** argv) {
     // Marks where the write starts in a trace: the system calls before it
     // belong to loading the program.
     static_cast<void>(::getppid());
-    const platform::Status written = platform::WriteFile(QString::fromLocal8Bit(argv[1]), text, platform::WriteMode::Replace);
+    const platform::Status written = platform::WriteFile(QString::fromLocal8Bit(argv[1]), text, mode);
     if (!written) std::fprintf(stderr, "%s\n", written.failure().message.toLocal8Bit().constData());
     return written ? 0 : 1;
 }
