@@ -16,12 +16,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -317,6 +320,46 @@ TEST_F(OpenMsxRun, AMegaRomsTypeSurvivesSaveAndLoadAsOpenMsxUsesIt) {
         const launch::LaunchSettings loaded = launch::ReadOptions(*saved, launch::LaunchSettings{}, launch::kDefaultCpuSpeedMaximum);
         ASSERT_TRUE(run(loaded)) << said().toStdString();
         EXPECT_EQ(probeResult(), std::string("mappertype=") + c.used + "\n");
+    }
+}
+
+// The frames between one new picture and the next, most often.
+int MostCommonGap(const QString& pictures) {
+    std::map<int, int> gaps;
+    qsizetype last = pictures.indexOf(QLatin1Char('1'));
+    for (qsizetype i = last + 1; last >= 0 && i < pictures.size(); ++i) {
+        if (pictures[i] != QLatin1Char('1')) continue;
+        ++gaps[static_cast<int>(i - last)];
+        last = i;
+    }
+    const auto most = std::max_element(gaps.begin(), gaps.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == gaps.end() ? 0 : most->first;
+}
+
+// The update period N shows one new picture in N emulated frames: a
+// cartridge changes the backdrop at every frame, and openMSX's own
+// screenshots after 60 frames in a row show which frames it drew. Its frame
+// rate counter is no measure: it also counts repaints of an unchanged
+// picture. On a loaded machine openMSX draws a frame late now and then, and
+// a repaint may show one more: the gap it keeps to is what counts.
+TEST_F(OpenMsxRun, TheUpdatePeriodShowsOnePictureInThatManyFrames) {
+    const QString rom = QFileInfo(cartridge).path() + Q("/frame colours.rom");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PELARUNE_FRAME_COLOURS_ROM), rom));
+    ASSERT_TRUE(QFile::remove(script));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PELARUNE_FRAME_COUNT_SCRIPT), script));
+    for (const int period : {1, 2, 3, 6}) {
+        SCOPED_TRACE(period);
+        launch::LaunchSettings s = settingsFor(MsxVersion::Msx2Plus, 60);
+        s.cartridge1 = rom;
+        s.updatePeriod = QString::number(period);
+        ASSERT_TRUE(run(s)) << said().toStdString();
+        const QString report = QString::fromStdString(probeResult()).trimmed();
+        const QRegularExpressionMatch counted =
+            QRegularExpression(Q("^pictures=([01]{60}) missed=(\\d+)$")).match(report);
+        ASSERT_TRUE(counted.hasMatch()) << report.toStdString();
+        EXPECT_EQ(counted.captured(2).toInt(), 0) << "a screenshot did not follow each frame";
+        EXPECT_EQ(MostCommonGap(counted.captured(1)), period) << report.toStdString();
     }
 }
 
