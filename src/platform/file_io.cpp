@@ -349,8 +349,12 @@ int MakeNewFileBeside(const Target& target, std::string* name, int* error) {
 int PutInPlace(const std::string& newName, const std::string& target, bool exchange) {
     if (exchange) {
         if (::renameat2(AT_FDCWD, newName.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-            ::unlink(newName.c_str());  // now the old text; left behind, it is one more hidden file
-            return 0;
+            // Now the old text. A folder that took the name meanwhile goes
+            // back, as a rename would have refused to replace it.
+            if (::unlink(newName.c_str()) == 0 || errno == ENOENT) return 0;
+            const int error = errno;
+            ::renameat2(AT_FDCWD, newName.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+            return error;
         }
         // gone meanwhile, or a file system that cannot exchange: rename
         if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) return errno;

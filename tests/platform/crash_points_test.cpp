@@ -211,6 +211,21 @@ TEST_P(CrashPoints, AJournalLeftForAFileSinceReplacedIsDropped) {
     EXPECT_TRUE(platform::IsAbsent(journal));
 }
 
+// What the exchange took the name from is removed; when it cannot be (a
+// folder that took the file's name meanwhile), it goes back, and the write
+// fails as a rename over it would.
+TEST_P(CrashPoints, WhatCannotBeRemovedAfterTheExchangeGoesBack) {
+    if (!GetParam().unsynced) GTEST_SKIP() << "only a file made again before each use is exchanged";
+    const auto [before, during] = callsOfTheWrite("unlink");
+    ASSERT_GT(during, 0);
+    makeFile();
+    EXPECT_EQ(runWrite({Q("-o"), Q("/dev/null"), Q("-e"), Q("trace=unlink"), Q("-e"),
+                        Q("inject=unlink:error=EISDIR:when=%1").arg(before + 1)}),
+              QProcess::NormalExit);
+    EXPECT_EQ(expectEveryNameWhole(), oldText_);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, CrashPoints, testing::ValuesIn(kLayouts),
                          [](const testing::TestParamInfo<Layout>& p) { return std::string(p.param.name); });
 
