@@ -18,8 +18,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <future>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace launch {
@@ -221,11 +221,17 @@ RunSession::RunSession(platform::ProcessStarter& starter, QObject* parent)
     connect(&followTimer_, &QTimer::timeout, this, &RunSession::followEngine);
 }
 
+// What a worker plans for a session, handed over under the lock; the session
+// is null once it has gone, and the worker then drops what it planned.
+struct RunSession::Planning {
+    std::mutex mutex;
+    RunSession* session = nullptr;
+    QStringList stranded;
+    std::optional<PlannedRun> planned;
+};
+
 RunSession::~RunSession() {
-    // The worker uses this session's members until it is done; planning
-    // takes milliseconds, or a few seconds when DOSBox is asked its version.
-    // Its word that the plan is made goes with this object.
-    if (planning_.valid()) planning_.wait();
+    dropPlanning();
     if (check_) {
         check_->disconnect(this);
         check_->kill();
@@ -233,7 +239,17 @@ RunSession::~RunSession() {
     }
 }
 
+// A worker still planning (DOSBox may take seconds to tell its version)
+// finds the session gone and keeps its plan to itself: nothing waits.
+void RunSession::dropPlanning() {
+    if (!planning_) return;
+    const std::lock_guard lock(planning_->mutex);
+    planning_->session = nullptr;
+}
+
 void RunSession::start(RunRequest request, ConfirmRun confirm) {
+    dropPlanning();
+    planning_.reset();
     busy_ = true;
     outcome_ = {};
     request_ = std::move(request);
@@ -250,30 +266,37 @@ void RunSession::start(RunRequest request, ConfirmRun confirm) {
     // to sweep: planned here at once. Handing it to a worker and back would
     // cost more than the planning on a busy machine (two waits for a turn).
     if (request_.dos.startMode == StartMode::Direct && !AnyRunFolder(host_.stagingRoot)) {
-        plan();
+        planned_ = MakeRunPlan(request_.emulatorPath, request_.settings, request_.dos, host_);
         planned();
         return;
     }
-    auto done = std::make_shared<std::promise<void>>();
-    planning_ = done->get_future();
-    QThreadPool::globalInstance()->start([this, done] {
+    planning_ = std::make_shared<Planning>();
+    planning_->session = this;
+    QThreadPool::globalInstance()->start([planning = planning_, request = request_, host = host_] {
         // Earlier runs whose DOSBox has ended go first: the files their
         // emulator made then stand beside their media, where this run's plan
         // finds them.
-        stranded_ = RemoveUnusedStagingFolders(host_.stagingRoot);
-        plan();
-        QMetaObject::invokeMethod(this, &RunSession::planned, Qt::QueuedConnection);
-        // From here on the worker touches nothing of this session's.
-        done->set_value();
+        QStringList stranded = RemoveUnusedStagingFolders(host.stagingRoot);
+        PlannedRun planned = MakeRunPlan(request.emulatorPath, request.settings, request.dos, host);
+        const std::lock_guard lock(planning->mutex);
+        if (!planning->session) return;
+        planning->stranded = std::move(stranded);
+        planning->planned = std::move(planned);
+        QMetaObject::invokeMethod(planning->session, &RunSession::takePlan, Qt::QueuedConnection);
     });
 }
 
-void RunSession::plan() { planned_ = MakeRunPlan(request_.emulatorPath, request_.settings, request_.dos, host_); }
+void RunSession::takePlan() {
+    {
+        const std::lock_guard lock(planning_->mutex);
+        stranded_ = std::move(planning_->stranded);
+        planned_ = std::move(planning_->planned);
+    }
+    planning_.reset();
+    planned();
+}
 
 void RunSession::planned() {
-    // The worker told us from its last step that touches the session: no
-    // need to wait for the rest.
-    planning_ = {};
     if (!*planned_) {
         const RunRefusal& refusal = planned_->failure();
         outcome_.openMsxFound = refusal.openMsxFound;

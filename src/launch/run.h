@@ -17,7 +17,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,7 +95,8 @@ struct RunRequest {
 // version) and that sweep run on a worker of Qt's shared pool; a direct Run
 // with no staging folder to sweep asks nothing and waits on nothing, and is
 // planned at once on the caller's thread. openMSX's check of the command
-// line and the engine run as processes followed by signals.
+// line and the engine run as processes followed by signals. A session that
+// goes while its worker plans waits for nothing: the plan is dropped.
 // The engine's output goes to a log of the run (run_log.h).
 // A run that would share a disk or tape image (the same file by any name)
 // with a DOSBox of ours that runs or is being started asks `confirm` before
@@ -131,7 +131,8 @@ signals:
     void finished(const launch::RunOutcome& outcome);
 
 private:
-    void plan();
+    void dropPlanning();
+    void takePlan();
     void planned();
     void carryOut();
     void startCheck();
@@ -152,8 +153,8 @@ private:
     std::optional<PlannedRun> planned_;
     std::optional<RunPlan> plan_;
     RunOutcome outcome_;
-    // Set once the worker is done with this session's members.
-    std::future<void> planning_;
+    struct Planning;
+    std::shared_ptr<Planning> planning_;
     std::unique_ptr<QProcess> check_;
     std::unique_ptr<QTemporaryDir> checkFolder_;
     QTimer checkLimit_;

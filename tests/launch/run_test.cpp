@@ -16,6 +16,7 @@
 #include <QFileDevice>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -787,6 +788,28 @@ TEST_F(RunThroughDosBox, EachFlavourOfDosBoxIsAskedForTheUsersConfigurationInIts
         EXPECT_EQ(arguments.mid(0, c.options.size() + 4),
                   c.options + QStringList({staging + "/dosbox.conf", "-c", "MOUNT -u C", "-c"}));
     }
+}
+
+// A window closed while its Run still asks DOSBox its version does not wait
+// for the answer: the session goes at once, and the plan made after it
+// starts nothing.
+TEST_F(RunThroughDosBox, ASessionThatGoesWhileDosBoxIsAskedWaitsForNothing) {
+    const QString asked = top + "/asked.pid";
+    WriteFileBytes(dos.dosboxProgram, "#!/bin/sh\nif [ \"$1\" = -version ]; then echo $$ > '" + platform::ToBytes(asked) +
+                                          "'; sleep 2; echo 'DOSBox version 0.74-3'; exit 0; fi\n");
+    QFile::setPermissions(dos.dosboxProgram, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    auto session = std::make_unique<launch::RunSession>(Services());
+    bool told = false;
+    QObject::connect(session.get(), &launch::RunSession::finished, [&] { told = true; });
+    session->start({platform::ToBytes(emulator), settings, dos, true}, AskTheUser);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FileBytes(asked).value_or("").find('\n') != std::string::npos; }, 10000));
+    const qint64 dosbox = QByteArray::fromStdString(*FileBytes(asked)).trimmed().toLongLong();
+    session.reset();
+    EXPECT_TRUE(platform::ProcessIsRunning(dosbox)) << "the session waited for DOSBox's answer";
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(told);
+    EXPECT_TRUE(Services().starts.empty());
 }
 
 // Two emulators writing one image would corrupt it.
