@@ -1,16 +1,14 @@
 #include "launch/run_log.h"
 
 #include "platform/file_io.h"
+#include "platform/file_system.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
-#include <cstdio>
-#include <ctime>
 
 namespace launch {
 
@@ -51,17 +49,11 @@ QString RunLogFolder() {
 
 platform::Result<QString> NewRunLog() {
     const QString folder = RunLogFolder();
-    // Made by hand: Qt's date formatting is most of the time a log takes, on
-    // Run's way to the start.
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    ::localtime_r(&now.tv_sec, &local);
-    char name[80];
-    std::snprintf(name, sizeof name, "%04d%02d%02d-%02d%02d%02d-%03ld-%lld-%04d.log", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, now.tv_nsec / 1000000,
-                  static_cast<long long>(QCoreApplication::applicationPid()), logsMade++ % 10000);
-    const QString log = folder + QLatin1Char('/') + QLatin1String(name);
+    const QString name = QStringLiteral("%1-%2-%3.log")
+                             .arg(platform::LocalTimeStamp())
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(logsMade++ % 10000, 4, 10, QLatin1Char('0'));
+    const QString log = folder + QLatin1Char('/') + name;
     // Made empty for the engine to fill: nothing to sync. The folder is made
     // only when it is missing, the first time.
     platform::Status made = platform::MakeNewFile(log);

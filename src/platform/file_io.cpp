@@ -660,13 +660,19 @@ bool FindsNoFile(const QString& path) {
 }
 
 Status MakeNewFile(const QString& path) {
+#ifdef _WIN32
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return {};
+    const QString reason = file.errorString();
+#else
     const int fd = ::open(Native(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const QString reason = ErrnoText(errno);
-        return Failure{QStringLiteral("%1\n%2").arg(path, reason), reason};
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
     }
-    ::close(fd);
-    return {};
+    const QString reason = ErrnoText(errno);
+#endif
+    return Failure{QStringLiteral("%1\n%2").arg(path, reason), reason};
 }
 
 Status MakeFolder(const QString& path) {

@@ -2,7 +2,10 @@
 
 #include <QFile>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #ifndef _WIN32
 #include <cerrno>
@@ -33,6 +36,23 @@ QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error
 
 Failure FolderNotMade(const QString& path, const QString& reason) {
     return {QStringLiteral("フォルダ %1 を作れませんでした。\n%2").arg(path, reason), reason};
+}
+
+QString LocalTimeStamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+    char text[64];  // room for any int the compiler may think of
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d-%03d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(milliseconds));
+    return QString::fromLatin1(text);
 }
 
 #ifndef _WIN32

@@ -21,6 +21,11 @@ QString ErrnoText(int error);
 // A folder that could not be made.
 Failure FolderNotMade(const QString& path, const QString& reason);
 
+// The local time as "yyyyMMdd-HHmmss-zzz", for file names that sort by the
+// time they were made. Without Qt's date formatting, which costs more than
+// making the file.
+QString LocalTimeStamp();
+
 #ifndef _WIN32
 // An open file descriptor, closed when it goes.
 class Descriptor {
