@@ -147,6 +147,10 @@ std::string AskOpenMsx(launch::OpenMsxControl& control, const QString& tcl) {
     return answer->ok() ? answer->value().toStdString() : "<refused: " + answer->failure().reason.toStdString() + ">";
 }
 
+// What openMSX's external slots hold, slot A first: an extension's name or a cartridge's file.
+const QString kExternalSlots = QStringLiteral(
+    "join [lmap s [machine_info external_slot] {lindex [machine_info external_slot $s] 2}] |");
+
 // The openMSX menu can be chosen, and the status line is there, only while driving.
 bool Driving(MainWindow& form) {
     const bool menu = Part<QAction>(form, "openmsxLiveResetAction")->isEnabled();
@@ -202,13 +206,12 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
     EXPECT_EQ(Services().questions.size(), 1u);
     EXPECT_EQ(AskOpenMsx(asker, "lindex [carta] 1"), cartridge.toStdString());
     EXPECT_EQ(AskOpenMsx(asker, "lindex [cartb] 1"), "scc");
-    // With no slot left for the SCC, a second cartridge is not put in, and the user is told.
+    // A second cartridge, the same image: as Run, a slot expander in B makes room, and openMSX
+    // names the second copy "(1)".
     Services().questionAnswers = {true};
     ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge2Edit")->setText(cartridge); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Services().beeps == 1; }, 10000));
-    EXPECT_TRUE(Services().messages.back().contains(Q("拡張（scc）"))) << Services().messages.back().toStdString();
-    EXPECT_EQ(AskOpenMsx(asker, "lindex [cartb] 1"), "scc");
-    Services().beeps = 0;
+    EXPECT_EQ(AskOpenMsx(asker, kExternalSlots),
+              QStringList({cartridge, "slotexpander", cartridge + " (1)", "scc", "", ""}).join('|').toStdString());
     // Load: a settings file's speed and sprite limit.
     launch::LaunchSettings loaded = form.settings();
     loaded.cpuSpeed = 150;
@@ -232,6 +235,9 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
     ASSERT_TRUE(launch::WriteOptionsFile(mega, megaFile, {}, platform::CodePage::Utf8, platform::WriteMode::Replace).ok());
     Services().questionAnswers = {true};
     ASSERT_TRUE(change([&] { ASSERT_TRUE(form.loadSettingsFile(megaFile)); }));
+    // Cartridge 1's slot took it, not cartridge 2's copy of the same image.
+    EXPECT_EQ(AskOpenMsx(asker, "lindex [carta] 1"), mega.cartridge1.toStdString());
+    EXPECT_EQ(AskOpenMsx(asker, "lindex [cartc] 1"), (cartridge + " (1)").toStdString());
     EXPECT_EQ(AskOpenMsx(asker, "set r {}; foreach d [machine_info device] {set i [machine_info device $d]; "
                                 "if {[dict exists $i filename] && [string match */mega.rom [dict get $i filename]]} "
                                 "{set r [dict get $i mappertype]}}; set r"),
@@ -244,8 +250,8 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
     // An emptied cartridge field ejects.
     Services().questionAnswers = {true};
     ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge1Edit")->setText({}); }));
-    EXPECT_EQ(AskOpenMsx(asker, "lindex [carta] 1"), "");
-    EXPECT_EQ(AskOpenMsx(asker, "lindex [cartb] 1"), "scc");
+    EXPECT_EQ(AskOpenMsx(asker, kExternalSlots),
+              QStringList({"", "slotexpander", cartridge + " (1)", "scc", "", ""}).join('|').toStdString());
 
     // The menu's commands, and the status line following openMSX.
     ASSERT_TRUE(change([&] { Part<QAction>(form, "openmsxPauseAction")->trigger(); }));
