@@ -370,6 +370,11 @@ TEST(OpenMsxWindow, ALiveCartridgeLandsWhereRunPutsItByTheNameRunGives) {
         EXPECT_EQ(AskOpenMsx(asker, kExternalSlots), layout(step.held));
     }
     EXPECT_EQ(Services().beeps, 0) << (Services().messages.empty() ? "" : Services().messages.back().toStdString());
+    // After the reset the MSX finds slot 2 expanded, the cartridge in 2-0 and the SCC in 2-1.
+    EXPECT_EQ(AskOpenMsx(asker, "machine_info issubslotted 2"), "1");
+    const std::string map = AskOpenMsx(asker, "slotmap");
+    EXPECT_NE(map.find("slot 2.0 (slotc):\n0000: third.rom"), std::string::npos) << map;
+    EXPECT_NE(map.find("slot 2.1 (slotd):\n0000: \n4000: Empty Konami SCC Cartridge"), std::string::npos) << map;
 
     // An image Run would refuse is told as Run tells it, and not sent.
     const std::size_t asked = Services().questions.size();
