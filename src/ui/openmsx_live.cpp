@@ -86,6 +86,8 @@ QString MediumCommand(const LiveMedium& medium, const LaunchSettings& s) {
 //   expander, and what has a place goes in there;
 // - when no layout has room, nothing changes and the answer is "full:" and
 //   what the slots hold. Success answers nothing.
+// A change sets ::pelarune_changed, so that the MSX is reset only when a
+// cartridge went in or out (kResetAfterCartridges).
 // The window and Run give cartridges by absolute names; an extension is
 // named without a folder. openMSX names a second copy of an image "file (1)";
 // the two are told apart by order: cartridge 1 always sits before cartridge 2.
@@ -102,6 +104,7 @@ constexpr char kCartridgeProcedure[] = R"tcl(proc pelarune_cartridge {number giv
     if {$given ne {}} {
         foreach x $order($number) {
             if {[dict get $held $x] ne $given} continue
+            set ::pelarune_changed 1
             if {$new eq {}} {cart$x eject} else {cart$x insert $new {*}$newOptions}
             return {}
         }
@@ -142,6 +145,7 @@ constexpr char kCartridgeProcedure[] = R"tcl(proc pelarune_cartridge {number giv
         dict set target $x $item
         set places [lsearch -all -inline -not -exact $places $x]
     }
+    set ::pelarune_changed 1
     foreach x [lreverse $letters] {
         set h [dict get $held $x]
         if {$h ne {} && !([dict exists $target $x] && [lindex [dict get $target $x] 1] eq $h)} {cart$x eject}
@@ -154,6 +158,9 @@ constexpr char kCartridgeProcedure[] = R"tcl(proc pelarune_cartridge {number giv
     }
     return {}
 })tcl";
+
+constexpr char kResetAfterCartridges[] =
+    "if {[info exists ::pelarune_changed] && $::pelarune_changed} {set ::pelarune_changed 0; reset}";
 
 // The answer when no layout has room, before what the slots hold.
 constexpr char kNoRoomAnswer[] = "full:";
@@ -366,7 +373,7 @@ void OpenMsxLive::sendMedia(const LaunchSettings& now, const LaunchSettings& bef
             tell(Utf8(kNoSlotLeft).arg(cartridge + 1).arg(answer.mid(qsizetype(std::strlen(kNoRoomAnswer)))));
         });
     }
-    if (reset) sendCommand(QStringLiteral("reset"));
+    if (reset) sendCommand(QLatin1String(kResetAfterCartridges));
 }
 
 void OpenMsxLive::holdCartridgesOf(const LaunchSettings& given) {

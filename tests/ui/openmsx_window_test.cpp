@@ -364,12 +364,16 @@ TEST(OpenMsxWindow, ALiveCartridgeLandsWhereRunPutsItByTheNameRunGives) {
         // The relative name given before is found in slot A.
         {"cartridge1Edit", "./roms/second.rom", {"second.rom", "slotexpander", "third.rom", "scc", "", ""}},
     };
+    ASSERT_EQ(AskOpenMsx(asker, "set ::boots 0; proc count_boots {} {incr ::boots; after boot count_boots}; "
+                                "after boot count_boots; list"),
+              "");
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         ASSERT_TRUE(change(step.field, step.name));
         EXPECT_EQ(AskOpenMsx(asker, kExternalSlots), layout(step.held));
     }
     EXPECT_EQ(Services().beeps, 0) << (Services().messages.empty() ? "" : Services().messages.back().toStdString());
+    EXPECT_EQ(AskOpenMsx(asker, "set ::boots"), "3");
     // After the reset the MSX finds slot 2 expanded, the cartridge in 2-0 and the SCC in 2-1.
     EXPECT_EQ(AskOpenMsx(asker, "machine_info issubslotted 2"), "1");
     const std::string map = AskOpenMsx(asker, "slotmap");
@@ -433,13 +437,17 @@ TEST(OpenMsxWindow, ALiveCartridgeWithNoSlotLeftIsRefusedAndNamesWhatFillsThem) 
     const std::string full = AskOpenMsx(asker, kExternalSlots);
     ASSERT_EQ(full, (cartridge + "|slotexpander|scc|scc+|ram512k|ram1mb").toStdString());
 
+    // Counts the MSX's resets from here on.
+    ASSERT_EQ(AskOpenMsx(asker, "set ::boots 0; after boot {incr ::boots}; list"), "");
+    QSignalSpy applied(form.findChild<ui::OpenMsxLive*>(), &ui::OpenMsxLive::changesApplied);
     Services().questionAnswers = {true};
     Part<platform::Edit>(form, "cartridge2Edit")->setText(cartridge);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Services().beeps == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Services().beeps == 1 && !applied.isEmpty(); }, 10000));
     EXPECT_TRUE(Services().messages.back().contains(Q("（a.rom, scc, scc+, ram512k, ram1mb）")))
         << Services().messages.back().toStdString();
     EXPECT_TRUE(Services().messages.back().contains(Q("カートリッジスロット2"))) << Services().messages.back().toStdString();
     EXPECT_EQ(AskOpenMsx(asker, kExternalSlots), full);
+    EXPECT_EQ(AskOpenMsx(asker, "set ::boots"), "0") << "reset with nothing changed";
 }
 
 }  // namespace
