@@ -301,14 +301,12 @@ PlannedRun DosBoxPlan(const std::string& emulatorPath, const LaunchSettings& set
     // to the emulator's folder, as for a direct start.
     LaunchSettings dosSettings = settings;
     MediaRecord staged;
-    const QDir base(emulatorFolder);
     for (const MediaSlot& slot : kMediaSlots) {
         const QString name = settings.*slot.field;
         if (name.isEmpty()) continue;
-        const QString file = QDir::cleanPath(base.absoluteFilePath(name));
-        if (const QString problem = MediumProblem(slot, file); !problem.isEmpty()) {
-            return Refusal(RefusalKind::MediumUnusable, problem);
-        }
+        const platform::Result<QString, RunRefusal> image = FoundMedium(slot, name, emulatorFolder);
+        if (!image) return image.failure();
+        const QString file = *image;
         plan.links.push_back({mediaFolder + QLatin1Char('/') + QLatin1String(slot.dosName), file});
         const QString dosBaseName = QFileInfo(QLatin1String(slot.dosName)).completeBaseName();
         for (const Companion& companion : CompanionFiles(file, dosBaseName)) {
@@ -353,15 +351,12 @@ PlannedRun DosBoxPlan(const std::string& emulatorPath, const LaunchSettings& set
 // The media, with relative names taken from `base` (empty: the current folder).
 platform::Result<LaunchSettings, RunRefusal> WithMediaFound(const LaunchSettings& settings, const QString& base) {
     LaunchSettings found = settings;
-    const QDir folder(base.isEmpty() ? QDir::currentPath() : base);
     for (const MediaSlot& slot : kMediaSlots) {
         const QString name = settings.*slot.field;
         if (name.isEmpty()) continue;
-        const QString file = QDir::cleanPath(folder.absoluteFilePath(name));
-        if (const QString problem = MediumProblem(slot, file); !problem.isEmpty()) {
-            return Refusal(RefusalKind::MediumUnusable, problem);
-        }
-        found.*slot.field = file;
+        const platform::Result<QString, RunRefusal> file = FoundMedium(slot, name, base);
+        if (!file) return file.failure();
+        found.*slot.field = *file;
     }
     return found;
 }
@@ -373,7 +368,7 @@ PlannedRun OpenMsxPlan(const std::string& emulatorPath, const LaunchSettings& se
                                                    ? Utf8(kNoOpenMsx)
                                                    : Utf8(kChosenOpenMsxMissing).arg(dos.openmsxProgram));
     }
-    const QString base = emulatorPath.empty() ? QString() : platform::FromBytes(platform::FolderPart(emulatorPath));
+    const QString base = OpenMsxMediaFolder(emulatorPath);
     const platform::Result<LaunchSettings, RunRefusal> found = WithMediaFound(settings, base);
     if (!found) return found.failure();
     const OpenMsxCommand command = MakeOpenMsxCommand(*found, {dos.openmsxMachine, IsMegaRomImage(found->cartridge1),
@@ -392,6 +387,22 @@ PlannedRun OpenMsxPlan(const std::string& emulatorPath, const LaunchSettings& se
 }
 
 }  // namespace
+
+QString OpenMsxMediaFolder(const std::string& emulatorPath) {
+    return emulatorPath.empty() ? QString() : platform::FromBytes(platform::FolderPart(emulatorPath));
+}
+
+QString MediumFile(const QString& name, const QString& folder) {
+    return QDir::cleanPath(QDir(folder.isEmpty() ? QDir::currentPath() : folder).absoluteFilePath(name));
+}
+
+platform::Result<QString, RunRefusal> FoundMedium(const MediaSlot& slot, const QString& name, const QString& folder) {
+    const QString file = MediumFile(name, folder);
+    if (const QString problem = MediumProblem(slot, file); !problem.isEmpty()) {
+        return Refusal(RefusalKind::MediumUnusable, problem);
+    }
+    return file;
+}
 
 bool IsMegaRomImage(const QString& file) {
     return !file.isEmpty() && QFileInfo(file).size() > kLargestPlainRomBytes;

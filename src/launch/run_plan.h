@@ -139,6 +139,18 @@ std::optional<RunRefusal> NoEmulatorRefusal(const std::string& emulatorPath, con
 PlannedRun MakeRunPlan(const std::string& emulatorPath, const LaunchSettings& settings, const DosEnvironment& dos,
                        const RunHost& host);
 
+// The folder relative media names are taken from in openMSX: the emulator's
+// folder when one is set; empty for the current folder.
+QString OpenMsxMediaFolder(const std::string& emulatorPath);
+
+// The image a medium's field names, as Run gives it to the emulator: clean
+// and absolute, a relative name taken from `folder` (empty: the current folder).
+QString MediumFile(const QString& name, const QString& folder);
+
+// MediumFile, or the refusal (MediumUnusable) saying why the image in the
+// slot cannot be used: missing, a folder, a device, an empty cartridge, unreadable.
+platform::Result<QString, RunRefusal> FoundMedium(const MediaSlot& slot, const QString& name, const QString& folder);
+
 // True for a cartridge image large enough to be a MegaROM, which alone
 // takes the mapper box's type in openMSX.
 bool IsMegaRomImage(const QString& file);

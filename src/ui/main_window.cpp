@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 #include "ui_main_window.h"
 
+#include "launch/run_plan.h"
 #include "platform/application.h"
 #include "platform/convert.h"
 #include "platform/program_files.h"
@@ -266,7 +267,7 @@ void MainWindow::startLiveControl() {
         *this,
         {ui_->openmsxLiveResetAction, ui_->openmsxPauseAction, ui_->openmsxPowerAction, ui_->openmsxScreenshotAction,
          ui_->openmsxQuitAction},
-        Services(), [this] { return settings(); },
+        Services(), [this] { return settings(); }, [this] { return launch::OpenMsxMediaFolder(prefs_.emulatorPath); },
         [this] {
             const auto* field = qobject_cast<const platform::Edit*>(fieldBeingEdited());
             return field && field->isModified();

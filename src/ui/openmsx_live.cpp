@@ -11,7 +11,10 @@
 #include <QMainWindow>
 #include <QStatusBar>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -47,48 +50,152 @@ constexpr Led kLeds[] = {{"power", "電源"}, {"caps", "CAPS"}, {"kana", "かな
                          {"pause", "ポーズ"}, {"turbo", "ターボ"}, {"FDD", "FDD"}};
 
 const char kCartridgeQuestion[] = "openMSXのカートリッジを差し替えると、MSXはリセットされます。差し替えますか？";
-const char kSlotHeld[] =
-    "openMSXのカートリッジスロット%1には拡張（%2）が入っていて、移せる空きスロットもないので、カートリッジを差し替えませんでした。\n"
-    "カートリッジは、次に「実行」したときに入ります。";
+const char kNoSlotLeft[] =
+    "openMSXの外部スロットは、スロット拡張を使っても、カートリッジと拡張（%2）で埋まっているので、"
+    "カートリッジスロット%1のカートリッジを入れませんでした。\n"
+    "拡張を減らしてから、もう一度「実行」してください。";
 const char kScreenshotPrompt[] = "スクリーンショットを保存するフォルダを選んでください。";
 const char kScreenshotSaved[] = "スクリーンショットを %1 に保存しました。";
 const char kConnectedMessage[] = "openMSX（プロセス %1）につながりました。";
 
-// A cartridge goes in as Run puts it in: a MegaROM with its chosen type.
+// A cartridge's options after its file: a MegaROM's chosen type, as Run gives it.
+QString CartridgeOptions(const LiveMedium& medium, const LaunchSettings& s) {
+    const QString& file = s.*medium.file;
+    const std::optional<QString> type = launch::OpenMsxPassedRomType(s.*medium.mapper, launch::IsMegaRomImage(file));
+    return type ? QStringLiteral("-romtype ") + *type : QString();
+}
+
 QString MediumCommand(const LiveMedium& medium, const LaunchSettings& s) {
     const QString command = QLatin1String(medium.command);
     const QString& file = s.*medium.file;
     if (file.isEmpty()) return command + QStringLiteral(" eject");
-    QString tcl = command + QLatin1Char(' ') + QLatin1String(medium.insert) + launch::TclWord(file);
-    if (medium.mapper) {
-        if (const std::optional<QString> type = launch::OpenMsxPassedRomType(s.*medium.mapper, launch::IsMegaRomImage(file))) {
-            tcl += QStringLiteral(" -romtype ") + *type;
-        }
-    }
-    return tcl;
+    return command + QLatin1Char(' ') + QLatin1String(medium.insert) + launch::TclWord(file);
 }
 
-// A cartridge slot may hold an extension Run put there (an extension takes
-// the first free slot); a cartridge going in would take it away. So the
-// cartridge goes in where the slot is empty or holds the cartridge given
-// before; an extension in its way moves to the other slot when that one is
-// empty, which is where Run puts it when there is a cartridge. Else nothing
-// changes and the answer names what holds the slot. A cartridge comes out
-// only from a slot that holds it.
-QString GuardedCartridgeCommand(const LiveMedium& medium, const LaunchSettings& now, const LaunchSettings& before) {
-    const QString slot = QLatin1String(medium.command).right(1);
-    const QString other = slot == QLatin1String("a") ? QStringLiteral("b") : QStringLiteral("a");
-    const QString held = QStringLiteral("[lindex [machine_info external_slot slot%1] 2]");
-    const QString given = launch::TclWord(before.*medium.file);
-    const QString command = MediumCommand(medium, now);
-    if ((now.*medium.file).isEmpty()) return QStringLiteral("if {%1 in [list %2]} {%3}; list").arg(held.arg(slot), given, command);
-    return QStringLiteral(
-               "set pelarune_held %1; "
-               "if {$pelarune_held in [list {} %2]} {%3; list} "
-               "elseif {$pelarune_held ne {slotexpander} && %4 eq {}} "
-               "{remove_extension $pelarune_held; %3; ext $pelarune_held; list} "
-               "else {set pelarune_held}")
-        .arg(held.arg(slot), given, command, held.arg(other));
+// A live cartridge lands where Run puts it, so that the running MSX and the
+// next Run agree. Run lays the external slots out as: cartridge 1 in A,
+// cartridge 2 in B, the extensions in the first free slots; with more of
+// them than two, a slot expander in B, cartridge 2 in the first free slot,
+// the extensions after it (AddSlots in launch/openmsx_command.cpp).
+// pelarune_cartridge {number given new newOptions other otherOptions}:
+// - the slot holding the cartridge given before (any slot) takes the new one,
+//   or is emptied;
+// - else the slots are laid out again as Run would for the new cartridge,
+//   the other one and the extensions openMSX holds; whatever is out of its
+//   place (or a cartridge that is neither) is taken out, sub-slots before the
+//   expander, and what has a place goes in there;
+// - when no layout has room, nothing changes and the answer is "full:" and
+//   what the slots hold. Success answers nothing.
+// A change sets ::pelarune_changed, so that the MSX is reset only when a
+// cartridge went in or out (kResetAfterCartridges).
+// The window and Run give cartridges by absolute names; an extension is
+// named without a folder. openMSX names a second copy of an image "file (1)";
+// the two are told apart by order: cartridge 1 always sits before cartridge 2.
+constexpr char kCartridgeProcedure[] = R"tcl(proc pelarune_cartridge {number given new newOptions other otherOptions} {
+    set held [dict create]
+    foreach slot [machine_info external_slot] {
+        regsub { \(\d+\)$} [lindex [machine_info external_slot $slot] 2] {} name
+        dict set held [string index $slot end] $name
+    }
+    set letters [dict keys $held]
+    set order(1) $letters
+    set order(2) [lreverse $letters]
+    set otherNumber [expr {3 - $number}]
+    if {$given ne {}} {
+        foreach x $order($number) {
+            if {[dict get $held $x] ne $given} continue
+            set ::pelarune_changed 1
+            if {$new eq {}} {cart$x eject} else {cart$x insert $new {*}$newOptions}
+            return {}
+        }
+    }
+    if {$new eq {}} {return {}}
+    set cartridge($number) [list cart $new $newOptions]
+    set cartridge($otherNumber) {}
+    if {$other ne {}} {
+        foreach x $order($otherNumber) {
+            if {[dict get $held $x] eq $other} {set cartridge($otherNumber) [list cart $other $otherOptions]; break}
+        }
+    }
+    set extensions {}
+    set names {}
+    foreach x $letters {
+        set h [dict get $held $x]
+        if {$h in {{} slotexpander}} continue
+        lappend names [file tail $h]
+        if {[string index $h 0] ne {/}} {lappend extensions [list ext $h {}]}
+    }
+    set users [expr {($cartridge(1) ne {}) + ($cartridge(2) ne {}) + [llength $extensions]}]
+    set expand [expr {$users > 2}]
+    set places {}
+    foreach x [expr {$expand ? {a c d e f} : {a b}}] {
+        if {$x in $letters || ($expand && $x ni {a b})} {lappend places $x}
+    }
+    set put {}
+    if {$cartridge(1) ne {}} {lappend put a $cartridge(1)}
+    if {$expand} {lappend put b {ext slotexpander {}}}
+    if {$cartridge(2) ne {}} {lappend put [expr {$expand ? {} : {b}}] $cartridge(2)}
+    foreach item $extensions {lappend put {} $item}
+    set target [dict create]
+    foreach {x item} $put {
+        if {$x eq {}} {set x [lindex $places 0]}
+        if {$x eq {} || $x ni [concat $letters $places] || [dict exists $target $x]} {
+            return "full:[join $names {, }]"
+        }
+        dict set target $x $item
+        set places [lsearch -all -inline -not -exact $places $x]
+    }
+    set ::pelarune_changed 1
+    foreach x [lreverse $letters] {
+        set h [dict get $held $x]
+        if {$h ne {} && !([dict exists $target $x] && [lindex [dict get $target $x] 1] eq $h)} {cart$x eject}
+    }
+    foreach x {a b c d e f} {
+        if {![dict exists $target $x]} continue
+        lassign [dict get $target $x] kind name options
+        if {[dict exists $held $x] && [dict get $held $x] eq $name} continue
+        if {$kind eq {cart}} {cart$x insert $name {*}$options} else {ext$x $name}
+    }
+    return {}
+})tcl";
+
+constexpr char kResetAfterCartridges[] =
+    "if {[info exists ::pelarune_changed] && $::pelarune_changed} {set ::pelarune_changed 0; reset}";
+
+// The answer when no layout has room, before what the slots hold.
+constexpr char kNoRoomAnswer[] = "full:";
+
+// The cartridges' places in kLiveMedia.
+constexpr std::size_t kCartridge1 = 0;
+constexpr std::size_t kCartridge2 = 1;
+
+// `given` and `other`: the files openMSX was last given for this cartridge
+// and the other one.
+QString GuardedCartridgeCommand(std::size_t cartridge, const LaunchSettings& now, const QString& given,
+                                const QString& other) {
+    const std::size_t otherCartridge = cartridge == kCartridge1 ? kCartridge2 : kCartridge1;
+    const LiveMedium& medium = kLiveMedia[cartridge];
+    return QLatin1String(kCartridgeProcedure) +
+           QStringLiteral("; pelarune_cartridge %1 %2 %3 %4 %5 %6")
+               .arg(cartridge + 1)
+               .arg(launch::TclWord(given), launch::TclWord(now.*medium.file),
+                    launch::TclWord(CartridgeOptions(medium, now)), launch::TclWord(other),
+                    launch::TclWord(CartridgeOptions(kLiveMedia[otherCartridge], now)));
+}
+
+// The settings with each medium's file named as Run gives it.
+LaunchSettings MediaFiles(const LaunchSettings& s, const QString& folder) {
+    LaunchSettings files = s;
+    for (const LiveMedium& medium : kLiveMedia) {
+        const QString& name = s.*medium.file;
+        if (!name.isEmpty()) files.*medium.file = launch::MediumFile(name, folder);
+    }
+    return files;
+}
+
+const launch::MediaSlot& SlotOf(const LiveMedium& medium) {
+    return *std::find_if(std::begin(launch::kMediaSlots), std::end(launch::kMediaSlots),
+                         [&medium](const launch::MediaSlot& slot) { return slot.field == medium.file; });
 }
 
 // The medium is to go in again: its file changed, or a cartridge's type.
@@ -104,12 +211,14 @@ bool IsOn(const QString& value) {
 }  // namespace
 
 OpenMsxLive::OpenMsxLive(QMainWindow& window, const OpenMsxMenu& menu, platform::Services& services,
-                         std::function<LaunchSettings()> settings, std::function<bool()> typing)
+                         std::function<LaunchSettings()> settings, std::function<QString()> mediaFolder,
+                         std::function<bool()> typing)
     : QObject(&window),
       window_(window),
       menu_(menu),
       services_(services),
       settings_(std::move(settings)),
+      mediaFolder_(std::move(mediaFolder)),
       typing_(std::move(typing)) {
     applyTimer_.setSingleShot(true);
     connect(&applyTimer_, &QTimer::timeout, this, &OpenMsxLive::applyChanges);
@@ -156,6 +265,7 @@ void OpenMsxLive::makeStatusLine() {
 void OpenMsxLive::take(const launch::OpenMsxProcess& process, const LaunchSettings& given) {
     control_.connectTo(process);
     given_ = given;
+    holdCartridgesOf(given);
     resendSettings_ = false;
 }
 
@@ -165,6 +275,7 @@ void OpenMsxLive::takeRecorded() {
         // Its settings are whatever an earlier window left: all of them go
         // again. Its media are taken as they are, so no reset is asked for.
         given_ = settings_();
+        holdCartridgesOf(*given_);
         resendSettings_ = true;
     }
 }
@@ -226,29 +337,54 @@ void OpenMsxLive::applyChanges() {
 
 // A cartridge is seen by the MSX only after a reset, which the user is asked
 // for once for both slots; a cartridge they keep out stays as it was in
-// openMSX, and is not asked for again until it changes again.
+// openMSX, and is not asked for again until it changes again. openMSX gets
+// the images by the names Run gives it; one Run would refuse is told here
+// and not sent.
 void OpenMsxLive::sendMedia(const LaunchSettings& now, const LaunchSettings& before) {
-    QStringList commands;
-    bool cartridges = false;
+    const QString folder = mediaFolder_();
+    const LaunchSettings files = MediaFiles(now, folder);
+    std::vector<const LiveMedium*> changed;
     for (const LiveMedium& medium : kLiveMedia) {
-        cartridges = cartridges || (medium.mapper && MediumChanged(medium, now, before));
+        if (!MediumChanged(medium, now, before)) continue;
+        if (!(now.*medium.file).isEmpty()) {
+            const platform::Result<QString, launch::RunRefusal> found =
+                launch::FoundMedium(SlotOf(medium), now.*medium.file, folder);
+            if (!found) {
+                tell(found.failure().message);
+                continue;
+            }
+        }
+        changed.push_back(&medium);
     }
+    const bool cartridges = std::any_of(changed.begin(), changed.end(), [](const LiveMedium* m) { return m->mapper; });
     const bool reset = cartridges && services_.ask(&window_, Utf8(kCartridgeQuestion));
-    for (const LiveMedium& medium : kLiveMedia) {
-        if (!MediumChanged(medium, now, before) || (medium.mapper && !reset)) continue;
-        if (!medium.mapper) {
-            sendCommand(MediumCommand(medium, now));
+    for (const LiveMedium* medium : changed) {
+        if (!medium->mapper) {
+            sendCommand(MediumCommand(*medium, files));
             continue;
         }
-        sendCommand(GuardedCartridgeCommand(medium, now, before), [this, &medium](const QString& holder) {
-            if (holder.isEmpty()) return;
-            const QString caption = Utf8(medium.mapper == &LaunchSettings::mapper1 ? "1" : "2");
-            QTimer::singleShot(0, this, [this, text = Utf8(kSlotHeld).arg(caption, holder)] {
-                platform::BeepMessage(services_, &window_, text);
-            });
+        if (!reset) continue;
+        const std::size_t cartridge = medium == &kLiveMedia[kCartridge1] ? kCartridge1 : kCartridge2;
+        const QString given = std::exchange(cartridgeFiles_[cartridge], files.*medium->file);
+        const QString& other = cartridgeFiles_[cartridge == kCartridge1 ? kCartridge2 : kCartridge1];
+        sendCommand(GuardedCartridgeCommand(cartridge, files, given, other), [this, cartridge, given](const QString& answer) {
+            if (!answer.startsWith(QLatin1String(kNoRoomAnswer))) return;
+            cartridgeFiles_[cartridge] = given;
+            tell(Utf8(kNoSlotLeft).arg(cartridge + 1).arg(answer.mid(qsizetype(std::strlen(kNoRoomAnswer)))));
         });
     }
-    if (reset) sendCommand(QStringLiteral("reset"));
+    if (reset) sendCommand(QLatin1String(kResetAfterCartridges));
+}
+
+void OpenMsxLive::holdCartridgesOf(const LaunchSettings& given) {
+    const LaunchSettings files = MediaFiles(given, mediaFolder_());
+    cartridgeFiles_ = {files.cartridge1, files.cartridge2};
+}
+
+// Shown after the moment's events: a message box's own event loop must not
+// run inside the connection's reading.
+void OpenMsxLive::tell(const QString& text) {
+    QTimer::singleShot(0, this, [this, text] { platform::BeepMessage(services_, &window_, text); });
 }
 
 // A refusal is shown; the next command goes anyway.
@@ -263,8 +399,7 @@ void OpenMsxLive::sendCommand(const QString& tcl, std::function<void(const QStri
     });
 }
 
-// Shown after the reply is done with: a message box's own event loop must
-// not run inside the connection's reading.
+// openMSX's refusal, with its reason.
 void OpenMsxLive::report(const platform::Status& status) {
     if (status) return;
     QTimer::singleShot(0, this, [this, failure = status.failure()] { platform::BeepMessage(services_, &window_, failure); });

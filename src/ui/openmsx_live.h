@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -35,10 +36,13 @@ struct OpenMsxMenu {
 class OpenMsxLive : public QObject {
     Q_OBJECT
 public:
-    // `settings` reads the window's settings; `typing` tells whether the
-    // user is typing into a field (its text is sent once they leave it).
+    // `settings` reads the window's settings; `mediaFolder` is the folder
+    // Run takes relative media names from (launch::OpenMsxMediaFolder);
+    // `typing` tells whether the user is typing into a field (its text is
+    // sent once they leave it).
     OpenMsxLive(QMainWindow& window, const OpenMsxMenu& menu, platform::Services& services,
-                std::function<launch::LaunchSettings()> settings, std::function<bool()> typing);
+                std::function<launch::LaunchSettings()> settings, std::function<QString()> mediaFolder,
+                std::function<bool()> typing);
     ~OpenMsxLive() override;
 
     // Takes control of an openMSX Run started with `given`.
@@ -63,7 +67,9 @@ private:
     void applyChanges();
     void sendMedia(const launch::LaunchSettings& now, const launch::LaunchSettings& before);
     void sendCommand(const QString& tcl, std::function<void(const QString&)> done = {});
+    void holdCartridgesOf(const launch::LaunchSettings& given);
     void report(const platform::Status& status);
+    void tell(const QString& text);
     void showUpdate(const QString& type, const QString& name, const QString& value);
     void showLed(const QString& name, bool on);
     void askFrameRate();
@@ -73,10 +79,15 @@ private:
     OpenMsxMenu menu_;
     platform::Services& services_;
     std::function<launch::LaunchSettings()> settings_;
+    std::function<QString()> mediaFolder_;
     std::function<bool()> typing_;
     launch::OpenMsxControl control_;
     // What openMSX was last given; empty until connected.
     std::optional<launch::LaunchSettings> given_;
+    // The cartridge files openMSX was last given (as Run names them): where
+    // a cartridge given before is looked for. Unlike given_, a cartridge kept
+    // out (no reset) or refused stays as it was.
+    std::array<QString, 2> cartridgeFiles_;
     bool resendSettings_ = false;  // taken over: send every setting once
     QTimer applyTimer_;
     QTimer frameRateTimer_;

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QSlider>
@@ -147,6 +148,10 @@ std::string AskOpenMsx(launch::OpenMsxControl& control, const QString& tcl) {
     return answer->ok() ? answer->value().toStdString() : "<refused: " + answer->failure().reason.toStdString() + ">";
 }
 
+// What openMSX's external slots hold, slot A first: an extension's name or a cartridge's file.
+const QString kExternalSlots = QStringLiteral(
+    "join [lmap s [machine_info external_slot] {lindex [machine_info external_slot $s] 2}] |");
+
 // The openMSX menu can be chosen, and the status line is there, only while driving.
 bool Driving(MainWindow& form) {
     const bool menu = Part<QAction>(form, "openmsxLiveResetAction")->isEnabled();
@@ -202,13 +207,12 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
     EXPECT_EQ(Services().questions.size(), 1u);
     EXPECT_EQ(AskOpenMsx(asker, "lindex [carta] 1"), cartridge.toStdString());
     EXPECT_EQ(AskOpenMsx(asker, "lindex [cartb] 1"), "scc");
-    // With no slot left for the SCC, a second cartridge is not put in, and the user is told.
+    // A second cartridge, the same image: as Run, a slot expander in B makes room, and openMSX
+    // names the second copy "(1)".
     Services().questionAnswers = {true};
     ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge2Edit")->setText(cartridge); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Services().beeps == 1; }, 10000));
-    EXPECT_TRUE(Services().messages.back().contains(Q("拡張（scc）"))) << Services().messages.back().toStdString();
-    EXPECT_EQ(AskOpenMsx(asker, "lindex [cartb] 1"), "scc");
-    Services().beeps = 0;
+    EXPECT_EQ(AskOpenMsx(asker, kExternalSlots),
+              QStringList({cartridge, "slotexpander", cartridge + " (1)", "scc", "", ""}).join('|').toStdString());
     // Load: a settings file's speed and sprite limit.
     launch::LaunchSettings loaded = form.settings();
     loaded.cpuSpeed = 150;
@@ -232,6 +236,9 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
     ASSERT_TRUE(launch::WriteOptionsFile(mega, megaFile, {}, platform::CodePage::Utf8, platform::WriteMode::Replace).ok());
     Services().questionAnswers = {true};
     ASSERT_TRUE(change([&] { ASSERT_TRUE(form.loadSettingsFile(megaFile)); }));
+    // Cartridge 1's slot took it, not cartridge 2's copy of the same image.
+    EXPECT_EQ(AskOpenMsx(asker, "lindex [carta] 1"), mega.cartridge1.toStdString());
+    EXPECT_EQ(AskOpenMsx(asker, "lindex [cartc] 1"), (cartridge + " (1)").toStdString());
     EXPECT_EQ(AskOpenMsx(asker, "set r {}; foreach d [machine_info device] {set i [machine_info device $d]; "
                                 "if {[dict exists $i filename] && [string match */mega.rom [dict get $i filename]]} "
                                 "{set r [dict get $i mappertype]}}; set r"),
@@ -244,8 +251,8 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
     // An emptied cartridge field ejects.
     Services().questionAnswers = {true};
     ASSERT_TRUE(change([&] { Part<platform::Edit>(form, "cartridge1Edit")->setText({}); }));
-    EXPECT_EQ(AskOpenMsx(asker, "lindex [carta] 1"), "");
-    EXPECT_EQ(AskOpenMsx(asker, "lindex [cartb] 1"), "scc");
+    EXPECT_EQ(AskOpenMsx(asker, kExternalSlots),
+              QStringList({"", "slotexpander", cartridge + " (1)", "scc", "", ""}).join('|').toStdString());
 
     // The menu's commands, and the status line following openMSX.
     ASSERT_TRUE(change([&] { Part<QAction>(form, "openmsxPauseAction")->trigger(); }));
@@ -288,6 +295,159 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
     EXPECT_TRUE(QTest::qWaitFor([&] { return !platform::ProcessIsRunning(started->identity); }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Driving(form) && !Driving(later); }, 10000));
     EXPECT_EQ(Services().beeps, 0) << (Services().messages.empty() ? "" : Services().messages[0].toStdString());
+}
+
+}  // namespace
+
+namespace {
+
+// A live cartridge goes where a Run puts it, by the name a Run gives it: a
+// relative name is taken from fMSX-DOS's folder, as Run takes it. Compared at
+// the end with the slots of a fresh Run of the same settings.
+TEST(OpenMsxWindow, ALiveCartridgeLandsWhereRunPutsItByTheNameRunGives) {
+    QTemporaryDir temp(QDir::tempPath() + "/omx-XXXXXX");
+    ASSERT_TRUE(QDir().mkpath(temp.path() + "/tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp.path() + "/fmsx/roms"));
+    const ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    const ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    const ScopedEnv home("OPENMSX_HOME", QFile::encodeName(temp.path() + "/openmsx-home"));
+    const ScopedEnv state("XDG_STATE_HOME", QFile::encodeName(temp.path() + "/state"));
+    const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp.path() + "/tmp"));
+    const QString roms = temp.path() + "/fmsx/roms/";
+    for (const char* name : {"first.rom", "second.rom", "third.rom"}) {
+        testing_support::WriteFileBytes(roms + name, std::string(32 * 1024, '\xFF'));
+    }
+
+    MainWindow form(temp.path() + "/Pelarune.dat");
+    form.useStartModeForNow(launch::StartMode::OpenMsx);
+    form.preferenceStrings().emulatorPath = QFile::encodeName(temp.path() + "/fmsx/fmsx-dos.exe").toStdString();
+    Services().realStarts = true;
+    ASSERT_EQ(form.settings().scc, 1);
+    Part<platform::Edit>(form, "cartridge1Edit")->setText("roms/first.rom");
+    ASSERT_TRUE(testing_support::RunAndWait(form));
+    const std::optional<launch::OpenMsxProcess> live = launch::RecordedOpenMsx();
+    ASSERT_TRUE(live.has_value());
+    std::optional<launch::OpenMsxProcess> fresh;
+    const auto stop = qScopeGuard([&] {
+        for (const auto& process : {live, fresh}) {
+            if (process && platform::ProcessIsRunning(process->identity)) {
+                ::kill(static_cast<pid_t>(process->identity.pid), SIGKILL);
+            }
+        }
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Driving(form); }, 10000));
+    launch::OpenMsxControl asker;
+    asker.connectTo(*live);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asker.isConnected(); }, 10000));
+    const auto layout = [&](QStringList held) {
+        return held.replaceInStrings(QRegularExpression("^(?=.+\\.rom$)"), roms).join('|').toStdString();
+    };
+    ASSERT_EQ(AskOpenMsx(asker, kExternalSlots), layout({"first.rom", "scc"}));
+
+    QSignalSpy applied(form.findChild<ui::OpenMsxLive*>(), &ui::OpenMsxLive::changesApplied);
+    const auto change = [&](const char* field, const QString& name) {
+        applied.clear();
+        Services().questionAnswers = {true};
+        Part<platform::Edit>(form, field)->setText(name);
+        return QTest::qWaitFor([&] { return !applied.isEmpty(); }, 10000);
+    };
+    struct Step {
+        const char* field;
+        const char* name;
+        QStringList held;  // slot A first; a file name stands for the file in the ROM folder
+    };
+    const Step steps[] = {
+        // The SCC in B: as Run, a slot expander goes in B, cartridge 2 in its first sub-slot, the SCC after it.
+        {"cartridge2Edit", "roms/second.rom", {"first.rom", "slotexpander", "second.rom", "scc", "", ""}},
+        // Inside the expander.
+        {"cartridge2Edit", "roms/third.rom", {"first.rom", "slotexpander", "third.rom", "scc", "", ""}},
+        // The relative name given before is found in slot A.
+        {"cartridge1Edit", "./roms/second.rom", {"second.rom", "slotexpander", "third.rom", "scc", "", ""}},
+    };
+    ASSERT_EQ(AskOpenMsx(asker, "set ::boots 0; proc count_boots {} {incr ::boots; after boot count_boots}; "
+                                "after boot count_boots; list"),
+              "");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(change(step.field, step.name));
+        EXPECT_EQ(AskOpenMsx(asker, kExternalSlots), layout(step.held));
+    }
+    EXPECT_EQ(Services().beeps, 0) << (Services().messages.empty() ? "" : Services().messages.back().toStdString());
+    EXPECT_EQ(AskOpenMsx(asker, "set ::boots"), "3");
+    // After the reset the MSX finds slot 2 expanded, the cartridge in 2-0 and the SCC in 2-1.
+    EXPECT_EQ(AskOpenMsx(asker, "machine_info issubslotted 2"), "1");
+    const std::string map = AskOpenMsx(asker, "slotmap");
+    EXPECT_NE(map.find("slot 2.0 (slotc):\n0000: third.rom"), std::string::npos) << map;
+    EXPECT_NE(map.find("slot 2.1 (slotd):\n0000: \n4000: Empty Konami SCC Cartridge"), std::string::npos) << map;
+
+    // An image Run would refuse is told as Run tells it, and not sent.
+    const std::size_t asked = Services().questions.size();
+    Part<platform::Edit>(form, "cartridge2Edit")->setText("roms/none.rom");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Services().beeps == 1; }, 10000));
+    EXPECT_EQ(Services().messages.back(), Q("カートリッジスロット2のイメージファイルが見つかりません。\n") + roms + "none.rom");
+    EXPECT_EQ(Services().questions.size(), asked);
+    Services().beeps = 0;
+    // The one given before is where it was.
+    ASSERT_TRUE(change("cartridge2Edit", "roms/first.rom"));
+    const std::string liveSlots = AskOpenMsx(asker, kExternalSlots);
+    EXPECT_EQ(liveSlots, layout({"second.rom", "slotexpander", "first.rom", "scc", "", ""}));
+
+    // A fresh Run of the same settings lays the slots out the same.
+    ASSERT_TRUE(testing_support::RunAndWait(form));
+    fresh = launch::RecordedOpenMsx();
+    ASSERT_TRUE(fresh.has_value());
+    ASSERT_NE(fresh->identity.pid, live->identity.pid);
+    launch::OpenMsxControl freshAsker;
+    freshAsker.connectTo(*fresh);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return freshAsker.isConnected(); }, 10000));
+    EXPECT_EQ(AskOpenMsx(freshAsker, kExternalSlots), liveSlots);
+    EXPECT_EQ(Services().beeps, 0) << (Services().messages.empty() ? "" : Services().messages.back().toStdString());
+}
+
+// Only where no layout has room is a cartridge refused: with cartridge 1,
+// the slot expander and four extensions, every slot is taken.
+TEST(OpenMsxWindow, ALiveCartridgeWithNoSlotLeftIsRefusedAndNamesWhatFillsThem) {
+    QTemporaryDir temp(QDir::tempPath() + "/omx-XXXXXX");
+    ASSERT_TRUE(QDir().mkpath(temp.path() + "/tmp"));
+    const ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    const ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    const ScopedEnv home("OPENMSX_HOME", QFile::encodeName(temp.path() + "/openmsx-home"));
+    const ScopedEnv state("XDG_STATE_HOME", QFile::encodeName(temp.path() + "/state"));
+    const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp.path() + "/tmp"));
+    const QString cartridge = temp.path() + "/a.rom";
+    testing_support::WriteFileBytes(cartridge, std::string(32 * 1024, '\xFF'));
+    launch::DosEnvironment stored;
+    stored.startMode = launch::StartMode::OpenMsx;
+    stored.openmsxExtensions = QStringList{"scc+", "ram512k", "ram1mb"};
+    ASSERT_TRUE(prefs::WriteDosEnvironment(temp.path() + "/Pelarune.dat", stored).ok());
+
+    MainWindow form(temp.path() + "/Pelarune.dat");
+    Services().realStarts = true;
+    Part<platform::Edit>(form, "cartridge1Edit")->setText(cartridge);
+    ASSERT_TRUE(testing_support::RunAndWait(form));
+    const std::optional<launch::OpenMsxProcess> started = launch::RecordedOpenMsx();
+    ASSERT_TRUE(started.has_value());
+    const auto stop = qScopeGuard([&] {
+        if (platform::ProcessIsRunning(started->identity)) ::kill(static_cast<pid_t>(started->identity.pid), SIGKILL);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Driving(form); }, 10000));
+    launch::OpenMsxControl asker;
+    asker.connectTo(*started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asker.isConnected(); }, 10000));
+    const std::string full = AskOpenMsx(asker, kExternalSlots);
+    ASSERT_EQ(full, (cartridge + "|slotexpander|scc|scc+|ram512k|ram1mb").toStdString());
+
+    // Counts the MSX's resets from here on.
+    ASSERT_EQ(AskOpenMsx(asker, "set ::boots 0; after boot {incr ::boots}; list"), "");
+    QSignalSpy applied(form.findChild<ui::OpenMsxLive*>(), &ui::OpenMsxLive::changesApplied);
+    Services().questionAnswers = {true};
+    Part<platform::Edit>(form, "cartridge2Edit")->setText(cartridge);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Services().beeps == 1 && !applied.isEmpty(); }, 10000));
+    EXPECT_TRUE(Services().messages.back().contains(Q("（a.rom, scc, scc+, ram512k, ram1mb）")))
+        << Services().messages.back().toStdString();
+    EXPECT_TRUE(Services().messages.back().contains(Q("カートリッジスロット2"))) << Services().messages.back().toStdString();
+    EXPECT_EQ(AskOpenMsx(asker, kExternalSlots), full);
+    EXPECT_EQ(AskOpenMsx(asker, "set ::boots"), "0") << "reset with nothing changed";
 }
 
 }  // namespace
