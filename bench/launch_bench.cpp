@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -42,14 +43,15 @@ public:
         return platform::Failure{folder, {}};
     }
     platform::Result<qint64> startDetached(const platform::ProgramStart& start) override {
-        QElapsedTimer timer;
-        timer.start();
+        const auto begun = std::chrono::steady_clock::now();
         platform::Result<qint64> started = platform::StartDetachedProgram(start);
-        lastStartNs = timer.nsecsElapsed();
+        lastStartEnded = std::chrono::steady_clock::now();
+        lastStartNs = std::chrono::duration_cast<std::chrono::nanoseconds>(lastStartEnded - begun).count();
         return started;
     }
-    // How long the last start took, within a Run or alone.
+    // How long the last start took, within a Run or alone, and when it ended.
     qint64 lastStartNs = 0;
+    std::chrono::steady_clock::time_point lastStartEnded;
 };
 
 // No other run of ours shares an image here; were one asked about, it goes on.
@@ -261,7 +263,9 @@ void WaitForQuiet(qint64 pid) {
 // Run's engine writes to its log. Argument 1: the settings change from each
 // Run to the next, so that the response file is written every time; 0: the
 // same settings run again. Reports the medians of each side, of the start
-// within the Run, and of the pairs' ratios.
+// within the Run, and of the pairs' ratios: to the Run's outcome
+// (wall_ratio), and to the end of its start (to_start_ratio: from Run's
+// entry until the emulator is started, without what Run does after).
 void BM_RunOverStartAloneQuiet(benchmark::State& state) {
     const DirectStage stage;
     if (!stage.ok) {
@@ -279,12 +283,15 @@ void BM_RunOverStartAloneQuiet(benchmark::State& state) {
     std::vector<double> alones;
     std::vector<double> startsInRun;
     std::vector<double> ratios;
+    std::vector<double> startRatios;
     int turn = 0;
     for (auto _ : state) {
         qint64 wall[2]{};
+        qint64 toStart = 0;
         for (int side : {turn % 2, 1 - turn % 2}) {
             qint64 pid = 0;
             QElapsedTimer timer;
+            const auto begun = std::chrono::steady_clock::now();
             timer.start();
             if (side == 0) {
                 const launch::RunOutcome outcome =
@@ -293,6 +300,7 @@ void BM_RunOverStartAloneQuiet(benchmark::State& state) {
                 if (!outcome.started()) state.SkipWithError("a run failed");
                 if (outcome.engine) pid = outcome.engine->pid;
                 startsInRun.push_back(static_cast<double>(services.lastStartNs) / 1e6);
+                toStart = std::chrono::duration_cast<std::chrono::nanoseconds>(services.lastStartEnded - begun).count();
             } else {
                 const platform::Result<qint64> started = services.startDetached(alone);
                 wall[side] = timer.nsecsElapsed();
@@ -306,11 +314,13 @@ void BM_RunOverStartAloneQuiet(benchmark::State& state) {
         runs.push_back(static_cast<double>(wall[0]) / 1e6);
         alones.push_back(static_cast<double>(wall[1]) / 1e6);
         ratios.push_back(static_cast<double>(wall[0]) / static_cast<double>(wall[1]));
+        startRatios.push_back(static_cast<double>(toStart) / static_cast<double>(wall[1]));
     }
     state.counters["run_ms"] = Median(runs);
     state.counters["alone_ms"] = Median(alones);
     state.counters["start_in_run_ms"] = Median(startsInRun);
     state.counters["wall_ratio"] = Median(ratios);
+    state.counters["to_start_ratio"] = Median(startRatios);
 }
 BENCHMARK(BM_RunOverStartAloneQuiet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100)->Apply(WithMin);
 
