@@ -204,45 +204,6 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The two side by side: a Run and a start alone in each iteration, in turns
-// first, so that both meet the same load. Reports the medians of the pairs'
-// ratios (Run over alone), of wall and of the process's CPU time.
-void BM_RunOverStartAlone(benchmark::State& state) {
-    const DirectStage stage;
-    if (!stage.ok) {
-        state.SkipWithError("cannot create the stand-in emulator");
-        return;
-    }
-    ProcessStarter services;
-    const std::string path = platform::ToBytes(stage.emulator);
-    const launch::LaunchSettings settings = EverySettingChanged();
-    std::vector<double> wallRatios;
-    std::vector<double> cpuRatios;
-    bool runFirst = false;
-    for (auto _ : state) {
-        qint64 wall[2]{};
-        qint64 cpu[2]{};
-        for (int side : {runFirst ? 0 : 1, runFirst ? 1 : 0}) {
-            QElapsedTimer timer;
-            const qint64 cpuBefore = ProcessCpuNanoseconds();
-            timer.start();
-            if (side == 0) {
-                if (!RunToOutcome(path, settings, kDirect, services).started()) state.SkipWithError("a run failed");
-            } else {
-                benchmark::DoNotOptimize(services.startDetached(stage.alone()));
-            }
-            wall[side] = timer.nsecsElapsed();
-            cpu[side] = ProcessCpuNanoseconds() - cpuBefore;
-        }
-        runFirst = !runFirst;
-        wallRatios.push_back(static_cast<double>(wall[0]) / static_cast<double>(wall[1]));
-        cpuRatios.push_back(static_cast<double>(cpu[0]) / static_cast<double>(cpu[1]));
-    }
-    state.counters["wall_ratio"] = Median(wallRatios);
-    state.counters["cpu_ratio"] = Median(cpuRatios);
-}
-BENCHMARK(BM_RunOverStartAlone)->Unit(benchmark::kMillisecond)->Iterations(100)->Apply(WithMin);
-
 // Waits until the process has ended (it is not ours to wait on), and the
 // shared pool (where a Run prunes its logs) is idle.
 void WaitForQuiet(qint64 pid) {
@@ -257,16 +218,20 @@ void WaitForQuiet(qint64 pid) {
     QThreadPool::globalInstance()->waitForDone();
 }
 
-// As BM_RunOverStartAlone, each start on a quiet machine: the program
-// started before has ended and no Run's work is left over, as when a user
-// presses Run. The program started alone writes its output to a file, as a
-// Run's engine writes to its log. Argument 1: the settings change from each
-// Run to the next, so that the response file is written every time; 0: the
-// same settings run again. Reports the medians of each side, of the start
-// within the Run, and of the pairs' ratios: to the Run's outcome
-// (wall_ratio), and to the end of its start (to_start_ratio: from Run's
-// entry until the emulator is started, without what Run does after).
-void BM_RunOverStartAloneQuiet(benchmark::State& state) {
+// The two side by side: a Run and a start alone in each iteration, in turns
+// first, so that both meet the same load. The program started alone writes
+// its output to a file, as a Run's engine writes to its log.
+// Argument 1: 1, each start on a quiet machine: the program started before
+// has ended and no Run's work is left over, as when a user presses Run; 0,
+// one after the other, the programs started before still running.
+// Argument 2: 1, the settings change from each Run to the next, so that the
+// response file is written every time; 0, the same settings run again.
+// Reports the medians of each side, of the start within the Run, and of the
+// pairs' ratios: to the Run's outcome (wall_ratio), to the end of its start
+// (to_start_ratio: from Run's entry until the emulator is started, without
+// what Run does after), and of the process's CPU time to the outcome
+// (cpu_ratio).
+void BM_RunOverStartAlone(benchmark::State& state) {
     const DirectStage stage;
     if (!stage.ok) {
         state.SkipWithError("cannot create the stand-in emulator");
@@ -276,7 +241,8 @@ void BM_RunOverStartAloneQuiet(benchmark::State& state) {
     const std::string path = platform::ToBytes(stage.emulator);
     launch::LaunchSettings settings[2] = {EverySettingChanged(), EverySettingChanged()};
     settings[1].cpuSpeed += 1;
-    const bool changing = state.range(0) == 1;
+    const bool quiet = state.range(0) == 1;
+    const bool changing = state.range(1) == 1;
     platform::ProgramStart alone = stage.alone();
     alone.outputFile = stage.dir.filePath(QStringLiteral("output.log"));
     std::vector<double> runs;
@@ -284,13 +250,16 @@ void BM_RunOverStartAloneQuiet(benchmark::State& state) {
     std::vector<double> startsInRun;
     std::vector<double> ratios;
     std::vector<double> startRatios;
+    std::vector<double> cpuRatios;
     int turn = 0;
     for (auto _ : state) {
         qint64 wall[2]{};
+        qint64 cpu[2]{};
         qint64 toStart = 0;
         for (int side : {turn % 2, 1 - turn % 2}) {
             qint64 pid = 0;
             QElapsedTimer timer;
+            const qint64 cpuBefore = ProcessCpuNanoseconds();
             const auto begun = std::chrono::steady_clock::now();
             timer.start();
             if (side == 0) {
@@ -306,6 +275,8 @@ void BM_RunOverStartAloneQuiet(benchmark::State& state) {
                 wall[side] = timer.nsecsElapsed();
                 if (started) pid = *started;
             }
+            cpu[side] = ProcessCpuNanoseconds() - cpuBefore;
+            if (!quiet) continue;
             state.PauseTiming();
             WaitForQuiet(pid);
             state.ResumeTiming();
@@ -315,14 +286,22 @@ void BM_RunOverStartAloneQuiet(benchmark::State& state) {
         alones.push_back(static_cast<double>(wall[1]) / 1e6);
         ratios.push_back(static_cast<double>(wall[0]) / static_cast<double>(wall[1]));
         startRatios.push_back(static_cast<double>(toStart) / static_cast<double>(wall[1]));
+        cpuRatios.push_back(static_cast<double>(cpu[0]) / static_cast<double>(cpu[1]));
     }
     state.counters["run_ms"] = Median(runs);
     state.counters["alone_ms"] = Median(alones);
     state.counters["start_in_run_ms"] = Median(startsInRun);
     state.counters["wall_ratio"] = Median(ratios);
     state.counters["to_start_ratio"] = Median(startRatios);
+    state.counters["cpu_ratio"] = Median(cpuRatios);
 }
-BENCHMARK(BM_RunOverStartAloneQuiet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100)->Apply(WithMin);
+BENCHMARK(BM_RunOverStartAlone)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100)
+    ->Apply(WithMin);
 
 void MarkEmulatorReached(const QStringList& arguments) {
     for (const QString& argument : arguments) {
