@@ -28,12 +28,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -159,18 +159,46 @@ bool Driving(MainWindow& form) {
     return menu;
 }
 
+// The real openMSX started by a window's Run, headless, in a folder of the
+// test's own (short: a socket's path is limited), and asked through a
+// connection of the test's own. What a test started is stopped at its end.
+class DrivenOpenMsx : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(temp.path() + "/tmp")); }
+    void TearDown() override {
+        for (const launch::OpenMsxProcess& process : started) {
+            if (platform::ProcessIsRunning(process.identity)) ::kill(static_cast<pid_t>(process.identity.pid), SIGKILL);
+        }
+    }
+
+    // Runs the window's settings and connects `asker` to the new openMSX,
+    // once the window drives it.
+    void runAndConnect(MainWindow& form, launch::OpenMsxControl& asker) {
+        ASSERT_TRUE(testing_support::RunAndWait(form));
+        const std::optional<launch::OpenMsxProcess> process = launch::RecordedOpenMsx();
+        ASSERT_TRUE(process.has_value());
+        ASSERT_TRUE(started.empty() || started.back().identity.pid != process->identity.pid) << "no new openMSX";
+        started.push_back(*process);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Driving(form); }, 10000));
+        asker.connectTo(*process);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asker.isConnected(); }, 10000));
+    }
+
+    QTemporaryDir temp{QDir::tempPath() + "/omx-XXXXXX"};
+    const ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
+    const ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+    const ScopedEnv home{"OPENMSX_HOME", QFile::encodeName(temp.path() + "/openmsx-home")};
+    const ScopedEnv state{"XDG_STATE_HOME", QFile::encodeName(temp.path() + "/state")};
+    const ScopedEnv tmp{"TMPDIR", QFile::encodeName(temp.path() + "/tmp")};
+    // Each openMSX started, the newest last.
+    std::vector<launch::OpenMsxProcess> started;
+};
+
 // The window drives the openMSX its Run started: each way a setting changes
 // reaches the machine, as openMSX itself answers. A second window, as a
 // later start of the program would, finds the same openMSX from Run's record
 // and drives it too; its quit command ends openMSX, and both let go.
-TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOver) {
-    QTemporaryDir temp(QDir::tempPath() + "/omx-XXXXXX");  // short: a socket's path is limited
-    ASSERT_TRUE(QDir().mkpath(temp.path() + "/tmp"));
-    const ScopedEnv video("SDL_VIDEODRIVER", "dummy");
-    const ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-    const ScopedEnv home("OPENMSX_HOME", QFile::encodeName(temp.path() + "/openmsx-home"));
-    const ScopedEnv state("XDG_STATE_HOME", QFile::encodeName(temp.path() + "/state"));
-    const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp.path() + "/tmp"));
+TEST_F(DrivenOpenMsx, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOver) {
     const QString cartridge = temp.path() + Q("/ゲーム [1] {x}.rom");
     testing_support::WriteFileBytes(cartridge, std::string(32 * 1024, '\xFF'));
 
@@ -178,16 +206,9 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
     form.useStartModeForNow(launch::StartMode::OpenMsx);
     Services().realStarts = true;
     EXPECT_FALSE(Driving(form));
-    ASSERT_TRUE(testing_support::RunAndWait(form));
-    const std::optional<launch::OpenMsxProcess> started = launch::RecordedOpenMsx();
-    ASSERT_TRUE(started.has_value());
-    const auto stop = qScopeGuard([&] {
-        if (platform::ProcessIsRunning(started->identity)) ::kill(static_cast<pid_t>(started->identity.pid), SIGKILL);
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Driving(form); }, 10000));
     launch::OpenMsxControl asker;
-    asker.connectTo(*started);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asker.isConnected(); }, 10000));
+    runAndConnect(form, asker);
+    if (HasFatalFailure()) return;
 
     QSignalSpy applied(form.findChild<ui::OpenMsxLive*>(), &ui::OpenMsxLive::changesApplied);
     const auto change = [&](const std::function<void()>& how) {
@@ -292,7 +313,7 @@ TEST(OpenMsxWindow, EveryChangeReachesTheRunningOpenMsxAndALaterWindowTakesItOve
               launch::OpenMsxSettingCommands(later.settings()).filter("set speed ").value(0).toStdString());
 
     Part<QAction>(later, "openmsxQuitAction")->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !platform::ProcessIsRunning(started->identity); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !platform::ProcessIsRunning(started.back().identity); }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Driving(form) && !Driving(later); }, 10000));
     EXPECT_EQ(Services().beeps, 0) << (Services().messages.empty() ? "" : Services().messages[0].toStdString());
 }
@@ -304,15 +325,8 @@ namespace {
 // A live cartridge goes where a Run puts it, by the name a Run gives it: a
 // relative name is taken from fMSX-DOS's folder, as Run takes it. Compared at
 // the end with the slots of a fresh Run of the same settings.
-TEST(OpenMsxWindow, ALiveCartridgeLandsWhereRunPutsItByTheNameRunGives) {
-    QTemporaryDir temp(QDir::tempPath() + "/omx-XXXXXX");
-    ASSERT_TRUE(QDir().mkpath(temp.path() + "/tmp"));
+TEST_F(DrivenOpenMsx, ALiveCartridgeLandsWhereRunPutsItByTheNameRunGives) {
     ASSERT_TRUE(QDir().mkpath(temp.path() + "/fmsx/roms"));
-    const ScopedEnv video("SDL_VIDEODRIVER", "dummy");
-    const ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-    const ScopedEnv home("OPENMSX_HOME", QFile::encodeName(temp.path() + "/openmsx-home"));
-    const ScopedEnv state("XDG_STATE_HOME", QFile::encodeName(temp.path() + "/state"));
-    const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp.path() + "/tmp"));
     const QString roms = temp.path() + "/fmsx/roms/";
     for (const char* name : {"first.rom", "second.rom", "third.rom"}) {
         testing_support::WriteFileBytes(roms + name, std::string(32 * 1024, '\xFF'));
@@ -324,21 +338,9 @@ TEST(OpenMsxWindow, ALiveCartridgeLandsWhereRunPutsItByTheNameRunGives) {
     Services().realStarts = true;
     ASSERT_EQ(form.settings().scc, 1);
     Part<platform::Edit>(form, "cartridge1Edit")->setText("roms/first.rom");
-    ASSERT_TRUE(testing_support::RunAndWait(form));
-    const std::optional<launch::OpenMsxProcess> live = launch::RecordedOpenMsx();
-    ASSERT_TRUE(live.has_value());
-    std::optional<launch::OpenMsxProcess> fresh;
-    const auto stop = qScopeGuard([&] {
-        for (const auto& process : {live, fresh}) {
-            if (process && platform::ProcessIsRunning(process->identity)) {
-                ::kill(static_cast<pid_t>(process->identity.pid), SIGKILL);
-            }
-        }
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Driving(form); }, 10000));
     launch::OpenMsxControl asker;
-    asker.connectTo(*live);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asker.isConnected(); }, 10000));
+    runAndConnect(form, asker);
+    if (HasFatalFailure()) return;
     const auto layout = [&](QStringList held) {
         return held.replaceInStrings(QRegularExpression("^(?=.+\\.rom$)"), roms).join('|').toStdString();
     };
@@ -393,27 +395,16 @@ TEST(OpenMsxWindow, ALiveCartridgeLandsWhereRunPutsItByTheNameRunGives) {
     EXPECT_EQ(liveSlots, layout({"second.rom", "slotexpander", "first.rom", "scc", "", ""}));
 
     // A fresh Run of the same settings lays the slots out the same.
-    ASSERT_TRUE(testing_support::RunAndWait(form));
-    fresh = launch::RecordedOpenMsx();
-    ASSERT_TRUE(fresh.has_value());
-    ASSERT_NE(fresh->identity.pid, live->identity.pid);
     launch::OpenMsxControl freshAsker;
-    freshAsker.connectTo(*fresh);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return freshAsker.isConnected(); }, 10000));
+    runAndConnect(form, freshAsker);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(AskOpenMsx(freshAsker, kExternalSlots), liveSlots);
     EXPECT_EQ(Services().beeps, 0) << (Services().messages.empty() ? "" : Services().messages.back().toStdString());
 }
 
 // Only where no layout has room is a cartridge refused: with cartridge 1,
 // the slot expander and four extensions, every slot is taken.
-TEST(OpenMsxWindow, ALiveCartridgeWithNoSlotLeftIsRefusedAndNamesWhatFillsThem) {
-    QTemporaryDir temp(QDir::tempPath() + "/omx-XXXXXX");
-    ASSERT_TRUE(QDir().mkpath(temp.path() + "/tmp"));
-    const ScopedEnv video("SDL_VIDEODRIVER", "dummy");
-    const ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-    const ScopedEnv home("OPENMSX_HOME", QFile::encodeName(temp.path() + "/openmsx-home"));
-    const ScopedEnv state("XDG_STATE_HOME", QFile::encodeName(temp.path() + "/state"));
-    const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp.path() + "/tmp"));
+TEST_F(DrivenOpenMsx, ALiveCartridgeWithNoSlotLeftIsRefusedAndNamesWhatFillsThem) {
     const QString cartridge = temp.path() + "/a.rom";
     testing_support::WriteFileBytes(cartridge, std::string(32 * 1024, '\xFF'));
     launch::DosEnvironment stored;
@@ -424,16 +415,9 @@ TEST(OpenMsxWindow, ALiveCartridgeWithNoSlotLeftIsRefusedAndNamesWhatFillsThem) 
     MainWindow form(temp.path() + "/Pelarune.dat");
     Services().realStarts = true;
     Part<platform::Edit>(form, "cartridge1Edit")->setText(cartridge);
-    ASSERT_TRUE(testing_support::RunAndWait(form));
-    const std::optional<launch::OpenMsxProcess> started = launch::RecordedOpenMsx();
-    ASSERT_TRUE(started.has_value());
-    const auto stop = qScopeGuard([&] {
-        if (platform::ProcessIsRunning(started->identity)) ::kill(static_cast<pid_t>(started->identity.pid), SIGKILL);
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Driving(form); }, 10000));
     launch::OpenMsxControl asker;
-    asker.connectTo(*started);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asker.isConnected(); }, 10000));
+    runAndConnect(form, asker);
+    if (HasFatalFailure()) return;
     const std::string full = AskOpenMsx(asker, kExternalSlots);
     ASSERT_EQ(full, (cartridge + "|slotexpander|scc|scc+|ram512k|ram1mb").toStdString());
 
