@@ -4,14 +4,15 @@
 #include "launch/openmsx_record.h"
 #include "launch/run_plan.h"
 #include "platform/bytes.h"
+#include "platform/file_system.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -169,18 +170,15 @@ constexpr char kNoRoomAnswer[] = "full:";
 constexpr std::size_t kCartridge1 = 0;
 constexpr std::size_t kCartridge2 = 1;
 
-// `given` and `other`: the files openMSX was last given for this cartridge
-// and the other one.
-QString GuardedCartridgeCommand(std::size_t cartridge, const LaunchSettings& now, const QString& given,
-                                const QString& other) {
-    const std::size_t otherCartridge = cartridge == kCartridge1 ? kCartridge2 : kCartridge1;
-    const LiveMedium& medium = kLiveMedia[cartridge];
+// Cartridge `cartridge` (0 or 1) goes from the file openMSX was given before
+// to `wanted`, beside the other one as it will be once this change is done.
+QString GuardedCartridgeCommand(std::size_t cartridge, const QString& given, const QString& wanted,
+                                const QString& wantedOptions, const QString& other, const QString& otherOptions) {
     return QLatin1String(kCartridgeProcedure) +
            QStringLiteral("; pelarune_cartridge %1 %2 %3 %4 %5 %6")
                .arg(cartridge + 1)
-               .arg(launch::TclWord(given), launch::TclWord(now.*medium.file),
-                    launch::TclWord(CartridgeOptions(medium, now)), launch::TclWord(other),
-                    launch::TclWord(CartridgeOptions(kLiveMedia[otherCartridge], now)));
+               .arg(launch::TclWord(given), launch::TclWord(wanted), launch::TclWord(wantedOptions),
+                    launch::TclWord(other), launch::TclWord(otherOptions));
 }
 
 // The settings with each medium's file named as Run gives it.
@@ -358,27 +356,39 @@ void OpenMsxLive::sendMedia(const LaunchSettings& now, const LaunchSettings& bef
     }
     const bool cartridges = std::any_of(changed.begin(), changed.end(), [](const LiveMedium* m) { return m->mapper; });
     const bool reset = cartridges && services_.ask(&window_, Utf8(kCartridgeQuestion));
+    // Both cartridges changing at once: each is laid out beside the other's
+    // new file, as Run would lay the two out.
+    const std::array<HeldCartridge, 2> held = cartridges_;
+    std::vector<std::size_t> cartridgesChanged;
     for (const LiveMedium* medium : changed) {
         if (!medium->mapper) {
             sendCommand(MediumCommand(*medium, files));
-            continue;
+        } else if (reset) {
+            const std::size_t cartridge = medium == &kLiveMedia[kCartridge1] ? kCartridge1 : kCartridge2;
+            cartridges_[cartridge] = {files.*medium->file, CartridgeOptions(*medium, files)};
+            cartridgesChanged.push_back(cartridge);
         }
-        if (!reset) continue;
-        const std::size_t cartridge = medium == &kLiveMedia[kCartridge1] ? kCartridge1 : kCartridge2;
-        const QString given = std::exchange(cartridgeFiles_[cartridge], files.*medium->file);
-        const QString& other = cartridgeFiles_[cartridge == kCartridge1 ? kCartridge2 : kCartridge1];
-        sendCommand(GuardedCartridgeCommand(cartridge, files, given, other), [this, cartridge, given](const QString& answer) {
-            if (!answer.startsWith(QLatin1String(kNoRoomAnswer))) return;
-            cartridgeFiles_[cartridge] = given;
-            tell(Utf8(kNoSlotLeft).arg(cartridge + 1).arg(answer.mid(qsizetype(std::strlen(kNoRoomAnswer)))));
-        });
+    }
+    for (const std::size_t cartridge : cartridgesChanged) {
+        const HeldCartridge& wanted = cartridges_[cartridge];
+        const HeldCartridge& other = cartridges_[cartridge == kCartridge1 ? kCartridge2 : kCartridge1];
+        const HeldCartridge given = held[cartridge];
+        sendCommand(GuardedCartridgeCommand(cartridge, given.file, wanted.file, wanted.options, other.file, other.options),
+                    [this, cartridge, given](const QString& answer) {
+                        if (!answer.startsWith(QLatin1String(kNoRoomAnswer))) return;
+                        cartridges_[cartridge] = given;
+                        tell(Utf8(kNoSlotLeft).arg(cartridge + 1).arg(answer.mid(qsizetype(std::strlen(kNoRoomAnswer)))));
+                    });
     }
     if (reset) sendCommand(QLatin1String(kResetAfterCartridges));
 }
 
 void OpenMsxLive::holdCartridgesOf(const LaunchSettings& given) {
     const LaunchSettings files = MediaFiles(given, mediaFolder_());
-    cartridgeFiles_ = {files.cartridge1, files.cartridge2};
+    for (const std::size_t cartridge : {kCartridge1, kCartridge2}) {
+        const LiveMedium& medium = kLiveMedia[cartridge];
+        cartridges_[cartridge] = {files.*medium.file, CartridgeOptions(medium, files)};
+    }
 }
 
 // Shown after the moment's events: a message box's own event loop must not
@@ -438,8 +448,7 @@ void OpenMsxLive::askFrameRate() {
 void OpenMsxLive::takeScreenshot() {
     const QString folder = services_.browseForFolder(&window_, Utf8(kScreenshotPrompt));
     if (folder.isEmpty()) return;
-    const QString file = QStringLiteral("%1/pelarune-%2.png")
-                             .arg(folder, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+    const QString file = QStringLiteral("%1/pelarune-%2.png").arg(folder, platform::LocalTimeStamp());
     sendCommand(QStringLiteral("screenshot ") + launch::TclWord(file), [this](const QString& saved) {
         window_.statusBar()->showMessage(Utf8(kScreenshotSaved).arg(saved), kMessageShownMs);
     });

@@ -84,10 +84,16 @@ private:
     launch::OpenMsxControl control_;
     // What openMSX was last given; empty until connected.
     std::optional<launch::LaunchSettings> given_;
-    // The cartridge files openMSX was last given (as Run names them): where
-    // a cartridge given before is looked for. Unlike given_, a cartridge kept
-    // out (no reset) or refused stays as it was.
-    std::array<QString, 2> cartridgeFiles_;
+    // A cartridge as openMSX was last given it: its file as Run names it,
+    // and its options (a MegaROM's type).
+    struct HeldCartridge {
+        QString file;
+        QString options;
+    };
+    // Where a cartridge given before is looked for, and what goes back in
+    // when one is moved. Unlike given_, a cartridge kept out (no reset) or
+    // refused stays as it was.
+    std::array<HeldCartridge, 2> cartridges_;
     bool resendSettings_ = false;  // taken over: send every setting once
     QTimer applyTimer_;
     QTimer frameRateTimer_;

@@ -402,6 +402,42 @@ TEST_F(DrivenOpenMsx, ALiveCartridgeLandsWhereRunPutsItByTheNameRunGives) {
     EXPECT_EQ(Services().beeps, 0) << (Services().messages.empty() ? "" : Services().messages.back().toStdString());
 }
 
+// Both cartridges changing at once (a settings file loaded) are laid out as
+// a fresh Run lays them out: each beside the other's new file, not its old one.
+TEST_F(DrivenOpenMsx, BothCartridgesChangingAtOnceAreLaidOutAsRunLaysThemOut) {
+    const QString first = temp.path() + "/first.rom";
+    const QString second = temp.path() + "/second.rom";
+    for (const QString& file : {first, second}) testing_support::WriteFileBytes(file, std::string(32 * 1024, '\xFF'));
+    MainWindow form(temp.path() + "/Pelarune.dat");
+    form.useStartModeForNow(launch::StartMode::OpenMsx);
+    Services().realStarts = true;
+    ASSERT_EQ(form.settings().scc, 1);
+    // Cartridge 2 alone: it takes B, the SCC the first free slot, A.
+    Part<platform::Edit>(form, "cartridge2Edit")->setText(second);
+    launch::OpenMsxControl asker;
+    runAndConnect(form, asker);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(AskOpenMsx(asker, kExternalSlots), ("scc|" + second).toStdString());
+
+    launch::LaunchSettings loaded = form.settings();
+    loaded.cartridge1 = first;
+    loaded.cartridge2.clear();
+    const QString file = temp.path() + "/first only.plr";
+    ASSERT_TRUE(launch::WriteOptionsFile(loaded, file, {}, platform::CodePage::Utf8, platform::WriteMode::Replace).ok());
+    QSignalSpy applied(form.findChild<ui::OpenMsxLive*>(), &ui::OpenMsxLive::changesApplied);
+    Services().questionAnswers = {true};
+    ASSERT_TRUE(form.loadSettingsFile(file));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !applied.isEmpty(); }, 10000));
+    const std::string live = AskOpenMsx(asker, kExternalSlots);
+    EXPECT_EQ(live, ("|" + first + "|scc").mid(1).toStdString());
+    EXPECT_EQ(Services().beeps, 0) << (Services().messages.empty() ? "" : Services().messages.back().toStdString());
+
+    launch::OpenMsxControl freshAsker;
+    runAndConnect(form, freshAsker);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(AskOpenMsx(freshAsker, kExternalSlots), live);
+}
+
 // Only where no layout has room is a cartridge refused: with cartridge 1,
 // the slot expander and four extensions, every slot is taken.
 TEST_F(DrivenOpenMsx, ALiveCartridgeWithNoSlotLeftIsRefusedAndNamesWhatFillsThem) {
