@@ -282,11 +282,15 @@ void RunSession::start(RunRequest request, ConfirmRun confirm) {
         if (!planning->session) return;
         planning->stranded = std::move(stranded);
         planning->planned = std::move(planned);
-        QMetaObject::invokeMethod(planning->session, &RunSession::takePlan, Qt::QueuedConnection);
+        RunSession* session = planning->session;
+        QMetaObject::invokeMethod(session, [session, planning] { session->takePlan(planning); }, Qt::QueuedConnection);
     });
 }
 
-void RunSession::takePlan() {
+// Only the plan of the session's own worker: one started before a later
+// start may have posted its plan already.
+void RunSession::takePlan(const std::shared_ptr<Planning>& planning) {
+    if (planning != planning_) return;
     {
         const std::lock_guard lock(planning_->mutex);
         stranded_ = std::move(planning_->stranded);
@@ -342,7 +346,10 @@ void RunSession::carryOut() {
         return;
     }
     // Without a log the output is dropped: never our caller's.
-    if (const platform::Result<QString> log = NewRunLog(); log) outcome_.logFile = *log;
+    if (const platform::Result<QString> log = NewRunLog(); log) {
+        outcome_.logFile = *log;
+        pruneLogs_ = RunLogsDueForPruning();
+    }
     if (plan_->route == RunPlan::Route::OpenMsx) {
         startCheck();
     } else {
@@ -532,7 +539,7 @@ void RunSession::fail(RunProblem problem, platform::Failure failure, const QStri
 
 void RunSession::finish() {
     // The oldest logs go now, off the start's way.
-    if (!outcome_.logFile.isEmpty() && RunLogsDueForPruning()) QThreadPool::globalInstance()->start(PruneRunLogs);
+    if (std::exchange(pruneLogs_, false)) QThreadPool::globalInstance()->start(PruneRunLogs);
     busy_ = false;
     plan_.reset();
     emit finished(outcome_);

@@ -131,8 +131,9 @@ signals:
     void finished(const launch::RunOutcome& outcome);
 
 private:
+    struct Planning;
     void dropPlanning();
-    void takePlan();
+    void takePlan(const std::shared_ptr<Planning>& planning);
     void planned();
     void carryOut();
     void startCheck();
@@ -153,7 +154,6 @@ private:
     std::optional<PlannedRun> planned_;
     std::optional<RunPlan> plan_;
     RunOutcome outcome_;
-    struct Planning;
     std::shared_ptr<Planning> planning_;
     std::unique_ptr<QProcess> check_;
     std::unique_ptr<QTemporaryDir> checkFolder_;
@@ -164,6 +164,7 @@ private:
     std::optional<platform::ProcessIdentity> engine_;
     int checkLimitMs_;
     int settleMs_;
+    bool pruneLogs_ = false;  // this run's log calls for the oldest to go
 };
 
 }  // namespace launch

@@ -37,6 +37,8 @@ QStringList LogsOldestFirst() {
 }
 
 // Two runs of one process within a millisecond get a log each, in order.
+std::atomic<int> logsNamed{0};
+// The logs this program has made.
 std::atomic<int> logsMade{0};
 
 }  // namespace
@@ -52,7 +54,7 @@ platform::Result<QString> NewRunLog() {
     const QString name = QStringLiteral("%1-%2-%3.log")
                              .arg(platform::LocalTimeStamp())
                              .arg(QCoreApplication::applicationPid())
-                             .arg(logsMade++ % 10000, 4, 10, QLatin1Char('0'));
+                             .arg(logsNamed++ % 10000, 4, 10, QLatin1Char('0'));
     const QString log = folder + QLatin1Char('/') + name;
     // Made empty for the engine to fill: nothing to sync. The folder is made
     // only when it is missing, the first time.
@@ -62,6 +64,7 @@ platform::Result<QString> NewRunLog() {
         made = platform::MakeNewFile(log);
     }
     if (!made) return made.failure();
+    ++logsMade;
     return log;
 }
 

@@ -21,9 +21,10 @@ platform::Result<QString> NewRunLog();
 // Removes the oldest logs beyond kRunLogsKept. Run does it once its engine
 // has started, off the start's way.
 void PruneRunLogs();
-// Whether this program's logs call for a prune: after its first and then
-// after every kRunLogsKept-th, so that it never leaves over twice as many
-// logs as are kept, and a Run mostly has no worker to wake.
+// Asked right after NewRunLog: whether the log just made calls for a prune.
+// This program's first does, and then every kRunLogsKept-th, so that of its
+// own logs it leaves fewer than twice as many as are kept, and a Run mostly
+// has no worker to wake.
 bool RunLogsDueForPruning();
 
 // The newest run's log; empty when there is none.

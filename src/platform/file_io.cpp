@@ -356,8 +356,8 @@ int PutInPlace(const std::string& newName, const std::string& target, bool excha
             ::renameat2(AT_FDCWD, newName.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
             return error;
         }
-        // gone meanwhile, or a file system that cannot exchange: rename
-        if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) return errno;
+        // Gone meanwhile, or a file system (or sandbox) that cannot exchange:
+        // a rename may still do, and its failure is the one to tell.
     }
     return ::rename(newName.c_str(), target.c_str()) == 0 ? 0 : errno;
 }

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using testing_support::ScopedEnv;
@@ -62,6 +64,21 @@ TEST(RunLog, ANewLogForEachRunAndOnlyTheNewestAreKept) {
     const QStringList kept = QDir(launch::RunLogFolder()).entryList({"*.log"}, QDir::Files, QDir::Name);
     ASSERT_EQ(kept.size(), launch::kRunLogsKept);
     EXPECT_EQ(launch::RunLogFolder() + "/" + kept.first(), made[2]) << "the oldest went first";
+}
+
+// Runs prune only now and then: of the logs made one after another, every
+// kRunLogsKept-th calls for it, so that never twice as many pile up.
+TEST(RunLog, EveryFewLogsCallForAPrune) {
+    QTemporaryDir dir;
+    const ScopedEnv state("XDG_STATE_HOME", QFile::encodeName(dir.path()));
+    std::vector<int> due;
+    for (int i = 0; i < 3 * launch::kRunLogsKept; ++i) {
+        ASSERT_TRUE(launch::NewRunLog().ok());
+        if (launch::RunLogsDueForPruning()) due.push_back(i);
+    }
+    ASSERT_EQ(due.size(), 3u);
+    EXPECT_EQ(due[1] - due[0], launch::kRunLogsKept);
+    EXPECT_EQ(due[2] - due[1], launch::kRunLogsKept);
 }
 
 }  // namespace

@@ -812,6 +812,25 @@ TEST_F(RunThroughDosBox, ASessionThatGoesWhileDosBoxIsAskedWaitsForNothing) {
     EXPECT_TRUE(Services().starts.empty());
 }
 
+// A session started again takes only its new plan: the first start's plan,
+// posted meanwhile, is dropped.
+TEST_F(RunThroughDosBox, ASessionStartedAgainTakesOnlyItsNewPlan) {
+    WriteFileBytes(dos.dosboxProgram, "#!/bin/sh\n[ \"$1\" = -version ] && echo 'DOSBox version 0.74-3'\nexit 0\n");
+    QFile::setPermissions(dos.dosboxProgram, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    launch::RunSession session(Services());
+    session.start({platform::ToBytes(emulator), settings, dos, true}, AskTheUser);
+    QThreadPool::globalInstance()->waitForDone();  // its plan is on its way
+    launch::DosEnvironment direct = dos;
+    direct.startMode = launch::StartMode::Direct;
+    session.start({std::string(), settings, direct, true}, AskTheUser);
+    ASSERT_FALSE(session.busy()) << "refused at once: no emulator";
+    ASSERT_EQ(session.outcome().problem, launch::RunProblem::NoEmulator);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.outcome().problem, launch::RunProblem::NoEmulator);
+    EXPECT_TRUE(Services().starts.empty());
+    EXPECT_TRUE(runFolders().isEmpty());
+}
+
 // Two emulators writing one image would corrupt it.
 TEST_F(RunThroughDosBox, ASecondRunWithAnImageARunningDosBoxHasOpenAsksFirst) {
     struct Case {

@@ -180,7 +180,7 @@ TEST_P(CrashPoints, AKillAtAnyStepLeavesEveryNameOldOrNewAfterTheNextRead) {
 // could) still gets the new text, by a rename.
 TEST_P(CrashPoints, WithoutAnExchangeOfNamesTheFileIsReplacedAll) {
     if (!GetParam().unsynced) GTEST_SKIP() << "only a file made again before each use is exchanged";
-    for (const char* error : {"EINVAL", "ENOSYS"}) {
+    for (const char* error : {"EINVAL", "ENOSYS", "EPERM", "EXDEV"}) {
         SCOPED_TRACE(error);
         makeFile();
         EXPECT_EQ(runWrite({Q("-o"), Q("/dev/null"), Q("-e"), Q("trace=renameat2"), Q("-e"),
