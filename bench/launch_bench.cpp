@@ -1,6 +1,7 @@
 // WriteOptions and ReadOptions over a full option file, and Run from the
 // handler's entry to the emulator (or DOSBox) process started, directly and
 // through DOSBox.
+#include "launch/openmsx_command.h"
 #include "launch/openmsx_control.h"
 #include "launch/option_reader.h"
 #include "launch/option_writer.h"
@@ -487,7 +488,9 @@ BENCHMARK(BM_EventLoopStallDuringRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::k
 
 // One live change to a running openMSX, from the command sent to openMSX's
 // answer, as the window waits for it: a setting (Arg 0) or a cartridge put in
-// and taken out (Arg 1). openMSX is started by Run, headless with C-BIOS.
+// and taken out as the window does it, laid out beside the SCC as Run lays
+// it out, then the reset (Arg 1). openMSX is started by Run, headless with
+// C-BIOS.
 void BM_LiveChangeRoundTrip(benchmark::State& state) {
     qputenv("SDL_VIDEODRIVER", "dummy");
     qputenv("SDL_AUDIODRIVER", "dummy");
@@ -518,13 +521,17 @@ void BM_LiveChangeRoundTrip(benchmark::State& state) {
         state.SkipWithError("no connection to openMSX");
         return;
     }
-    const auto ask = [&control](const QString& tcl) {
+    // The commands go together, as the window sends them; the last answer ends the change.
+    const auto ask = [&control](const QStringList& commands) {
         QEventLoop answered;
-        bool ok = false;
-        control.send(tcl, [&](const platform::Result<QString>& result) {
-            ok = result.ok();
-            answered.quit();
-        });
+        bool ok = true;
+        qsizetype left = commands.size();
+        for (const QString& tcl : commands) {
+            control.send(tcl, [&](const platform::Result<QString>& result) {
+                ok = ok && result.ok() && !launch::LiveCartridgeRefusal(*result);
+                if (--left == 0) answered.quit();
+            });
+        }
         answered.exec();
         return ok;
     };
@@ -533,11 +540,13 @@ void BM_LiveChangeRoundTrip(benchmark::State& state) {
     qint64 longestUs = 0;
     for (auto _ : state) {
         const bool odd = (i++ % 2) != 0;
-        const QString tcl = state.range(0) == 0 ? QStringLiteral("set speed %1").arg(odd ? 100 : 200)
-                            : odd            ? QStringLiteral("carta eject")
-                                             : QStringLiteral("carta ") + launch::TclWord(cartridge);
+        const QStringList commands =
+            state.range(0) == 0
+                ? QStringList{QStringLiteral("set speed %1").arg(odd ? 100 : 200)}
+                : QStringList{launch::LiveCartridgeCommand(1, odd ? cartridge : QString(), {odd ? QString() : cartridge, {}}, {}),
+                              launch::LiveCartridgesReset()};
         each.start();
-        if (!ask(tcl)) {
+        if (!ask(commands)) {
             state.SkipWithError("openMSX refused the change");
             break;
         }

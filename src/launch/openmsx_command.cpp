@@ -1,10 +1,12 @@
 #include "launch/openmsx_command.h"
 
+#include "launch/openmsx_control.h"
 #include "platform/bytes.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace launch {
 
@@ -366,6 +368,118 @@ OpenMsxCommand MakeOpenMsxCommand(const LaunchSettings& s, const OpenMsxRequest&
     if (other) command.arguments << *other;
     else command.refusal = other.failure().message;
     return command;
+}
+
+namespace {
+
+// A live cartridge lands where Run puts it, so that the running MSX and the
+// next Run agree. Run lays the external slots out as: cartridge 1 in A,
+// cartridge 2 in B, the extensions in the first free slots; with more of
+// them than two, a slot expander in B, cartridge 2 in the first free slot,
+// the extensions after it (AddSlots, above).
+// pelarune_cartridge {number given new newOptions other otherOptions}:
+// - the slot holding the cartridge given before (any slot) takes the new one,
+//   or is emptied;
+// - else the slots are laid out again as Run would for the new cartridge,
+//   the other one and the extensions openMSX holds; whatever is out of its
+//   place (or a cartridge that is neither) is taken out, sub-slots before the
+//   expander, and what has a place goes in there;
+// - when no layout has room, nothing changes and the answer is "full:" and
+//   what the slots hold. Success answers nothing.
+// A change sets ::pelarune_changed, so that the MSX is reset only when a
+// cartridge went in or out (LiveCartridgesReset).
+// The window and Run give cartridges by absolute names; an extension is
+// named without a folder. openMSX names a second copy of an image "file (1)";
+// the two are told apart by order: cartridge 1 always sits before cartridge 2.
+constexpr char kCartridgeProcedure[] = R"tcl(proc pelarune_cartridge {number given new newOptions other otherOptions} {
+    set held [dict create]
+    foreach slot [machine_info external_slot] {
+        regsub { \(\d+\)$} [lindex [machine_info external_slot $slot] 2] {} name
+        dict set held [string index $slot end] $name
+    }
+    set letters [dict keys $held]
+    set order(1) $letters
+    set order(2) [lreverse $letters]
+    set otherNumber [expr {3 - $number}]
+    if {$given ne {}} {
+        foreach x $order($number) {
+            if {[dict get $held $x] ne $given} continue
+            set ::pelarune_changed 1
+            if {$new eq {}} {cart$x eject} else {cart$x insert $new {*}$newOptions}
+            return {}
+        }
+    }
+    if {$new eq {}} {return {}}
+    set cartridge($number) [list cart $new $newOptions]
+    set cartridge($otherNumber) {}
+    if {$other ne {}} {
+        foreach x $order($otherNumber) {
+            if {[dict get $held $x] eq $other} {set cartridge($otherNumber) [list cart $other $otherOptions]; break}
+        }
+    }
+    set extensions {}
+    set names {}
+    foreach x $letters {
+        set h [dict get $held $x]
+        if {$h in {{} slotexpander}} continue
+        lappend names [file tail $h]
+        if {[string index $h 0] ne {/}} {lappend extensions [list ext $h {}]}
+    }
+    set users [expr {($cartridge(1) ne {}) + ($cartridge(2) ne {}) + [llength $extensions]}]
+    set expand [expr {$users > 2}]
+    set places {}
+    foreach x [expr {$expand ? {a c d e f} : {a b}}] {
+        if {$x in $letters || ($expand && $x ni {a b})} {lappend places $x}
+    }
+    set put {}
+    if {$cartridge(1) ne {}} {lappend put a $cartridge(1)}
+    if {$expand} {lappend put b {ext slotexpander {}}}
+    if {$cartridge(2) ne {}} {lappend put [expr {$expand ? {} : {b}}] $cartridge(2)}
+    foreach item $extensions {lappend put {} $item}
+    set target [dict create]
+    foreach {x item} $put {
+        if {$x eq {}} {set x [lindex $places 0]}
+        if {$x eq {} || $x ni [concat $letters $places] || [dict exists $target $x]} {
+            return "full:[join $names {, }]"
+        }
+        dict set target $x $item
+        set places [lsearch -all -inline -not -exact $places $x]
+    }
+    set ::pelarune_changed 1
+    foreach x [lreverse $letters] {
+        set h [dict get $held $x]
+        if {$h ne {} && !([dict exists $target $x] && [lindex [dict get $target $x] 1] eq $h)} {cart$x eject}
+    }
+    foreach x {a b c d e f} {
+        if {![dict exists $target $x]} continue
+        lassign [dict get $target $x] kind name options
+        if {[dict exists $held $x] && [dict get $held $x] eq $name} continue
+        if {$kind eq {cart}} {cart$x insert $name {*}$options} else {ext$x $name}
+    }
+    return {}
+})tcl";
+
+
+// The answer when no layout has room, before what the slots hold.
+constexpr char kNoRoomAnswer[] = "full:";
+
+}  // namespace
+
+QString LiveCartridgeCommand(int number, const QString& given, const LiveCartridge& wanted, const LiveCartridge& other) {
+    return QLatin1String(kCartridgeProcedure) +
+           QStringLiteral("; pelarune_cartridge %1 %2 %3 %4 %5 %6")
+               .arg(number)
+               .arg(TclWord(given), TclWord(wanted.file), TclWord(wanted.options), TclWord(other.file),
+                    TclWord(other.options));
+}
+
+QString LiveCartridgesReset() {
+    return QStringLiteral("if {[info exists ::pelarune_changed] && $::pelarune_changed} {set ::pelarune_changed 0; reset}");
+}
+
+std::optional<QString> LiveCartridgeRefusal(const QString& answer) {
+    if (!answer.startsWith(QLatin1String(kNoRoomAnswer))) return std::nullopt;
+    return answer.mid(qsizetype(std::strlen(kNoRoomAnswer)));
 }
 
 }  // namespace launch

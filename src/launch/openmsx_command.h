@@ -71,6 +71,27 @@ OpenMsxCommand MakeOpenMsxCommand(const LaunchSettings& settings, const OpenMsxR
 // for its value gets openMSX's own default (MakeOpenMsxCommand lists it).
 QStringList OpenMsxSettingCommands(const LaunchSettings& settings);
 
+// A cartridge as a running openMSX is given it: its file and the options
+// after it (a MegaROM's type).
+struct LiveCartridge {
+    QString file;
+    QString options;
+};
+// One Tcl command that puts cartridge `number` (1 or 2) into a running
+// openMSX where Run would put it: from the file openMSX was given before
+// (`given`, empty for none) to `wanted` (its file empty: taken out), beside
+// `other` as it will be once the change is done. The slots are laid out as
+// MakeOpenMsxCommand lays them out. It answers nothing when done, or what
+// LiveCartridgeRefusal reads when no layout has room; the MSX sees the
+// change after LiveCartridgesReset.
+QString LiveCartridgeCommand(int number, const QString& given, const LiveCartridge& wanted, const LiveCartridge& other);
+// Resets the MSX when a LiveCartridgeCommand since the last reset put a
+// cartridge in or took one out.
+QString LiveCartridgesReset();
+// What fills the slots, from the answer of a LiveCartridgeCommand that found
+// no room; nullopt for any other answer.
+std::optional<QString> LiveCartridgeRefusal(const QString& answer);
+
 // The ROM type a cartridge is given: a MegaROM's chosen one, except for the
 // first item, which is also what Save writes for no choice; nullopt leaves
 // the type to openMSX.

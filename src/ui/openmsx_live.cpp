@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -73,113 +72,9 @@ QString MediumCommand(const LiveMedium& medium, const LaunchSettings& s) {
     return command + QLatin1Char(' ') + QLatin1String(medium.insert) + launch::TclWord(file);
 }
 
-// A live cartridge lands where Run puts it, so that the running MSX and the
-// next Run agree. Run lays the external slots out as: cartridge 1 in A,
-// cartridge 2 in B, the extensions in the first free slots; with more of
-// them than two, a slot expander in B, cartridge 2 in the first free slot,
-// the extensions after it (AddSlots in launch/openmsx_command.cpp).
-// pelarune_cartridge {number given new newOptions other otherOptions}:
-// - the slot holding the cartridge given before (any slot) takes the new one,
-//   or is emptied;
-// - else the slots are laid out again as Run would for the new cartridge,
-//   the other one and the extensions openMSX holds; whatever is out of its
-//   place (or a cartridge that is neither) is taken out, sub-slots before the
-//   expander, and what has a place goes in there;
-// - when no layout has room, nothing changes and the answer is "full:" and
-//   what the slots hold. Success answers nothing.
-// A change sets ::pelarune_changed, so that the MSX is reset only when a
-// cartridge went in or out (kResetAfterCartridges).
-// The window and Run give cartridges by absolute names; an extension is
-// named without a folder. openMSX names a second copy of an image "file (1)";
-// the two are told apart by order: cartridge 1 always sits before cartridge 2.
-constexpr char kCartridgeProcedure[] = R"tcl(proc pelarune_cartridge {number given new newOptions other otherOptions} {
-    set held [dict create]
-    foreach slot [machine_info external_slot] {
-        regsub { \(\d+\)$} [lindex [machine_info external_slot $slot] 2] {} name
-        dict set held [string index $slot end] $name
-    }
-    set letters [dict keys $held]
-    set order(1) $letters
-    set order(2) [lreverse $letters]
-    set otherNumber [expr {3 - $number}]
-    if {$given ne {}} {
-        foreach x $order($number) {
-            if {[dict get $held $x] ne $given} continue
-            set ::pelarune_changed 1
-            if {$new eq {}} {cart$x eject} else {cart$x insert $new {*}$newOptions}
-            return {}
-        }
-    }
-    if {$new eq {}} {return {}}
-    set cartridge($number) [list cart $new $newOptions]
-    set cartridge($otherNumber) {}
-    if {$other ne {}} {
-        foreach x $order($otherNumber) {
-            if {[dict get $held $x] eq $other} {set cartridge($otherNumber) [list cart $other $otherOptions]; break}
-        }
-    }
-    set extensions {}
-    set names {}
-    foreach x $letters {
-        set h [dict get $held $x]
-        if {$h in {{} slotexpander}} continue
-        lappend names [file tail $h]
-        if {[string index $h 0] ne {/}} {lappend extensions [list ext $h {}]}
-    }
-    set users [expr {($cartridge(1) ne {}) + ($cartridge(2) ne {}) + [llength $extensions]}]
-    set expand [expr {$users > 2}]
-    set places {}
-    foreach x [expr {$expand ? {a c d e f} : {a b}}] {
-        if {$x in $letters || ($expand && $x ni {a b})} {lappend places $x}
-    }
-    set put {}
-    if {$cartridge(1) ne {}} {lappend put a $cartridge(1)}
-    if {$expand} {lappend put b {ext slotexpander {}}}
-    if {$cartridge(2) ne {}} {lappend put [expr {$expand ? {} : {b}}] $cartridge(2)}
-    foreach item $extensions {lappend put {} $item}
-    set target [dict create]
-    foreach {x item} $put {
-        if {$x eq {}} {set x [lindex $places 0]}
-        if {$x eq {} || $x ni [concat $letters $places] || [dict exists $target $x]} {
-            return "full:[join $names {, }]"
-        }
-        dict set target $x $item
-        set places [lsearch -all -inline -not -exact $places $x]
-    }
-    set ::pelarune_changed 1
-    foreach x [lreverse $letters] {
-        set h [dict get $held $x]
-        if {$h ne {} && !([dict exists $target $x] && [lindex [dict get $target $x] 1] eq $h)} {cart$x eject}
-    }
-    foreach x {a b c d e f} {
-        if {![dict exists $target $x]} continue
-        lassign [dict get $target $x] kind name options
-        if {[dict exists $held $x] && [dict get $held $x] eq $name} continue
-        if {$kind eq {cart}} {cart$x insert $name {*}$options} else {ext$x $name}
-    }
-    return {}
-})tcl";
-
-constexpr char kResetAfterCartridges[] =
-    "if {[info exists ::pelarune_changed] && $::pelarune_changed} {set ::pelarune_changed 0; reset}";
-
-// The answer when no layout has room, before what the slots hold.
-constexpr char kNoRoomAnswer[] = "full:";
-
 // The cartridges' places in kLiveMedia.
 constexpr std::size_t kCartridge1 = 0;
 constexpr std::size_t kCartridge2 = 1;
-
-// Cartridge `cartridge` (0 or 1) goes from the file openMSX was given before
-// to `wanted`, beside the other one as it will be once this change is done.
-QString GuardedCartridgeCommand(std::size_t cartridge, const QString& given, const QString& wanted,
-                                const QString& wantedOptions, const QString& other, const QString& otherOptions) {
-    return QLatin1String(kCartridgeProcedure) +
-           QStringLiteral("; pelarune_cartridge %1 %2 %3 %4 %5 %6")
-               .arg(cartridge + 1)
-               .arg(launch::TclWord(given), launch::TclWord(wanted), launch::TclWord(wantedOptions),
-                    launch::TclWord(other), launch::TclWord(otherOptions));
-}
 
 // The settings with each medium's file named as Run gives it.
 LaunchSettings MediaFiles(const LaunchSettings& s, const QString& folder) {
@@ -373,14 +268,16 @@ void OpenMsxLive::sendMedia(const LaunchSettings& now, const LaunchSettings& bef
         const HeldCartridge& wanted = cartridges_[cartridge];
         const HeldCartridge& other = cartridges_[cartridge == kCartridge1 ? kCartridge2 : kCartridge1];
         const HeldCartridge given = held[cartridge];
-        sendCommand(GuardedCartridgeCommand(cartridge, given.file, wanted.file, wanted.options, other.file, other.options),
-                    [this, cartridge, given](const QString& answer) {
-                        if (!answer.startsWith(QLatin1String(kNoRoomAnswer))) return;
+        const int number = static_cast<int>(cartridge) + 1;
+        sendCommand(launch::LiveCartridgeCommand(number, given.file, {wanted.file, wanted.options}, {other.file, other.options}),
+                    [this, cartridge, number, given](const QString& answer) {
+                        const std::optional<QString> filling = launch::LiveCartridgeRefusal(answer);
+                        if (!filling) return;
                         cartridges_[cartridge] = given;
-                        tell(Utf8(kNoSlotLeft).arg(cartridge + 1).arg(answer.mid(qsizetype(std::strlen(kNoRoomAnswer)))));
+                        tell(Utf8(kNoSlotLeft).arg(number).arg(*filling));
                     });
     }
-    if (reset) sendCommand(QLatin1String(kResetAfterCartridges));
+    if (reset) sendCommand(launch::LiveCartridgesReset());
 }
 
 void OpenMsxLive::holdCartridgesOf(const LaunchSettings& given) {
