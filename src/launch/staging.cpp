@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -260,7 +261,8 @@ QString KeptFilesFolder() {
 }
 
 QString NewStagingFolderName() {
-    static int runs = 0;  // the window's thread alone starts runs
+    // Sessions on two threads (tests run two at once) never share a number.
+    static std::atomic<int> runs{0};
     // The program's start goes along so that its id, once given to another
     // process, does not keep the folder in use.
     return QStringLiteral("%1-%2-%3")
