@@ -243,13 +243,15 @@ RunSession::~RunSession() {
 // finds the session gone and keeps its plan to itself: nothing waits.
 void RunSession::dropPlanning() {
     if (!planning_) return;
-    const std::lock_guard lock(planning_->mutex);
-    planning_->session = nullptr;
+    {
+        const std::lock_guard lock(planning_->mutex);
+        planning_->session = nullptr;
+    }
+    planning_.reset();
 }
 
 void RunSession::start(RunRequest request, ConfirmRun confirm) {
     dropPlanning();
-    planning_.reset();
     busy_ = true;
     outcome_ = {};
     request_ = std::move(request);

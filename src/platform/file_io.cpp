@@ -541,7 +541,7 @@ bool RewriteInPlace(const Target& target, std::string_view bytes, QString* reaso
 
 // Whether the regular file `info` describes holds exactly `bytes`.
 bool HoldsBytes(const std::string& path, const struct stat& info, std::string_view bytes) {
-    if (static_cast<std::size_t>(info.st_size) != bytes.size() || bytes.size() > 65536) return false;
+    if (static_cast<std::size_t>(info.st_size) != bytes.size()) return false;
     Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     std::string held;
     QString ignored;
