@@ -180,8 +180,20 @@ void OpenMsxLive::settingsChanged() {
 // The status line and the menu are there only while connected. Once
 // connected, openMSX tells every change of its LEDs and settings, and is
 // asked for their state now.
+// The status line takes room of its own: the window grows by it, rather
+// than squeezing the pages so that their buttons go behind a scroll bar,
+// and gives the room back when it goes.
+void OpenMsxLive::showStatusLine(bool shown) {
+    QStatusBar* bar = window_.statusBar();
+    const int height = shown ? bar->sizeHint().height() : bar->height();
+    bar->setVisible(shown);
+    const bool changed = std::exchange(statusLineShown_, shown) != shown;
+    if (!changed || (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    window_.resize(window_.width(), window_.height() + (shown ? height : -height));
+}
+
 void OpenMsxLive::showConnection(bool connected) {
-    window_.statusBar()->setVisible(connected);
+    showStatusLine(connected);
     for (QAction* item : {menu_.reset, menu_.pause, menu_.power, menu_.screenshot, menu_.quit}) {
         item->setEnabled(connected);
     }

@@ -64,6 +64,7 @@ signals:
 private:
     void makeStatusLine();
     void showConnection(bool connected);
+    void showStatusLine(bool shown);
     void applyChanges();
     void sendMedia(const launch::LaunchSettings& now, const launch::LaunchSettings& before);
     void sendCommand(const QString& tcl, std::function<void(const QString&)> done = {});
@@ -101,6 +102,7 @@ private:
     QLabel* frameRate_ = nullptr;
     QString screenshotFolder_;
     int unanswered_ = 0;
+    bool statusLineShown_ = false;
 };
 
 }  // namespace ui

@@ -438,6 +438,29 @@ TEST_F(DrivenOpenMsx, BothCartridgesChangingAtOnceAreLaidOutAsRunLaysThemOut) {
     EXPECT_EQ(AskOpenMsx(freshAsker, kExternalSlots), live);
 }
 
+// The status line takes room of its own while the window drives openMSX: the
+// window grows by it and gives the room back, so the pages keep theirs.
+TEST_F(DrivenOpenMsx, TheWindowGrowsByTheStatusLineAndGivesTheRoomBack) {
+    MainWindow form(temp.path() + "/Pelarune.dat");
+    form.useStartModeForNow(launch::StartMode::OpenMsx);
+    Services().realStarts = true;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const int pageHeight = form.centralWidget()->height();
+    const int windowHeight = form.height();
+    launch::OpenMsxControl asker;
+    runAndConnect(form, asker);
+    if (HasFatalFailure()) return;
+    QStatusBar* bar = Part<QStatusBar>(form, "openmsxStatusBar");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.centralWidget()->height() == pageHeight; }, 5000))
+        << form.centralWidget()->height() << " against " << pageHeight;
+    EXPECT_EQ(form.height(), windowHeight + bar->height());
+    Part<QAction>(form, "openmsxQuitAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Driving(form); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.height() == windowHeight; }, 5000)) << form.height();
+    EXPECT_EQ(form.centralWidget()->height(), pageHeight);
+}
+
 // Only where no layout has room is a cartridge refused: with cartridge 1,
 // the slot expander and four extensions, every slot is taken.
 TEST_F(DrivenOpenMsx, ALiveCartridgeWithNoSlotLeftIsRefusedAndNamesWhatFillsThem) {
